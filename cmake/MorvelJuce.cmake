@@ -1,0 +1,32 @@
+# The framework's modules are INTERFACE libraries whose sources compile into whatever links them.
+# These helpers keep each module compiled once per final program.
+
+set(MORVEL_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+# Headers and definitions of juce_audio_basics without its sources: for the engine library, whose
+# consumers bring the compiled module (the plug-in, or morvel_juce_basics for engine-only programs).
+add_library(morvel_juce_basics_headers INTERFACE)
+target_include_directories(morvel_juce_basics_headers INTERFACE
+    $<TARGET_PROPERTY:juce::juce_audio_basics,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(morvel_juce_basics_headers INTERFACE
+    $<TARGET_PROPERTY:juce::juce_audio_basics,INTERFACE_COMPILE_DEFINITIONS>
+    $<TARGET_PROPERTY:juce::juce_core,INTERFACE_COMPILE_DEFINITIONS>
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    ${MORVEL_JUCE_DEFINITIONS})
+
+# juce_core + juce_audio_basics compiled once, for engine tests and the engine benchmark.
+add_library(morvel_juce_basics STATIC)
+target_link_libraries(morvel_juce_basics
+    PRIVATE juce::juce_audio_basics juce::juce_recommended_config_flags
+    PUBLIC morvel_juce_basics_headers)
+target_compile_definitions(morvel_juce_basics PRIVATE ${MORVEL_JUCE_DEFINITIONS})
+target_link_libraries(morvel_juce_basics PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+find_package(Threads REQUIRED)

@@ -1,0 +1,408 @@
+#include "SynthEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = 6.283185307179586f;
+constexpr size_t eventCapacity = 1024;
+constexpr size_t monoStackCapacity = 64;
+} // namespace
+
+float noteFrequency (int note) noexcept
+{
+    return 440.0f * std::pow (2.0f, (float) (note - 69) / 12.0f);
+}
+
+SynthEngine::SynthEngine()
+{
+    monoNoteStack.reserve (monoStackCapacity);
+    events.reserve (eventCapacity);
+    arpEvents.reserve (eventCapacity);
+    midiEvents.reserve (eventCapacity);
+}
+
+int SynthEngine::activeVoiceCount() const noexcept
+{
+    return (int) std::count_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; });
+}
+
+void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate;
+    arpeggiator.prepare (sampleRate);
+
+    const auto mixSize = (size_t) std::max (0, maximumBlockSize) + 64;
+    mixLeft.assign (mixSize, 0.0f);
+    mixRight.assign (mixSize, 0.0f);
+
+    fxRack.prepare (sampleRate);
+
+    for (auto& voice : voices)
+        voice.clearSoundState();
+
+    monoNoteStack.clear();
+    arpeggiator.reset();
+    lastSequencerVoice = -1;
+    lfo1 = {};
+    lfo2 = {};
+    vibratoPhase = 0.0f;
+    smoothedCutoff = -1.0f;
+    sustainPedal = false;
+    midiPitchBend = 0.0f;
+}
+
+void SynthEngine::translateMidi (const juce::MidiBuffer& midi, int numSamples)
+{
+    for (const auto metadata : midi)
+    {
+        const auto message = metadata.getMessage();
+        NoteEvent event;
+        event.sampleOffset = std::min (metadata.samplePosition, numSamples - 1);
+
+        if (message.isNoteOn (false))
+        {
+            event.kind = NoteEventKind::NoteOn;
+            event.number = message.getNoteNumber();
+            event.value = (float) message.getVelocity() * (1.0f / 127.0f);
+        }
+        else if (message.isNoteOff (true))
+        {
+            event.kind = NoteEventKind::NoteOff;
+            event.number = message.getNoteNumber();
+            event.value = 1.0f;
+        }
+        else if (message.isController())
+        {
+            const int controller = message.getControllerNumber();
+            if (controller == 123 || controller == 120)
+            {
+                event.kind = NoteEventKind::AllNotesOff;
+                event.value = 1.0f;
+            }
+            else
+            {
+                event.kind = NoteEventKind::Controller;
+                event.number = controller;
+                event.value = (float) message.getControllerValue() / 127.0f;
+            }
+        }
+        else if (message.isPitchWheel())
+        {
+            event.kind = NoteEventKind::PitchBend;
+            event.value = (float) (message.getPitchWheelValue() - 8192) * (1.0f / 8192.0f);
+        }
+        else
+        {
+            continue;
+        }
+        midiEvents.push_back (event);
+    }
+}
+
+void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                          const EngineParams& params, const HostTransport& transport,
+                          const AcidPattern& pattern)
+{
+    const int n = buffer.getNumSamples();
+    if ((int) mixLeft.size() < n)
+    {
+        // Only a block longer than the prepared size gets here.
+        mixLeft.resize ((size_t) n + 64);
+        mixRight.resize ((size_t) n + 64);
+    }
+    std::fill_n (mixLeft.begin(), n, 0.0f);
+    std::fill_n (mixRight.begin(), n, 0.0f);
+    midiEvents.clear();
+    events.clear();
+    arpEvents.clear();
+
+    if (n > 0)
+        translateMidi (midi, n);
+
+    arpeggiator.process (params, transport, n, midiEvents, arpEvents, pattern);
+
+    events.insert (events.end(), arpEvents.begin(), arpEvents.end());
+    // Insertion sort is stable, allocation-free and fast for the short, mostly ordered lists of a block.
+    for (size_t i = 1; i < events.size(); ++i)
+    {
+        const NoteEvent moving = events[i];
+        size_t j = i;
+        while (j > 0 && events[j - 1].sampleOffset > moving.sampleOffset)
+        {
+            events[j] = events[j - 1];
+            --j;
+        }
+        events[j] = moving;
+    }
+
+    const float sr = (float) sampleRate;
+    VoiceRenderContext ctx;
+    ctx.params = &params;
+    ctx.sampleRate = sr;
+    ctx.ampAttackCoeff = envelopeCoeff (params.a_attack, sr);
+    ctx.ampDecayCoeff = envelopeCoeff (params.a_decay, sr);
+    ctx.ampReleaseCoeff = envelopeCoeff (params.a_release, sr);
+    ctx.filterAttackCoeff = envelopeCoeff (params.f_attack, sr);
+    ctx.filterDecayCoeff = envelopeCoeff (params.f_decay, sr);
+    ctx.filterReleaseCoeff = envelopeCoeff (params.f_release, sr);
+
+    const float glideSeconds = params.glide * params.glide * 1.2f;
+    ctx.glideCoeff = glideSeconds > 0.0005f ? 1.0f - std::exp (-16.0f / (glideSeconds * 0.35f * sr)) : 0.0f;
+    const float slideCoefficient = 1.0f - std::exp (-16.0f / (sr * 0.01925f));
+
+    if (smoothedCutoff < 0.0f)
+    {
+        smoothedCutoff = params.cutoff;
+        smoothedResonance = params.resonance;
+    }
+
+    int pos = 0;
+    size_t next = 0;
+    while (pos < n)
+    {
+        while (next < events.size() && events[next].sampleOffset <= pos)
+            dispatch (events[next++], params, slideCoefficient);
+
+        int len = std::min (maxSubBlock, n - pos);
+        if (next < events.size())
+            len = std::min (len, std::max (events[next].sampleOffset - pos, 1));
+
+        smoothedCutoff += (params.cutoff - smoothedCutoff) * 0.25f;
+        smoothedResonance += (params.resonance - smoothedResonance) * 0.25f;
+
+        const float bend = juce::jlimit (-1.0f, 1.0f, midiPitchBend + uiPitchWheel);
+        const float mod = std::max (uiModWheel, midiModWheel);
+
+        vibratoPhase += (float) len * (16.0f / sr * 5.4f) * 0.0625f;
+        if (vibratoPhase >= 1.0f)
+            vibratoPhase -= 1.0f;
+
+        const float lfo1Value = advanceLfo (lfo1, params.lfo1_shape, params.lfo1_rate, len, sr);
+        const float lfo2Value = advanceLfo (lfo2, params.lfo2_shape, params.lfo2_rate, len, sr);
+
+        ModulationValues modulation;
+        modulation.semitones = std::sin (twoPi * vibratoPhase) * mod * 0.55f + 2.0f * bend;
+        addLfoContribution (modulation, lfo1Value, params.lfo1_dest, params.lfo1_depth);
+        addLfoContribution (modulation, lfo2Value, params.lfo2_dest, params.lfo2_depth);
+
+        ctx.pitchRatio = std::pow (2.0f, modulation.semitones / 12.0f);
+        ctx.cutoffModOctaves = modulation.cutoffModOctaves;
+        ctx.ampMod = modulation.ampMod;
+        ctx.resonanceMod = modulation.resonanceMod;
+        ctx.cutoff = smoothedCutoff;
+        ctx.resonance = smoothedResonance;
+        ctx.numSamples = len;
+
+        for (auto& voice : voices)
+            if (voice.active)
+                voice.render (mixLeft.data() + pos, mixRight.data() + pos, ctx, noiseSeed);
+
+        pos += len;
+    }
+
+    fxRack.process (mixLeft.data(), mixRight.data(), buffer, n, params, transport);
+}
+
+void SynthEngine::dispatch (const NoteEvent& event, const EngineParams& params, float slideCoefficient)
+{
+    switch (event.kind)
+    {
+    case NoteEventKind::NoteOn:
+        noteOn (event, params, slideCoefficient);
+        break;
+    case NoteEventKind::NoteOff:
+        noteOff (event, params);
+        break;
+    case NoteEventKind::AllNotesOff:
+        allNotesOff();
+        break;
+    case NoteEventKind::PitchBend:
+        midiPitchBend = event.value;
+        break;
+    case NoteEventKind::Controller:
+        if (event.number == 1)
+        {
+            midiModWheel = event.value;
+        }
+        else if (event.number == 64)
+        {
+            const bool down = event.value >= 0.5f;
+            if (sustainPedal && !down)
+                for (auto& voice : voices)
+                    if (voice.active && voice.sustained)
+                        releaseVoice (voice);
+            sustainPedal = down;
+        }
+        break;
+    }
+}
+
+void SynthEngine::releaseVoice (Voice& voice) noexcept
+{
+    voice.keyDown = false;
+    voice.sustained = false;
+    if (voice.ampStage != EnvStage::Idle)
+        voice.ampStage = EnvStage::Release;
+    if (voice.filterStage != EnvStage::Idle)
+        voice.filterStage = EnvStage::Release;
+}
+
+void SynthEngine::allNotesOff() noexcept
+{
+    for (auto& voice : voices)
+        if (voice.active)
+            releaseVoice (voice);
+    monoNoteStack.clear();
+    lastSequencerVoice = -1;
+}
+
+void SynthEngine::removeFromMonoStack (int note) noexcept
+{
+    monoNoteStack.erase (std::remove (monoNoteStack.begin(), monoNoteStack.end(), note), monoNoteStack.end());
+}
+
+int SynthEngine::chooseVoiceToSteal() const noexcept
+{
+    int best = 0;
+    float bestPriority = 0.0f;
+    for (int i = 0; i < numVoices; ++i)
+    {
+        const auto& voice = voices[(size_t) i];
+        const float priority =
+            voice.keyDown ? 10.0f + (float) ((double) voice.startOrder * 1.0e-6) : voice.ampLevel;
+        if (i == 0 || priority < bestPriority)
+        {
+            best = i;
+            bestPriority = priority;
+        }
+    }
+    return best;
+}
+
+void SynthEngine::noteOn (const NoteEvent& event, const EngineParams& params, float slideCoefficient)
+{
+    if (event.generated && event.slide && lastSequencerVoice >= 0)
+    {
+        auto& target = voices[(size_t) lastSequencerVoice];
+        if (target.active && target.keyDown)
+        {
+            target.note = event.number;
+            target.targetFrequency = noteFrequency (event.number);
+            target.slideCoeff = slideCoefficient;
+            target.accent = event.accent;
+            target.velocity = event.value;
+            return;
+        }
+    }
+
+    int index = 0;
+    bool legato = false;
+    if (params.mono)
+    {
+        if (!event.generated)
+        {
+            legato = voices[0].active && voices[0].keyDown && !monoNoteStack.empty();
+            removeFromMonoStack (event.number);
+            monoNoteStack.push_back (event.number);
+        }
+        for (int i = 1; i < numVoices; ++i)
+            if (voices[(size_t) i].active)
+                releaseVoice (voices[(size_t) i]);
+        if (!(voices[0].active && voices[0].keyDown))
+            legato = false;
+    }
+    else
+    {
+        index = -1;
+        for (int i = 0; i < numVoices; ++i)
+            if (!voices[(size_t) i].active)
+            {
+                index = i;
+                break;
+            }
+        if (index < 0)
+            index = chooseVoiceToSteal();
+    }
+
+    auto& voice = voices[(size_t) index];
+    const bool wasActive = voice.active;
+    voice.slideCoeff = 0.0f;
+    voice.startOrder = noteCounter++;
+    if (!wasActive)
+    {
+        voice.filterLeft = {};
+        voice.filterRight = {};
+    }
+
+    const bool glide = params.mono && (legato || (wasActive && params.glide > 0.001f));
+
+    voice.note = event.number;
+    voice.velocity = event.value;
+    voice.accent = event.accent;
+    voice.targetFrequency = noteFrequency (event.number);
+    voice.generated = event.generated;
+    voice.keyDown = true;
+    voice.sustained = false;
+    voice.active = true;
+    if (!glide)
+        voice.frequency = voice.targetFrequency;
+
+    if (!legato)
+    {
+        voice.ampStage = EnvStage::Attack;
+        voice.filterStage = EnvStage::Attack;
+        if (!wasActive)
+        {
+            voice.ampLevel = 0.0f;
+            voice.filterLevel = 0.0f;
+        }
+    }
+
+    if (event.generated)
+        lastSequencerVoice = index;
+}
+
+void SynthEngine::noteOff (const NoteEvent& event, const EngineParams& params)
+{
+    if (event.generated)
+    {
+        for (auto& voice : voices)
+            if (voice.active && voice.keyDown && voice.generated && voice.note == event.number)
+                releaseVoice (voice);
+        return;
+    }
+
+    if (params.mono)
+    {
+        removeFromMonoStack (event.number);
+        auto& voice = voices[0];
+        if (voice.active)
+        {
+            if (!monoNoteStack.empty())
+            {
+                voice.note = monoNoteStack.back();
+                voice.targetFrequency = noteFrequency (voice.note);
+            }
+            else if (sustainPedal)
+            {
+                voice.sustained = true;
+            }
+            else
+            {
+                releaseVoice (voice);
+            }
+        }
+        return;
+    }
+
+    for (auto& voice : voices)
+        if (voice.active && voice.keyDown && !voice.generated && voice.note == event.number)
+        {
+            if (sustainPedal)
+                voice.sustained = true;
+            else
+                releaseVoice (voice);
+        }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "EngineParams.h"
+#include "HostTransport.h"
+#include "NoteEvent.h"
+#include "fx/FxRack.h"
+#include "sequencer/AcidPattern.h"
+#include "sequencer/Arpeggiator.h"
+#include "voice/Lfo.h"
+#include "voice/Voice.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+/** The DSP core: MIDI to timed events, voice allocation, sub-block rendering, output section. */
+class SynthEngine
+{
+public:
+    static constexpr int numVoices = 8;
+    static constexpr int maxSubBlock = 16;
+
+    SynthEngine();
+
+    /** Sizes the mix buffers and delay lines and silences every voice. May allocate. */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Renders one block into the cleared buffer (channel 0 left, channel 1 right when present). */
+    void render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const EngineParams& params,
+                 const HostTransport& transport, const AcidPattern& pattern);
+
+    // Written by the processor just before render (copied from its atomics).
+    float uiPitchWheel = 0.0f;
+    float uiModWheel = 0.0f;
+
+    const std::array<Voice, numVoices>& getVoices() const noexcept { return voices; }
+    const Arpeggiator& getArpeggiator() const noexcept { return arpeggiator; }
+    const FxRack& getFxRack() const noexcept { return fxRack; }
+    int activeVoiceCount() const noexcept;
+
+    /** Events of the last block after sorting, as they were dispatched. */
+    const std::vector<NoteEvent>& lastBlockEvents() const noexcept { return events; }
+
+private:
+    void translateMidi (const juce::MidiBuffer& midi, int numSamples);
+    void dispatch (const NoteEvent& event, const EngineParams& params, float slideCoefficient);
+    void noteOn (const NoteEvent& event, const EngineParams& params, float slideCoefficient);
+    void noteOff (const NoteEvent& event, const EngineParams& params);
+    void releaseVoice (Voice& voice) noexcept;
+    void allNotesOff() noexcept;
+    int chooseVoiceToSteal() const noexcept;
+    void removeFromMonoStack (int note) noexcept;
+
+    double sampleRate = 44100.0;
+    std::array<Voice, numVoices> voices{};
+    uint64_t noteCounter = 1;
+    int32_t lastSequencerVoice = -1;
+    std::vector<int32_t> monoNoteStack;
+    bool sustainPedal = false;
+    float midiPitchBend = 0.0f;
+    float midiModWheel = 0.0f;
+    float vibratoPhase = 0.0f;
+    float smoothedCutoff = -1.0f;
+    float smoothedResonance = 0.0f;
+    uint32_t noiseSeed = 1;
+    Arpeggiator arpeggiator;
+    std::vector<NoteEvent> events;
+    std::vector<NoteEvent> arpEvents;
+    std::vector<NoteEvent> midiEvents;
+    LfoState lfo1, lfo2;
+    std::vector<float> mixLeft, mixRight;
+    FxRack fxRack;
+};
+
+/** f(n) = 440 * 2^((n - 69) / 12), in float. */
+float noteFrequency (int note) noexcept;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "../EngineParams.h"
+#include "../HostTransport.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+
+/** Output section: tube stage, switched effects, reverb, master gain and limiter, display values. */
+class FxRack
+{
+public:
+    FxRack();
+
+    /** Sizes the delay lines and resets the per-prepare state. */
+    void prepare (double sampleRate);
+    /** Turns the voice sums into the final output: channel 0 left, channel 1 right when present. */
+    void process (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
+                  int numSamples, const EngineParams& params, const HostTransport& transport) noexcept;
+
+    // Display values, written by the audio thread and read by the editor's timers.
+    std::atomic<float> tubeGlow{0.4f};
+    std::atomic<float> outputPeak{0.0f};
+    std::array<std::atomic<float>, 512> scopeRing{};
+    std::atomic<int32_t> scopeWriteIndex{0};
+
+private:
+    double sampleRate = 44100.0;
+};

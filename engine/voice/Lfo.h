@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+/** One global LFO: free-running phase and its sample-and-hold generator. */
+struct LfoState
+{
+    float phase = 0.0f;
+    float heldValue = 0.0f;
+    uint32_t seed = 12345u;
+};
+
+/** Modulation values of one sub-block, before they are turned into the voice context. */
+struct ModulationValues
+{
+    float semitones = 0.0f;
+    float cutoffModOctaves = 0.0f;
+    float ampMod = 1.0f;
+    float resonanceMod = 0.0f;
+};
+
+/** Advances the LFO by len samples and returns its value in -1..1 for the new phase. */
+float advanceLfo (LfoState& lfo, int shape, float rateHz, int len, float sampleRate) noexcept;
+
+/** Adds an LFO value's contribution to its destination (nothing below depth 0.001). */
+void addLfoContribution (ModulationValues& mod, float value, int destination, float depth) noexcept;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "../EngineParams.h"
+
+#include <cstdint>
+
+/** What every voice needs for one sub-block; built once per sub-block by the engine. */
+struct VoiceRenderContext
+{
+    const EngineParams* params = nullptr;
+    float sampleRate = 44100.0f;
+    float ampAttackCoeff = 0.0f, ampDecayCoeff = 0.0f, ampReleaseCoeff = 0.0f;
+    float filterAttackCoeff = 0.0f, filterDecayCoeff = 0.0f, filterReleaseCoeff = 0.0f;
+    float pitchRatio = 1.0f;       ///< bend, vibrato and LFO pitch as a frequency factor
+    float cutoffModOctaves = 0.0f; ///< LFO cutoff offset
+    float ampMod = 1.0f;           ///< LFO amplitude factor
+    float resonanceMod = 0.0f;     ///< LFO resonance offset
+    float cutoff = 0.0f;           ///< smoothed cutoff, Hz
+    float resonance = 0.0f;        ///< smoothed resonance
+    float glideCoeff = 0.0f;
+    int32_t numSamples = 0;
+};

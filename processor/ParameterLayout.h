@@ -1,0 +1,6 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** One framework parameter per row of paramSpecs(), in table order. */
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
