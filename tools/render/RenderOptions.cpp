@@ -1,0 +1,95 @@
+#include "RenderOptions.h"
+
+#include <cmath>
+
+namespace
+{
+double parseNumber (const juce::String& option, const juce::String& text, double min, double max)
+{
+    const auto trimmed = text.trim();
+    char* end = nullptr;
+    const double value = std::strtod (trimmed.toRawUTF8(), &end);
+    if (trimmed.isEmpty() || end == nullptr || *end != '\0' || !std::isfinite (value))
+        throw RenderError{option + ": not a number: '" + text + "'"};
+    if (value < min || value > max)
+        throw RenderError{option + ": " + trimmed + " is outside " + juce::String (min) + " to " +
+                          juce::String (max)};
+    return value;
+}
+} // namespace
+
+juce::String renderUsage()
+{
+    return "usage: morvel-render [input.mid] -o out.wav [options]\n"
+           "Renders a Standard MIDI File (or the built-in demo phrase) through morvel one to a WAV file.\n"
+           "\n"
+           "  -o, --output FILE    the WAV file to write (24-bit stereo)\n"
+           "  --program N|NAME     program number 0-199 or its name (default: 0, ACID LEAD)\n"
+           "  --set id=value       set a parameter after program and state; repeatable. Values are in the\n"
+           "                       parameter's unit; choices take an index or label, switches on/off\n"
+           "  --state FILE         restore a state blob as a host stores it\n"
+           "  --rate HZ            sample rate, 8000-384000 (default 48000)\n"
+           "  --block N            block size, 1-65536 (default 256)\n"
+           "  --tail SECONDS       render time after the last MIDI event, 0-600 (default 3)\n"
+           "  --tempo BPM          host tempo, 1-999 (default 120)\n"
+           "  --start-ppq BEATS    host position at the first sample (default 0)\n"
+           "  --no-transport       render without a host transport (no tempo, no position)\n"
+           "  --preview-all        render every factory program in turn; print peak and RMS of each\n"
+           "  -h, --help           this text\n";
+}
+
+RenderOptions parseRenderOptions (const juce::StringArray& args)
+{
+    RenderOptions options;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto value = [&]() -> juce::String
+        {
+            if (i + 1 >= args.size())
+                throw RenderError{arg + " needs a value"};
+            return args[++i];
+        };
+
+        if (arg == "-h" || arg == "--help")
+            options.help = true;
+        else if (arg == "-o" || arg == "--output")
+            options.outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+        else if (arg == "--program")
+            options.program = value();
+        else if (arg == "--set")
+        {
+            const auto assignment = value();
+            if (!assignment.containsChar ('='))
+                throw RenderError{"--set needs id=value, got '" + assignment + "'"};
+            options.overrides.emplace_back (assignment.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                            assignment.fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+        else if (arg == "--state")
+            options.stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+        else if (arg == "--rate")
+            options.sampleRate = parseNumber (arg, value(), 8000.0, 384000.0);
+        else if (arg == "--block")
+            options.blockSize = (int) parseNumber (arg, value(), 1.0, 65536.0);
+        else if (arg == "--tail")
+            options.tailSeconds = parseNumber (arg, value(), 0.0, 600.0);
+        else if (arg == "--tempo")
+            options.tempo = parseNumber (arg, value(), 1.0, 999.0);
+        else if (arg == "--start-ppq")
+            options.startPpq = parseNumber (arg, value(), -1.0e6, 1.0e6);
+        else if (arg == "--no-transport")
+            options.transport = false;
+        else if (arg == "--preview-all")
+            options.previewAll = true;
+        else if (arg.startsWith ("-"))
+            throw RenderError{"unknown option '" + arg + "' (see --help)"};
+        else if (options.midiFile == juce::File())
+            options.midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
+        else
+            throw RenderError{"only one MIDI file may be given, got '" + arg + "' as well"};
+    }
+
+    if (!options.help && !options.previewAll && options.outputFile == juce::File())
+        throw RenderError{"no output file: give -o out.wav (see --help)"};
+    return options;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+/** What one invocation of the renderer asks for. */
+struct RenderOptions
+{
+    juce::File midiFile;   ///< empty: the built-in demo phrase
+    juce::File outputFile; ///< required unless previewing
+    juce::File stateFile;
+    std::optional<juce::String> program; ///< number or name
+    std::vector<std::pair<juce::String, juce::String>> overrides;
+    double sampleRate = 48000.0;
+    int blockSize = 256;
+    double tailSeconds = 3.0;
+    double tempo = 120.0;
+    double startPpq = 0.0;
+    bool transport = true;
+    bool previewAll = false;
+    bool help = false;
+};
+
+/** Thrown for a bad command line or bad input; the message is the one line shown to the user. */
+struct RenderError
+{
+    juce::String message;
+    int exitCode = 2;
+};
+
+/** Parses argv (without the program name). Throws RenderError. */
+RenderOptions parseRenderOptions (const juce::StringArray& args);
+
+/** The --help text. */
+juce::String renderUsage();
