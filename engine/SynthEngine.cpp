@@ -15,6 +15,14 @@ float noteFrequency (int note) noexcept
     return 440.0f * std::pow (2.0f, (float) (note - 69) / 12.0f);
 }
 
+int subBlockLength (int pos, int n, int nextEventOffset) noexcept
+{
+    int len = std::min (SynthEngine::maxSubBlock, n - pos);
+    if (nextEventOffset >= 0)
+        len = std::min (len, std::max (nextEventOffset - pos, 1));
+    return len;
+}
+
 SynthEngine::SynthEngine()
 {
     monoNoteStack.reserve (monoStackCapacity);
@@ -165,9 +173,7 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
         while (next < events.size() && events[next].sampleOffset <= pos)
             dispatch (events[next++], params, slideCoefficient);
 
-        int len = std::min (maxSubBlock, n - pos);
-        if (next < events.size())
-            len = std::min (len, std::max (events[next].sampleOffset - pos, 1));
+        const int len = subBlockLength (pos, n, next < events.size() ? events[next].sampleOffset : -1);
 
         smoothedCutoff += (params.cutoff - smoothedCutoff) * 0.25f;
         smoothedResonance += (params.resonance - smoothedResonance) * 0.25f;

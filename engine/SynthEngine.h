@@ -39,6 +39,7 @@ public:
     const Arpeggiator& getArpeggiator() const noexcept { return arpeggiator; }
     const FxRack& getFxRack() const noexcept { return fxRack; }
     int activeVoiceCount() const noexcept;
+    double getSampleRate() const noexcept { return sampleRate; }
 
     /** Events of the last block after sorting, as they were dispatched. */
     const std::vector<NoteEvent>& lastBlockEvents() const noexcept { return events; }
@@ -73,6 +74,10 @@ private:
     std::vector<float> mixLeft, mixRight;
     FxRack fxRack;
 };
+
+/** Length of the sub-block starting at pos of an n-sample block: at most maxSubBlock, ending at the next
+    event's offset when one remains (nextEventOffset < 0: none), never shorter than one sample. */
+int subBlockLength (int pos, int n, int nextEventOffset) noexcept;
 
 /** f(n) = 440 * 2^((n - 69) / 12), in float. */
 float noteFrequency (int note) noexcept;
