@@ -2,6 +2,8 @@
 
 #include "../EngineParams.h"
 #include "../HostTransport.h"
+#include "DcBlocker.h"
+#include "PingPongDelay.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -12,9 +14,11 @@
 class FxRack
 {
 public:
+    static constexpr int scopeSize = 512;
+
     FxRack();
 
-    /** Sizes the delay lines and resets the per-prepare state. */
+    /** Sizes the delay lines and the reverb and resets the per-prepare state. Allocates. */
     void prepare (double sampleRate);
     /** Turns the voice sums into the final output: channel 0 left, channel 1 right when present. */
     void process (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
@@ -23,9 +27,17 @@ public:
     // Display values, written by the audio thread and read by the editor's timers.
     std::atomic<float> tubeGlow{0.4f};
     std::atomic<float> outputPeak{0.0f};
-    std::array<std::atomic<float>, 512> scopeRing{};
+    std::array<std::atomic<float>, scopeSize> scopeRing{};
     std::atomic<int32_t> scopeWriteIndex{0};
 
 private:
-    double sampleRate = 44100.0;
+    void applyReverb (juce::AudioBuffer<float>& output, int numSamples, const EngineParams& params) noexcept;
+    float applyMaster (juce::AudioBuffer<float>& output, int numSamples, const EngineParams& params) noexcept;
+
+    std::array<DcBlocker, 2> tubeDc{};
+    float masterGain = -1.0f; ///< negative until the first block after prepare
+    std::array<float, 2> odState{};
+    std::array<DcBlocker, 2> driveDc{};
+    PingPongDelay delay;
+    juce::Reverb reverb;
 };

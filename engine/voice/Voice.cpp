@@ -1,5 +1,20 @@
 #include "Voice.h"
 
+#include "../EngineRandom.h"
+#include "../SoftClip.h"
+#include "LadderFilter.h"
+#include "Oscillator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float sectionOnLevel = 0.0005f;
+constexpr float unisonOnDetune = 0.002f;
+constexpr float maxIncrement = 0.45f;
+} // namespace
+
 void Voice::clearSoundState() noexcept
 {
     active = keyDown = sustained = false;
@@ -11,20 +26,96 @@ void Voice::clearSoundState() noexcept
 
 void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, uint32_t& noiseSeed) noexcept
 {
-    // Placeholder until the oscillators and filter land: envelopes and voice end only.
-    (void) left;
-    (void) right;
-    (void) noiseSeed;
+    using oscillator::advancePhase;
+    using oscillator::wave;
+
     const auto& p = *ctx.params;
+    const float sr = ctx.sampleRate;
+
     const float q = slideCoeff > 0.0f ? slideCoeff : (ctx.glideCoeff > 0.0f ? ctx.glideCoeff : 1.0f);
     frequency += (targetFrequency - frequency) * q;
+
+    const float base = frequency * ctx.pitchRatio;
+    const float osc1Hz = base * std::pow (2.0f, p.osc1_oct);
+    const float osc2Hz = base * std::pow (2.0f, (p.osc2_fine * 0.01f + p.osc2_semi) / 12.0f);
+    const float osc3Hz = base * std::pow (2.0f, (p.osc3_fine * 0.01f + p.osc3_semi) / 12.0f);
+    const float subHz = osc1Hz * 0.5f;
+    const float dt1 = std::min (osc1Hz / sr, maxIncrement);
+    const float dt2 = std::min (osc2Hz / sr, maxIncrement);
+    const float dt3 = std::min (osc3Hz / sr, maxIncrement);
+    const float dtSub = std::min (subHz / sr, maxIncrement);
+
+    const bool unison = p.uni_detune > unisonOnDetune;
+    const float detuneRatio = std::pow (2.0f, p.uni_detune * 32.0f / 1200.0f);
+    const float dt1Up = dt1 * detuneRatio, dt1Down = dt1 / detuneRatio;
+    const float dt2Up = dt2 * detuneRatio, dt2Down = dt2 / detuneRatio;
+    const float sideWeight = p.uni_detune * 0.35f; // X
+    const float leanWeight = p.uni_detune * 0.85f; // Y
+    const float centreWeight = 1.0f - sideWeight;
+    const float unisonNorm = 1.0f / (p.uni_detune * 0.55f + 1.0f); // W
+
+    const LadderSetup filter = ladderSetup (ctx, filterLevel, accent, note);
+
+    const float amplitude =
+        (accent ? 1.3f : 1.0f) * (p.vel_sens * velocity + (1.0f - p.vel_sens)) * ctx.ampMod * 0.5f;
+
+    const bool osc3On = p.osc3_level > sectionOnLevel;
+    const bool subOn = p.sub_level > sectionOnLevel;
+    const bool noiseOn = p.noise_level > sectionOnLevel;
+    const float pw = p.pulse_width;
 
     for (int i = 0; i < ctx.numSamples; ++i)
     {
         stepEnvelope (filterStage, filterLevel, p.f_sustain, ctx.filterAttackCoeff, ctx.filterDecayCoeff,
                       ctx.filterReleaseCoeff);
-        stepEnvelope (ampStage, ampLevel, p.a_sustain, ctx.ampAttackCoeff, ctx.ampDecayCoeff,
-                      ctx.ampReleaseCoeff);
+        const float env = stepEnvelope (ampStage, ampLevel, p.a_sustain, ctx.ampAttackCoeff,
+                                        ctx.ampDecayCoeff, ctx.ampReleaseCoeff);
+
+        advancePhase (osc1Phase, dt1);
+        advancePhase (osc2Phase, dt2);
+        advancePhase (osc3Phase, dt3);
+        advancePhase (subPhase, dtSub);
+
+        const float w1 = wave (p.osc1_wave, osc1Phase, dt1, pw);
+        const float w2 = wave (p.osc2_wave, osc2Phase, dt2, pw);
+
+        float left1 = w1, right1 = w1, left2 = w2, right2 = w2;
+        if (unison)
+        {
+            advancePhase (osc1UpPhase, dt1Up);
+            advancePhase (osc1DownPhase, dt1Down);
+            advancePhase (osc2UpPhase, dt2Up);
+            advancePhase (osc2DownPhase, dt2Down);
+            const float u1 = wave (p.osc1_wave, osc1UpPhase, dt1Up, pw);
+            const float d1 = wave (p.osc1_wave, osc1DownPhase, dt1Down, pw);
+            const float u2 = wave (p.osc2_wave, osc2UpPhase, dt2Up, pw);
+            const float d2 = wave (p.osc2_wave, osc2DownPhase, dt2Down, pw);
+            // The upper copy leans left, the lower copy right.
+            left1 = (u1 * leanWeight + w1 * centreWeight + d1 * sideWeight) * unisonNorm;
+            right1 = (u1 * sideWeight + w1 * centreWeight + d1 * leanWeight) * unisonNorm;
+            left2 = (u2 * leanWeight + w2 * centreWeight + d2 * sideWeight) * unisonNorm;
+            right2 = (u2 * sideWeight + w2 * centreWeight + d2 * leanWeight) * unisonNorm;
+        }
+
+        const float osc3 = osc3On ? wave (p.osc3_wave, osc3Phase, dt3, pw) * p.osc3_level : 0.0f;
+        const float sub =
+            subOn ? softClip3 (2.4f * std::sin (oscillator::twoPi * subPhase)) * p.sub_level : 0.0f;
+        const float noise = noiseOn ? nextEngineRandom (noiseSeed) * p.noise_level : 0.0f;
+        const float common = sub + osc3 + noise;
+
+        const float leftIn =
+            (left1 * p.osc1_level + left2 * p.osc2_level + common) * 0.32f * filter.inputGain;
+        const float leftOut = processLadder (filterLeft, leftIn, filter.g, filter.k, p.filter_mode);
+        float rightOut = leftOut;
+        if (unison)
+        {
+            const float rightIn =
+                (right2 * p.osc2_level + right1 * p.osc1_level + common) * 0.32f * filter.inputGain;
+            rightOut = processLadder (filterRight, rightIn, filter.g, filter.k, p.filter_mode);
+        }
+
+        left[i] += env * amplitude * (leftOut * filter.outputGain);
+        right[i] += env * amplitude * (rightOut * filter.outputGain);
     }
 
     if (ampStage == EnvStage::Idle)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "../EngineParams.h"
+#include "../SoftClip.h"
+#include "DcBlocker.h"
+
+/** The always-on tube stage's block constants; silence stays exact silence for any warmth. */
+struct TubeStage
+{
+    float gain = 1.0f;
+    float bias = 0.0f;
+    float postGain = 1.0f;
+    float shift = 0.0f;
+    float normaliser = 1.0f;
+    float clippedBias = 0.0f;
+    float clippedShift = 0.0f;
+
+    explicit TubeStage (const EngineParams& p) noexcept
+        : gain (1.0f + 5.5f * p.tube_drive), bias (0.3f * p.tube_warmth),
+          postGain (1.0f + 1.3f * p.tube_warmth), shift (0.4f * bias),
+          normaliser (1.0f / (1.0f + 0.35f * p.tube_drive)), clippedBias (softClip3 (bias)),
+          clippedShift (softClip3 (shift))
+    {
+    }
+
+    /** One sample of one channel through the two curves and that channel's DC blocker. */
+    float process (float x, DcBlocker& dc) const noexcept
+    {
+        const float u = softClip3 (gain * x + bias) - clippedBias;
+        const float g = postGain * u - shift;
+        const float t = softClip3 (g) + clippedShift;
+        return normaliser * dc.process (t);
+    }
+};

@@ -1,0 +1,41 @@
+#include "LadderFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = 6.283185307179586f;
+}
+
+float ladderCutoffLimit (float sampleRate) noexcept
+{
+    const float upper = 0.42f * sampleRate;
+    return upper < 19000.0f ? upper : 19000.0f;
+}
+
+LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLevel, bool accent,
+                         int note) noexcept
+{
+    const auto& p = *ctx.params;
+    const float sr = ctx.sampleRate;
+    LadderSetup setup;
+
+    const float octaves = p.env_amt * filterEnvelopeLevel * 5.0f * (accent ? 1.6f : 1.0f) +
+                          (float) (note - 60) * p.key_track / 12.0f + ctx.cutoffModOctaves;
+    float fc = ctx.cutoff * std::pow (2.0f, octaves);
+    fc = std::min (fc, ladderCutoffLimit (sr));
+    fc = std::max (fc, 20.0f);
+    setup.cutoffHz = fc;
+    setup.g = 1.0f - std::exp (-twoPi * fc / (2.0f * sr));
+
+    float r = ctx.resonance + ctx.resonanceMod + (accent ? 0.06f : 0.0f);
+    r = std::clamp (r, 0.0f, 1.0f);
+    r = std::min (r, 0.985f);
+    setup.k = (1.0f - std::pow (1.0f - r, 2.2f)) * 3.96f;
+
+    const float drive = p.filter_drive * 3.0f + 1.0f;
+    setup.inputGain = (setup.k * 0.35f + 1.0f) * drive;
+    setup.outputGain = 1.0f / ((drive - 1.0f) * 0.45f + 1.0f);
+    return setup;
+}
