@@ -1,8 +1,159 @@
+#include "processor/EngineParamsFromTable.h"
+#include "processor/MorvelOneAudioProcessor.h"
 #include "processor/ParamSpecs.h"
+#include "processor/ParameterLayout.h"
 
 #include <gtest/gtest.h>
 
-TEST (ParameterTable, Has68Rows)
+#include <set>
+#include <thread>
+
+TEST (ParameterTable, SixtyEightUniqueRowsInHostOrder)
 {
-    EXPECT_EQ (paramSpecs().size(), 68u);
+    const auto& specs = paramSpecs();
+    ASSERT_EQ (specs.size(), 68u);
+    std::set<std::string> ids;
+    for (const auto& spec : specs)
+        ids.insert (spec.id);
+    EXPECT_EQ (ids.size(), 68u);
+
+    const char* const landmarks[][2] = {{"0", "osc1_wave"},  {"18", "cutoff"},      {"23", "filter_mode"},
+                                        {"42", "arp_on"},    {"51", "arp_pattern"}, {"60", "fx_dly_sync"},
+                                        {"67", "master_vol"}};
+    for (const auto& landmark : landmarks)
+        EXPECT_STREQ (specs[(size_t) std::atoi (landmark[0])].id, landmark[1]);
+}
+
+TEST (ParameterTable, ConcurrentFirstUseSeesOneTable)
+{
+    const std::vector<ParamSpec>* seen[4]{};
+    std::vector<std::thread> threads;
+    for (auto& slot : seen)
+        threads.emplace_back ([&slot] { slot = &paramSpecs(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (auto* table : seen)
+        EXPECT_EQ (table, seen[0]);
+}
+
+TEST (ParameterLayout, BuildsFrameworkParametersFromTheTable)
+{
+    MorvelOneAudioProcessor processor{
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("morvel-layout-test")};
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), 68);
+    for (int i = 0; i < 68; ++i)
+    {
+        const auto& spec = paramSpecs()[(size_t) i];
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[i]);
+        ASSERT_NE (withId, nullptr);
+        EXPECT_EQ (withId->paramID, spec.id);
+        EXPECT_EQ (withId->getName (100), spec.name);
+        EXPECT_EQ (withId->getVersionHint(), 1);
+        const auto& range = processor.parameters.getParameterRange (spec.id);
+        EXPECT_FLOAT_EQ (range.convertFrom0to1 (withId->getDefaultValue()), spec.def) << spec.id;
+    }
+
+    auto text = [&] (const char* id, float value)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        return parameter->getText (processor.parameters.getParameterRange (id).convertTo0to1 (value), 100);
+    };
+    EXPECT_EQ (text ("osc3_wave", 1), "SQR");
+    EXPECT_EQ (text ("lfo2_shape", 4), "S&H");
+    EXPECT_EQ (text ("arp_rate", 4), "1/16T");
+    EXPECT_EQ (text ("fx_dly_sync", 2), "1/8D");
+    EXPECT_EQ (text ("cutoff", 2200.0f), "2.20 kHz");
+    EXPECT_EQ (text ("osc2_semi", -12.0f), "-12 st");
+    EXPECT_EQ (text ("arp_oct", 3.0f), "3");
+
+    // Skew law: the middle of the control.
+    EXPECT_NEAR (processor.parameters.getParameterRange ("cutoff").convertFrom0to1 (0.5f), 1808.0f, 1.0f);
+    EXPECT_NEAR (processor.parameters.getParameterRange ("lfo1_rate").convertFrom0to1 (0.5f), 5.34f, 0.01f);
+    EXPECT_NEAR (processor.parameters.getParameterRange ("fx_dly_time").convertFrom0to1 (0.5f), 0.39f,
+                 0.005f);
+
+    for (const char* id : {"mono", "arp_on", "arp_latch", "arp_pattern", "fx_od_on", "fx_rev_on"})
+        EXPECT_LT (processor.parameters.getParameter (id)->getDefaultValue(), 0.5f) << id;
+    EXPECT_GT (processor.parameters.getParameter ("arp_sync")->getDefaultValue(), 0.5f);
+}
+
+TEST (ValueToText, EveryRule)
+{
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"cutoff", 999.9f, "999 Hz"},    {"cutoff", 1000.0f, "1.00 kHz"},   {"cutoff", 18000.0f, "18.00 kHz"},
+        {"cutoff", 25.0f, "25 Hz"},      {"lfo1_rate", 4.0f, "4.00 Hz"},    {"lfo2_rate", 0.05f, "0.05 Hz"},
+        {"f_attack", 0.0005f, "1 ms"},   {"f_attack", 0.9994f, "999 ms"},   {"f_attack", 0.9996f, "1000 ms"},
+        {"f_attack", 1.0f, "1.00 s"},    {"a_release", 5.0f, "5.00 s"},     {"f_decay", 0.35f, "350 ms"},
+        {"fx_dly_time", 1.2f, "1.20 s"}, {"fx_dly_time", 0.33f, "330 ms"},  {"f_sustain", 0.2f, "20 %"},
+        {"a_sustain", 0.8f, "80 %"},     {"osc2_semi", 12.0f, "+12 st"},    {"osc3_semi", 0.0f, "0 st"},
+        {"osc2_semi", -7.0f, "-7 st"},   {"osc1_oct", -1.0f, "-1 oct"},     {"osc1_oct", 2.0f, "+2 oct"},
+        {"osc1_oct", 0.0f, "0 oct"},     {"osc2_fine", 7.0f, "+7.0 ct"},    {"osc2_fine", 0.0f, "0.0 ct"},
+        {"osc3_fine", -5.0f, "-5.0 ct"}, {"osc2_fine", -50.0f, "-50.0 ct"}, {"arp_bpm", 128.0f, "128.0 bpm"},
+        {"arp_oct", 3.0f, "3"},          {"env_amt", 0.4f, "+40 %"},        {"env_amt", -0.004f, "0 %"},
+        {"env_amt", 0.006f, "+1 %"},     {"env_amt", -1.0f, "-100 %"},      {"resonance", 0.55f, "55 %"},
+        {"master_vol", 0.7f, "70 %"},    {"pulse_width", 0.05f, "5 %"},     {"glide", 0.0f, "0 %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (formatParamValue (c.id, c.value), juce::String (c.text)) << c.id << " " << c.value;
+}
+
+TEST (ValueToText, FormatSignedRoundsHalvesAwayFromZero)
+{
+    const std::pair<float, const char*> cases[] = {{0.0f, "0"},   {0.4f, "0"},    {0.5f, "+1"}, {-0.5f, "-1"},
+                                                   {-0.49f, "0"}, {12.0f, "+12"}, {-7.2f, "-7"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ (formatSigned (value), juce::String (text)) << value;
+}
+
+TEST (EngineSnapshot, ConvertsEachKindOfRawValue)
+{
+    const auto raw = [] (const char* id) -> float
+    {
+        const std::string name{id};
+        if (name == "osc1_oct")
+            return -1.0f;
+        if (name == "osc2_semi")
+            return -12.0f;
+        if (name == "osc3_semi")
+            return 6.6f;
+        if (name == "filter_mode")
+            return 2.6f;
+        if (name == "mono")
+            return 0.51f;
+        if (name == "arp_on")
+            return 0.5f;
+        if (name == "cutoff")
+            return 1234.5f;
+        return 0.0f;
+    };
+    EngineParams params;
+    fillEngineParams (params, raw);
+    EXPECT_EQ (params.osc1_oct, -1.0f);
+    EXPECT_EQ (params.osc2_semi, -12.0f);
+    EXPECT_EQ (params.osc3_semi, 7.0f) << "semitones arrive as whole numbers kept in a float";
+    EXPECT_EQ (params.filter_mode, 3);
+    EXPECT_TRUE (params.mono);
+    EXPECT_FALSE (params.arp_on) << "a switch is on only above 0.5";
+    EXPECT_EQ (params.cutoff, 1234.5f);
+}
+
+TEST (EngineSnapshot, DefaultPatchMatchesTheTable)
+{
+    const auto params = defaultEngineParams();
+    EXPECT_EQ (params.osc3_wave, 1);
+    EXPECT_EQ (params.lfo2_shape, 1);
+    EXPECT_EQ (params.lfo2_dest, 1);
+    EXPECT_EQ (params.arp_rate, 3);
+    EXPECT_TRUE (params.arp_sync);
+    EXPECT_FALSE (params.arp_on);
+    EXPECT_EQ (params.cutoff, 2200.0f);
+    EXPECT_EQ (params.osc3_semi, 12.0f);
+    EXPECT_EQ (params.master_vol, 0.7f);
 }
