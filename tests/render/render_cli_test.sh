@@ -1,0 +1,77 @@
+#!/bin/sh
+# The renderer's command line: each error gives one clear line, a non-zero exit and no output file.
+set -u
+render="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect CODE PATTERN ARGS...: exit code CODE and PATTERN in the combined output.
+expect() {
+    code="$1"; pattern="$2"; shift 2
+    output="$("$render" "$@" 2>&1)"
+    actual=$?
+    if [ "$actual" -ne "$code" ] || ! printf '%s' "$output" | grep -q -- "$pattern"; then
+        echo "FAIL: morvel-render $*"
+        echo "  expected exit $code and '$pattern', got exit $actual:"
+        printf '%s\n' "$output" | sed 's/^/  | /'
+        failures=$((failures + 1))
+    fi
+    if [ "$code" -ne 0 ] && [ "$(printf '%s\n' "$output" | grep -c 'error')" -gt 1 ]; then
+        echo "FAIL: more than one error line for: $*"
+        failures=$((failures + 1))
+    fi
+}
+
+printf 'not midi at all' > "$work/bad.mid"
+printf 'MThd garbage' > "$work/short.mid"
+printf 'junk' > "$work/state.bin"
+echo keep > "$work/existing.wav"
+mkdir "$work/folder.wav"
+
+expect 0 "usage: morvel-render" --help
+expect 2 "no output file" --tail 0
+expect 2 "cannot open MIDI file" "$work/missing.mid" -o "$work/a.wav"
+expect 2 "not a Standard MIDI File" "$work/bad.mid" -o "$work/a.wav"
+expect 2 "not a Standard MIDI File" "$work/short.mid" -o "$work/a.wav"
+expect 2 "program 250 does not exist" --program 250 -o "$work/a.wav"
+expect 2 "no program named 'NO SUCH SOUND'" --program "NO SUCH SOUND" -o "$work/a.wav"
+expect 2 "unknown parameter 'nope'" --set nope=1 -o "$work/a.wav"
+expect 2 "cutoff: not a number" --set cutoff=abc -o "$work/a.wav"
+expect 2 "cutoff: 99999 is outside 25 to 18000" --set cutoff=99999 -o "$work/a.wav"
+expect 2 "cutoff: not a finite number" --set cutoff=nan -o "$work/a.wav"
+expect 2 "mono: 'maybe' is not on or off" --set mono=maybe -o "$work/a.wav"
+expect 2 "filter_mode: 'XX' is not one of" --set filter_mode=XX -o "$work/a.wav"
+expect 2 "osc2_semi: needs a whole number" --set osc2_semi=1.5 -o "$work/a.wav"
+expect 2 "--set needs id=value" --set cutoff -o "$work/a.wav"
+expect 2 "--rate: 0 is outside" --rate 0 -o "$work/a.wav"
+expect 2 "--block: not a number" --block many -o "$work/a.wav"
+expect 2 "unknown option '--loud'" --loud -o "$work/a.wav"
+expect 2 "not a plug-in state" --state "$work/state.bin" -o "$work/a.wav"
+expect 2 "cannot read state file" --state "$work/none.bin" -o "$work/a.wav"
+expect 1 "cannot write to folder" -o "$work/no/such/dir/a.wav" --tail 0
+expect 1 "output is a folder" -o "$work/folder.wav" --tail 0
+expect 2 "unknown parameter" --set nope=1 -o "$work/existing.wav"
+
+if [ -e "$work/a.wav" ]; then
+    echo "FAIL: a failed run left $work/a.wav behind"
+    failures=$((failures + 1))
+fi
+if [ "$(cat "$work/existing.wav")" != "keep" ]; then
+    echo "FAIL: a failed run changed an existing output file"
+    failures=$((failures + 1))
+fi
+
+expect 0 "wrote" -o "$work/demo.wav" --tail 0.5 --set filter_mode=HP --set mono=on --program "acid lead" --block 100
+if [ "$(head -c 4 "$work/demo.wav")" != "RIFF" ]; then
+    echo "FAIL: the demo render is not a WAV file"
+    failures=$((failures + 1))
+fi
+leftovers="$(find "$work" -maxdepth 1 -name '.*' -type f | wc -l)"
+if [ "$leftovers" -ne 0 ]; then
+    echo "FAIL: temporary files left behind"
+    failures=$((failures + 1))
+fi
+
+[ "$failures" -eq 0 ] && echo "renderer command line: all cases pass"
+exit "$failures"
