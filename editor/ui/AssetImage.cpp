@@ -1,0 +1,36 @@
+#include "AssetImage.h"
+
+#include "MorvelAssets.h"
+
+#include <map>
+#include <string>
+
+namespace ui
+{
+juce::Image assetImage (const char* resourceName)
+{
+    // Kept here rather than only in the image cache, which drops unused images after a few seconds.
+    static std::map<std::string, juce::Image> decoded;
+
+    const auto found = decoded.find (resourceName);
+    if (found != decoded.end())
+        return found->second;
+
+    juce::Image image;
+    int size = 0;
+    if (const auto* data = MorvelAssets::getNamedResource (resourceName, size); data != nullptr && size > 0)
+        image = juce::ImageCache::getFromMemory (data, size);
+
+    decoded.emplace (resourceName, image);
+    return image;
+}
+
+void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area)
+{
+    if (!image.isValid() || area.isEmpty())
+        return;
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
+}
+} // namespace ui

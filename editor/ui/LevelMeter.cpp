@@ -1,0 +1,59 @@
+#include "LevelMeter.h"
+
+#include "../../processor/MorvelOneAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float displayGain = 1.15f;
+constexpr float fallPerTick = 0.85f;
+} // namespace
+
+LevelMeter::LevelMeter (MorvelOneAudioProcessor& processorToWatch) : processor (processorToWatch)
+{
+    startTimer (33);
+}
+
+LevelMeter::~LevelMeter()
+{
+    stopTimer();
+}
+
+void LevelMeter::timerCallback()
+{
+    const auto peak = processor.engine.getFxRack().outputPeak.load();
+    level = juce::jmax (level * fallPerTick, std::isfinite (peak) ? peak : 0.0f);
+    repaint();
+}
+
+bool LevelMeter::isSegmentLit (int segment) const noexcept
+{
+    const auto shown = juce::jlimit (0.0f, 1.0f, level * displayGain);
+    return shown > static_cast<float> (segment) / static_cast<float> (numSegments);
+}
+
+juce::Colour LevelMeter::segmentColour (int segment) const noexcept
+{
+    if (!isSegmentLit (segment))
+        return juce::Colour (0xff2a2518u);
+    if (segment < 9)
+        return juce::Colour (0xffe8d040u);
+    if (segment < 12)
+        return juce::Colour (0xffffa030u);
+    return juce::Colour (0xffff3a2au);
+}
+
+void LevelMeter::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const auto segmentHeight = h / static_cast<float> (numSegments);
+
+    for (int i = 0; i < numSegments; ++i)
+    {
+        g.setColour (segmentColour (i));
+        g.fillRoundedRectangle (0.0f, h - static_cast<float> (i + 1) * segmentHeight + 1.0f, w,
+                                segmentHeight - 2.0f, 1.5f);
+    }
+}

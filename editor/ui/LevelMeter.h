@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MorvelOneAudioProcessor;
+
+/** The 14-segment output meter: rises with the output peak at once, falls by 0.85 per tick. */
+class LevelMeter : public juce::Component, public juce::Timer
+{
+public:
+    static constexpr int numSegments = 14;
+
+    explicit LevelMeter (MorvelOneAudioProcessor& processor);
+    ~LevelMeter() override;
+
+    void timerCallback() override;
+    void paint (juce::Graphics& g) override;
+
+    float getLevel() const noexcept { return level; }
+    /** Segment 0 is the bottom one. */
+    bool isSegmentLit (int segment) const noexcept;
+    juce::Colour segmentColour (int segment) const noexcept;
+
+private:
+    MorvelOneAudioProcessor& processor;
+    float level = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelMeter)
+};

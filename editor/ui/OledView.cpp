@@ -1,0 +1,171 @@
+#include "OledView.h"
+
+#include "../../processor/MorvelOneAudioProcessor.h"
+#include "Colours.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+constexpr std::array<const char*, 7> arpModeNames{"UP", "DOWN", "U/D", "D/U", "RND", "PLAY", "CHORD"};
+constexpr std::array<const char*, 6> arpRateNames{"1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32"};
+
+constexpr int scopePoints = 160;
+constexpr int scopeRingSize = 512;
+constexpr float scopeZeroY = 71.0f;
+constexpr float scopeScale = 34.0f * 0.46f;
+
+float rawParameter (MorvelOneAudioProcessor& processor, const char* id)
+{
+    if (const auto* value = processor.parameters.getRawParameterValue (id))
+        return value->load();
+    return 0.0f;
+}
+
+int choiceIndex (float raw, int lastIndex)
+{
+    return juce::jlimit (0, lastIndex, static_cast<int> (raw + 0.5f));
+}
+
+juce::Font displayFont()
+{
+    return juce::Font (juce::Font::getDefaultMonospacedFontName(), 10.5f, juce::Font::bold);
+}
+} // namespace
+
+OledView::OledView (MorvelOneAudioProcessor& processorToShow) : processor (processorToShow)
+{
+    startTimer (33);
+}
+
+OledView::~OledView()
+{
+    stopTimer();
+}
+
+void OledView::timerCallback()
+{
+    const auto index = processor.presetManager.getCurrentIndex();
+    if (index != lastPresetIndex)
+    {
+        lastPresetIndex = index;
+        if (onPresetChanged)
+            onPresetChanged();
+    }
+    repaint();
+}
+
+OledView::Line OledView::programLine() const
+{
+    const auto program = processor.presetManager.getCurrentIndex();
+    const auto colour = ui::colours::glow.withAlpha (static_cast<juce::uint8> (217));
+
+    if (program >= 100)
+        return {"USER U" + juce::String (program - 99).paddedLeft ('0', 3) + "/100", colour};
+
+    const auto category = processor.presetManager.getPreset (juce::jmax (program, 0)).category;
+    return {"FACTORY " + juce::String (program + 1).paddedLeft ('0', 3) + "/100  [" + category + "]", colour};
+}
+
+OledView::Line OledView::arpLine() const
+{
+    if (rawParameter (processor, "arp_on") > 0.5f)
+    {
+        const auto mode = choiceIndex (rawParameter (processor, "arp_mode"), 6);
+        const auto rate = choiceIndex (rawParameter (processor, "arp_rate"), 5);
+        return {juce::String ("ARP ") + arpModeNames[(size_t) mode] + " " + arpRateNames[(size_t) rate],
+                ui::colours::glow};
+    }
+    return {"ARP OFF", ui::colours::grey.withAlpha (static_cast<juce::uint8> (153))};
+}
+
+juce::Path OledView::scopeTrace (float width) const
+{
+    const auto& fx = processor.engine.getFxRack();
+    // One read of the write position, so every sample is taken relative to the same place.
+    const auto writeIndex = static_cast<int> (fx.scopeWriteIndex.load());
+
+    juce::Path trace;
+    for (int k = 0; k < scopePoints; ++k)
+    {
+        const auto slot =
+            ((writeIndex + scopeRingSize - scopePoints + k) % scopeRingSize + scopeRingSize) % scopeRingSize;
+        auto sample = fx.scopeRing[(size_t) slot].load();
+        sample = std::isfinite (sample) ? juce::jlimit (-1.0f, 1.0f, sample) : 0.0f;
+
+        const auto x =
+            12.0f + static_cast<float> (k) * (width - 24.0f) / static_cast<float> (scopePoints - 1);
+        const auto y = scopeZeroY - sample * scopeScale;
+        if (k == 0)
+            trace.startNewSubPath (x, y);
+        else
+            trace.lineTo (x, y);
+    }
+    return trace;
+}
+
+void OledView::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+
+    // Body and rim.
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2a0c06u), 0.0f, 0.0f,
+                                             juce::Colour (0xff150504u), 0.0f, h, false));
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 5.0f);
+    g.setColour (ui::colours::red);
+    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 5.0f, 1.4f);
+
+    // Scan lines.
+    g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (46)));
+    if (h > 2.0f && w - 3.0f > 3.0f)
+        for (float y = 2.0f; y < h; y += 3.0f)
+            g.fillRect (3.0f, y, w - 6.0f, 1.0f);
+
+    // Program and arpeggiator lines.
+    g.setFont (displayFont());
+    const auto program = programLine();
+    g.setColour (program.colour);
+    g.drawText (program.text, juce::Rectangle<float> (12.0f, 36.0f, 200.0f, 14.0f),
+                juce::Justification::centredLeft);
+    const auto arp = arpLine();
+    g.setColour (arp.colour);
+    g.drawText (arp.text,
+                juce::Rectangle<float> (static_cast<float> (getWidth() - 140), 36.0f, 128.0f, 14.0f),
+                juce::Justification::centredRight);
+
+    // Scope frame and graticule.
+    g.setColour (juce::Colour (0xff3a1209u));
+    g.drawRect (juce::Rectangle<float> (12.0f, 54.0f, w - 24.0f, 34.0f), 1.0f);
+    g.setColour (juce::Colour (0xff7a2410u).withAlpha (static_cast<juce::uint8> (56)));
+    for (float x = 16.0f; x < w - 12.0f; x += 6.0f)
+        g.fillRect (x, 55.0f, 1.0f, 32.0f);
+    if (w - 24.0f > 0.0f)
+        g.fillRect (12.0f, scopeZeroY, w - 24.0f, 1.0f);
+
+    // Trace: two soft halos under a bright core.
+    const auto trace = scopeTrace (w);
+    g.setColour (juce::Colour (0xffff6b35u).withAlpha (static_cast<juce::uint8> (46)));
+    g.strokePath (trace, juce::PathStrokeType (6.0f));
+    g.setColour (juce::Colour (0xffff6b35u).withAlpha (static_cast<juce::uint8> (76)));
+    g.strokePath (trace, juce::PathStrokeType (3.5f));
+    g.setColour (juce::Colour (0xffff9a5au));
+    g.strokePath (trace, juce::PathStrokeType (1.4f));
+
+    // Glass reflection.
+    juce::Path glass;
+    glass.startNewSubPath (2.0f, 2.0f);
+    glass.lineTo (0.62f * w, 2.0f);
+    glass.lineTo (0.38f * w, h - 2.0f);
+    glass.lineTo (2.0f, h - 2.0f);
+    glass.closeSubPath();
+    g.setGradientFill (juce::ColourGradient (
+        juce::Colours::white.withAlpha (static_cast<juce::uint8> (18)), 0.0f, 0.0f,
+        juce::Colours::white.withAlpha (static_cast<juce::uint8> (0)), w / 2.0f, h / 2.0f, false));
+    g.fillPath (glass);
+
+    // Bezel.
+    g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (153)));
+    g.drawRoundedRectangle (1.5f, 1.5f, juce::jmax (w - 3.0f, 0.0f), juce::jmax (h - 3.0f, 0.0f), 4.5f, 2.0f);
+}

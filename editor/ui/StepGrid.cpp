@@ -1,0 +1,222 @@
+#include "StepGrid.h"
+
+#include "AssetImage.h"
+#include "Colours.h"
+
+#include <array>
+#include <cmath>
+
+namespace ui
+{
+namespace
+{
+struct RowGeometry
+{
+    const char* label;
+    float y;
+    float height;
+};
+
+constexpr std::array<RowGeometry, StepGrid::numRows> rows{{
+    {"STEP", 0.0f, 24.0f},
+    {"ACCENT", 26.0f, 16.0f},
+    {"SLIDE", 44.0f, 16.0f},
+    {"NOTE", 62.0f, 26.0f},
+}};
+
+constexpr float labelWidth = 42.0f;
+constexpr float cellsLeft = 46.0f;
+constexpr float noteZeroY = 75.0f;
+constexpr int maxSemis = 24;
+
+juce::Font boldFont (float height)
+{
+    return juce::Font (height, juce::Font::bold);
+}
+
+juce::Font monoFont (float height)
+{
+    return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::bold);
+}
+
+void drawLedCell (juce::Graphics& g, float x, float y, float width, float centreX, bool lit,
+                  const char* litImage, juce::Colour glowColour)
+{
+    g.setColour (juce::Colour (0xff0d0e10u));
+    g.fillRoundedRectangle (x, y, width, 16.0f, 2.5f);
+    drawStretched (g, assetImage (lit ? litImage : "led_off_png"), {centreX - 6.0f, y + 2.0f, 12.0f, 12.0f});
+    if (lit)
+    {
+        g.setColour (glowColour.withAlpha (static_cast<juce::uint8> (64)));
+        g.fillEllipse (centreX - 13.0f, y - 5.0f, 26.0f, 26.0f);
+    }
+}
+
+juce::String offsetText (int semis)
+{
+    return semis > 0 ? "+" + juce::String (semis) : juce::String (semis);
+}
+} // namespace
+
+StepGrid::StepGrid (AcidPattern* patternToEdit, std::function<int()> playhead)
+    : pattern (patternToEdit), playheadProvider (std::move (playhead))
+{
+    startTimer (33);
+}
+
+StepGrid::~StepGrid()
+{
+    stopTimer();
+}
+
+void StepGrid::timerCallback()
+{
+    repaint();
+}
+
+float StepGrid::columnWidth() const
+{
+    return (static_cast<float> (getWidth()) - cellsLeft) / static_cast<float> (numSteps);
+}
+
+juce::Rectangle<float> StepGrid::cellBounds (int row, int step) const
+{
+    const auto c = columnWidth();
+    const auto& geometry = rows[(size_t) juce::jlimit (0, numRows - 1, row)];
+    return {cellsLeft + static_cast<float> (step) * c + 1.5f, geometry.y, c - 3.0f, geometry.height};
+}
+
+void StepGrid::paint (juce::Graphics& g)
+{
+    g.setFont (boldFont (9.0f));
+    g.setColour (colours::grey);
+    for (const auto& row : rows)
+        g.drawText (row.label, juce::Rectangle<float> (0.0f, row.y, labelWidth, row.height),
+                    juce::Justification::centredRight);
+
+    if (pattern == nullptr)
+        return;
+
+    const auto playhead = playheadProvider ? playheadProvider() : -1;
+    const auto cellWidth = columnWidth() - 3.0f;
+
+    for (int k = 0; k < numSteps; ++k)
+    {
+        const auto stepBits = pattern->stepFlags[(size_t) k].load();
+        const auto semis = static_cast<int> (pattern->stepSemis[(size_t) k].load());
+        const auto xk = cellBounds (stepRow, k).getX();
+        const auto cx = xk + cellWidth / 2.0f;
+        const auto gated = (stepBits & StepFlag::Gate) != 0;
+        const auto playing = k == playhead;
+
+        // STEP button with its glow.
+        const auto m = juce::jmin (31.0f, cellWidth);
+        const auto t = xk + cellWidth / 2.0f - m / 2.0f;
+        const juce::Rectangle<float> button (t, 0.0f, m, 24.0f);
+        if (gated)
+        {
+            const auto glowColour =
+                playing ? juce::Colour (0xffffb347u).withAlpha (static_cast<juce::uint8> (191))
+                        : colours::red.withAlpha (static_cast<juce::uint8> (115));
+            g.setGradientFill (juce::ColourGradient (glowColour, t + m / 2.0f, 12.0f,
+                                                     glowColour.withAlpha (0.0f), t + m / 2.0f + 0.95f * m,
+                                                     12.0f, true));
+            g.fillEllipse (t - 0.55f * m, -10.8f, 2.1f * m, 45.6f);
+        }
+        drawStretched (g, assetImage (gated ? (playing ? "btn_amber_jpg" : "btn_red_jpg") : "btn_off_jpg"),
+                       button);
+        if (playing)
+        {
+            g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (56)));
+            g.fillRoundedRectangle (t + 3.0f, 3.0f, juce::jmax (m - 6.0f, 0.0f), 18.0f, 3.0f);
+        }
+        g.setFont (boldFont (10.0f));
+        g.setColour (gated ? juce::Colour (0xff3a0f08u) : colours::grey);
+        g.drawText (juce::String (k + 1), button, juce::Justification::centred);
+
+        // ACCENT and SLIDE LEDs.
+        drawLedCell (g, xk, 26.0f, cellWidth, cx, (stepBits & StepFlag::Accent) != 0, "led_red_png",
+                     colours::red);
+        drawLedCell (g, xk, 44.0f, cellWidth, cx, (stepBits & StepFlag::Slide) != 0, "led_amber_png",
+                     colours::glow);
+
+        // NOTE cell: zero line, offset bar and value.
+        g.setColour (juce::Colour (0xff17181bu));
+        g.fillRoundedRectangle (xk, 62.0f, cellWidth, 26.0f, 3.0f);
+        if (cellWidth > 4.0f)
+        {
+            g.setColour (juce::Colour (0xff34373du));
+            g.fillRect (xk + 2.0f, noteZeroY, cellWidth - 4.0f, 1.0f);
+        }
+        if (semis != 0)
+        {
+            const auto barHeight = static_cast<float> (semis) * 11.0f / 24.0f;
+            g.setColour (semis > 0 ? colours::glow : colours::red);
+            if (semis > 0)
+                g.fillRect (xk + 4.0f, noteZeroY - barHeight, cellWidth - 8.0f, barHeight);
+            else
+                g.fillRect (xk + 4.0f, noteZeroY, cellWidth - 8.0f, -barHeight);
+        }
+        g.setFont (monoFont (9.0f));
+        g.setColour (semis != 0 ? colours::cream : colours::grey);
+        g.drawText (offsetText (semis), juce::Rectangle<float> (xk, 62.0f, cellWidth, 26.0f),
+                    juce::Justification::centred);
+    }
+}
+
+void StepGrid::mouseDown (const juce::MouseEvent& e)
+{
+    if (pattern == nullptr)
+        return;
+
+    for (int row = 0; row < numRows; ++row)
+    {
+        for (int k = 0; k < numSteps; ++k)
+        {
+            if (!cellBounds (row, k).contains (e.position))
+                continue;
+
+            dragStep = -1;
+            const auto step = (size_t) k;
+            if (row == noteRow)
+            {
+                if (e.mods.isRightButtonDown() || e.getNumberOfClicks() > 1)
+                {
+                    pattern->stepSemis[step].store (0);
+                }
+                else
+                {
+                    dragStep = k;
+                    dragStartY = e.position.y;
+                    dragStartValue = pattern->stepSemis[step].load();
+                }
+            }
+            else
+            {
+                const auto bit = row == stepRow     ? StepFlag::Gate
+                                 : row == accentRow ? StepFlag::Accent
+                                                    : StepFlag::Slide;
+                pattern->stepFlags[step].store (static_cast<uint8_t> (pattern->stepFlags[step].load() ^ bit));
+            }
+            repaint();
+            return;
+        }
+    }
+}
+
+void StepGrid::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragStep < 0 || pattern == nullptr)
+        return;
+
+    const auto delta = static_cast<int> (std::round ((dragStartY - e.position.y) / unitsPerSemitone));
+    const auto semis = juce::jlimit (-maxSemis, maxSemis, static_cast<int> (dragStartValue) + delta);
+    pattern->stepSemis[(size_t) dragStep].store (static_cast<int8_t> (semis));
+    repaint();
+}
+
+void StepGrid::mouseUp (const juce::MouseEvent&)
+{
+    dragStep = -1;
+}
+} // namespace ui

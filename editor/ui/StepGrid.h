@@ -1,0 +1,54 @@
+#pragma once
+
+#include "../../engine/sequencer/AcidPattern.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace ui
+{
+/** The 16-step pattern editor: Gate buttons, Accent and Slide LEDs and a semitone bar per step. It
+    edits the live pattern byte by byte and keeps no copy of it. */
+class StepGrid : public juce::Component, public juce::Timer
+{
+public:
+    enum Row
+    {
+        stepRow = 0,
+        accentRow,
+        slideRow,
+        noteRow,
+        numRows
+    };
+
+    static constexpr int numSteps = 16;
+    /** Units of vertical mouse travel per semitone while dragging a NOTE cell. */
+    static constexpr float unitsPerSemitone = 3.0f;
+
+    /** playheadProvider returns the step to highlight, -1 for none; it may be empty. */
+    StepGrid (AcidPattern* pattern, std::function<int()> playheadProvider);
+    ~StepGrid() override;
+
+    void timerCallback() override;
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** The hit and paint area of one cell, in component units. */
+    juce::Rectangle<float> cellBounds (int row, int step) const;
+
+private:
+    float columnWidth() const;
+
+    AcidPattern* pattern;
+    std::function<int()> playheadProvider;
+    int dragStep = -1;
+    float dragStartY = 0.0f;
+    int8_t dragStartValue = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepGrid)
+};
+} // namespace ui
