@@ -1,28 +1,57 @@
 #include "PresetManager.h"
 
 #include "../processor/ParamSpecs.h"
+#include "FactoryBank.h"
+#include "FactoryData.h"
+#include "UserBankFile.h"
 
-// Placeholder until the programs land: 200 empty programs that reset to defaults.
+namespace
+{
+/** Instances in one process serialise their read-merge-write of the shared bank file. */
+juce::CriticalSection& bankFileLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+int limitProgram (int program) noexcept
+{
+    return juce::jlimit (0, PresetManager::numPrograms - 1, program);
+}
+} // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, AcidPattern* pattern,
                               const juce::File& folder)
     : parameters (tree), livePattern (pattern), bankFolder (folder)
 {
-    for (int i = 0; i < numFactoryPresets; ++i)
-        factoryPresets.push_back ({"INIT", "ACID", {}, {}});
-    for (int i = 0; i < numUserPresets; ++i)
-        userPresets.push_back ({"USER " + juce::String (i + 1).paddedLeft ('0', 3), "USER", {}, {}});
+    factoryPresets = buildFactoryBank();
+    userPresets.reserve (numUserPresets);
+    for (int slot = 0; slot < numUserPresets; ++slot)
+        userPresets.push_back (placeholderPreset (slot));
+    loadUserBank();
 }
 
 juce::File PresetManager::defaultBankFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("MorvelAudio")
-        .getChildFile ("morvel_one");
+    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    if (base == juce::File())
+        return {};
+    return base.getChildFile ("MorvelAudio").getChildFile ("morvel_one");
+}
+
+juce::String PresetManager::placeholderName (int slot)
+{
+    return "USER " + juce::String (slot + 1).paddedLeft ('0', 3);
+}
+
+Preset PresetManager::placeholderPreset (int slot)
+{
+    return {placeholderName (slot), "USER", {}, stockPattern (0)};
 }
 
 Preset PresetManager::getPreset (int program) const
 {
+    const juce::ScopedLock lock (presetLock);
     if (program < 0)
         return factoryPresets[0];
     program = std::min (program, numPrograms - 1);
@@ -32,8 +61,11 @@ Preset PresetManager::getPreset (int program) const
 
 void PresetManager::selectProgram (int program)
 {
-    currentIndex.store (juce::jlimit (0, numPrograms - 1, program));
-    const auto preset = getPreset (currentIndex.load());
+    const int index = limitProgram (program);
+    currentIndex.store (index);
+    const auto preset = getPreset (index);
+
+    // Applied outside the lock: listeners that are notified may ask for names again.
     for (const auto& spec : paramSpecs())
         if (auto* parameter = parameters.getParameter (spec.id))
         {
@@ -49,11 +81,82 @@ juce::String PresetManager::programName (int program) const
     return getPreset (program).name;
 }
 
-void PresetManager::saveToUserSlot (int, const juce::String&) {}
-void PresetManager::saveUserBank() {}
-void PresetManager::loadUserBank() {}
+void PresetManager::saveToUserSlot (int slot, const juce::String& requestedName)
+{
+    slot = juce::jlimit (0, numUserPresets - 1, slot);
+
+    auto name = requestedName.trim();
+    name = name.isEmpty() ? placeholderName (slot) : name.toUpperCase();
+    name = name.substring (0, maxNameLength);
+
+    std::map<std::string, float> values;
+    for (const auto& spec : paramSpecs())
+        if (auto* parameter = parameters.getParameter (spec.id))
+        {
+            const auto& range = parameters.getParameterRange (spec.id);
+            values[spec.id] = range.snapToLegalValue (
+                range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));
+        }
+    const auto pattern = livePattern->load();
+
+    {
+        const juce::ScopedLock lock (presetLock);
+        auto& preset = userPresets[(size_t) slot];
+        preset.name = name;
+        preset.values = std::move (values);
+        preset.pattern = pattern;
+    }
+    currentIndex.store (numFactoryPresets + slot);
+    lastSavedSlot.store (slot);
+    writeBankKeepingOthers (slot);
+}
+
+void PresetManager::saveUserBank()
+{
+    writeBankKeepingOthers (lastSavedSlot.load());
+}
+
+void PresetManager::writeBankKeepingOthers (int savedSlot)
+{
+    if (bankFolder == juce::File())
+        return;
+
+    const juce::ScopedLock fileLock (bankFileLock());
+    std::vector<Preset> merged;
+    {
+        const juce::ScopedLock lock (presetLock);
+        merged = userPresets;
+    }
+    const auto savedPreset = savedSlot >= 0 ? merged[(size_t) savedSlot] : Preset{};
+
+    // Slots saved by other instances since this one read the file win over this instance's copies;
+    // only the slot just saved comes from memory.
+    const auto file = userBankFile (bankFolder);
+    readUserBankFile (file, merged);
+    if (savedSlot >= 0)
+        merged[(size_t) savedSlot] = savedPreset;
+
+    writeUserBankFile (file, merged);
+}
+
+void PresetManager::loadUserBank()
+{
+    if (bankFolder == juce::File())
+        return;
+
+    std::vector<Preset> loaded;
+    {
+        const juce::ScopedLock lock (presetLock);
+        loaded = userPresets;
+    }
+    if (!readUserBankFile (userBankFile (bankFolder), loaded))
+        return;
+
+    const juce::ScopedLock lock (presetLock);
+    userPresets = std::move (loaded);
+}
 
 void PresetManager::setCurrentIndex (int program) noexcept
 {
-    currentIndex.store (juce::jlimit (0, numPrograms - 1, program));
+    currentIndex.store (limitProgram (program));
 }

@@ -7,26 +7,40 @@
 #include <atomic>
 #include <vector>
 
-/** The 200 programs: 100 factory presets and 100 user slots kept in the user bank file. */
+/** The 200 programs: 100 factory presets and 100 user slots kept in the user bank file.
+
+    Hosts query names and change programs from their own threads while the editor may save, so the
+    preset vectors are guarded by a lock (never taken on the audio thread) and readers get copies. */
 class PresetManager
 {
 public:
     static constexpr int numFactoryPresets = 100;
     static constexpr int numUserPresets = 100;
     static constexpr int numPrograms = numFactoryPresets + numUserPresets;
+    static constexpr int maxNameLength = 22;
 
-    /** The user bank lives in bankFolder (by default the per-user application-data folder). */
+    /** The user bank lives in bankFolder (by default the per-user application-data folder); an empty
+        folder means no user bank file at all. */
     PresetManager (juce::AudioProcessorValueTreeState& parameters, AcidPattern* livePattern,
                    const juce::File& bankFolder = defaultBankFolder());
 
     /** <app data>/MorvelAudio/morvel_one */
     static juce::File defaultBankFolder();
+    /** "USER 001" .. "USER 100" for slots 0..99. */
+    static juce::String placeholderName (int slot);
+    /** An empty user slot: placeholder name, category "USER", no values, stock pattern 0. */
+    static Preset placeholderPreset (int slot);
 
+    /** Program n: below 0 factory 0, above 199 user slot 99. */
     Preset getPreset (int program) const;
+    /** Makes the program current (limited to 0..199) and writes every parameter and the pattern. */
     void selectProgram (int program);
     juce::String programName (int program) const;
+    /** Captures the current sound into the slot (limited to 0..99), makes it current and writes the file. */
     void saveToUserSlot (int slot, const juce::String& requestedName);
+    /** Rewrites the user bank file, keeping every slot another instance saved since this one read it. */
     void saveUserBank();
+    /** Reads the user bank file into the user slots. */
     void loadUserBank();
 
     int getCurrentIndex() const noexcept { return currentIndex.load(); }
@@ -34,10 +48,14 @@ public:
     void setCurrentIndex (int program) noexcept;
 
 private:
+    void writeBankKeepingOthers (int savedSlot);
+
     juce::AudioProcessorValueTreeState& parameters;
     AcidPattern* livePattern;
     juce::File bankFolder;
     std::vector<Preset> factoryPresets;
     std::vector<Preset> userPresets;
     std::atomic<int> currentIndex{0};
+    std::atomic<int> lastSavedSlot{-1};
+    mutable juce::CriticalSection presetLock; ///< guards both preset vectors
 };

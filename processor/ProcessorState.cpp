@@ -1,5 +1,47 @@
 #include "MorvelOneAudioProcessor.h"
 
-// Placeholder until state persistence lands.
-void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void MorvelOneAudioProcessor::setStateInformation (const void*, int) {}
+#include "../presets/TextNumbers.h"
+
+#include <cmath>
+
+namespace
+{
+/** A parameter value that is not a finite float (corruption: "nan", "inf", 1e39) must never reach
+    a parameter; its child is dropped, so that parameter keeps its current value. */
+void dropNonFiniteValues (juce::ValueTree& state)
+{
+    for (int i = state.getNumChildren(); --i >= 0;)
+    {
+        const auto child = state.getChild (i);
+        if (child.hasProperty ("value") && !std::isfinite ((float) child.getProperty ("value")))
+            state.removeChild (i, nullptr);
+    }
+}
+} // namespace
+
+void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = parameters.copyState();
+    state.setProperty ("presetIndex", presetManager.getCurrentIndex(), nullptr);
+    state.setProperty ("pattern", juce::String (patternToString (acidPattern)), nullptr);
+    state.setProperty ("stateVersion", 1, nullptr);
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return;
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase ("PARAMETERS"))
+        return;
+
+    auto state = juce::ValueTree::fromXml (*xml);
+    dropNonFiniteValues (state);
+    parameters.replaceState (state);
+
+    presetManager.setCurrentIndex (leadingInteger (state.getProperty ("presetIndex", 0).toString()));
+    patternFromString (acidPattern, state.getProperty ("pattern", "").toString().toStdString());
+}

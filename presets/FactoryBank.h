@@ -1,0 +1,8 @@
+#pragma once
+
+#include "Preset.h"
+
+#include <vector>
+
+/** The 100 factory presets in bank order: template, overrides, loudness and stock pattern merged. */
+std::vector<Preset> buildFactoryBank();
