@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+/** Loads a plug-in through one of the framework's hosting formats; instances are made on demand. */
+struct HostedPlugin
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::PluginDescription description;
+    bool found = false;
+
+    static HostedPlugin vst3 (const juce::String& bundlePath);
+    static HostedPlugin lv2 (const juce::String& folder, const juce::String& uri);
+
+    std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate, int blockSize,
+                                                       juce::String& error) const;
+};
+
+/** The plug-in's own state blob (the "PARAMETERS" document), dug out of what a host stores for it, or
+    nothing when the blob holds none. */
+std::unique_ptr<juce::XmlElement> pluginStateInsideVst3Blob (const juce::MemoryBlock& hostBlob);
+
+/** One row of the parameter table as a host shows it: name and the texts at default, minimum, maximum. */
+struct ExpectedParameter
+{
+    const char* name;
+    const char* defaultText;
+    const char* minimumText;
+    const char* maximumText;
+};
+
+extern const ExpectedParameter expectedParameters[68];
