@@ -44,5 +44,7 @@ struct AcidPattern
 /** Text form: sixteen "flags:offset" items joined by ';'. */
 std::string patternToString (const AcidPattern& pattern);
 
-/** Reads sixteen items; on success stores them and returns true, otherwise leaves the pattern unchanged. */
+/** Reads the first sixteen "flags:offset" items (flags masked to 0..7, offsets limited to -24..24). On
+    success stores all 32 bytes and returns true; on any malformed item or fewer than sixteen items returns
+    false and stores nothing. */
 bool patternFromString (AcidPattern& pattern, const std::string& text);
