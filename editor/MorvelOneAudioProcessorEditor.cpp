@@ -2,18 +2,28 @@
 
 #include "../processor/MorvelOneAudioProcessor.h"
 
-// Placeholder until the front panel lands.
 MorvelOneAudioProcessorEditor::MorvelOneAudioProcessorEditor (MorvelOneAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processorRef (p)
+    : juce::AudioProcessorEditor (p), panel (p)
 {
-    setSize (1200, 730);
+    addAndMakeVisible (panel);
+    setResizable (true, true);
+    setResizeLimits (MorvelPanel::designWidth / 2, MorvelPanel::designHeight / 2,
+                     MorvelPanel::designWidth * 2, MorvelPanel::designHeight * 2);
+    getConstrainer()->setFixedAspectRatio ((double) MorvelPanel::designWidth /
+                                           (double) MorvelPanel::designHeight);
+    setSize (MorvelPanel::designWidth, MorvelPanel::designHeight);
 }
 
 MorvelOneAudioProcessorEditor::~MorvelOneAudioProcessorEditor() = default;
 
 void MorvelOneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
+    g.fillAll (juce::Colour (0xff121316));
 }
 
-void MorvelOneAudioProcessorEditor::resized() {}
+void MorvelOneAudioProcessorEditor::resized()
+{
+    // The panel keeps its design bounds; only its scale follows the window.
+    panel.setBounds (0, 0, MorvelPanel::designWidth, MorvelPanel::designHeight);
+    panel.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) MorvelPanel::designWidth));
+}

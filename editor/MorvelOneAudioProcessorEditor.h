@@ -1,10 +1,12 @@
 #pragma once
 
+#include "MorvelPanel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class MorvelOneAudioProcessor;
 
-/** The front panel. */
+/** The plug-in window: one front panel, laid out on its design grid and scaled as a whole. */
 class MorvelOneAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -14,6 +16,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    MorvelPanel& getPanel() noexcept { return panel; }
+
 private:
-    MorvelOneAudioProcessor& processorRef;
+    MorvelPanel panel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelOneAudioProcessorEditor)
 };

@@ -1,0 +1,255 @@
+#include "MorvelPanel.h"
+
+#include "../processor/MorvelOneAudioProcessor.h"
+#include "PanelControlTable.h"
+#include "PatternButtons.h"
+#include "ui/Colours.h"
+
+namespace
+{
+constexpr float pi = juce::MathConstants<float>::pi;
+
+juce::Font boldSans (float height)
+{
+    return juce::Font (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold);
+}
+} // namespace
+
+MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
+    : processor (p), tubeBay (p), oled (p), meter (p), presetNameField (juce::String(), 0), prevButton ("<"),
+      nextButton (">"), saveButton ("SAVE"), randomButton ("GEN"), clearButton ("CLR"),
+      stepGrid (&p.acidPattern, [this] { return playheadStep(); }),
+      pitchWheelWidget (true, [this] (float value) { processor.pitchWheel.store (value); }),
+      modWheelWidget (false, [this] (float value) { processor.modWheel.store (value); }),
+      keyboard (p.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
+{
+    setLookAndFeel (&lookAndFeel);
+    setSize (designWidth, designHeight);
+
+    tubeBay.setBounds (310, 20, 252, 112);
+    addAndMakeVisible (tubeBay);
+    oled.setBounds (572, 20, 330, 112);
+    addAndMakeVisible (oled);
+    meter.setBounds (1150, 30, 24, 92);
+    addAndMakeVisible (meter);
+
+    presetNameField.setBounds (580, 24, 314, 26);
+    presetNameField.setFont (
+        juce::Font (juce::Font::getDefaultMonospacedFontName(), 17.0f, juce::Font::bold));
+    presetNameField.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    presetNameField.setColour (juce::TextEditor::textColourId, ui::colours::glow);
+    presetNameField.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    presetNameField.setColour (juce::TextEditor::focusedOutlineColourId,
+                               ui::colours::amber.withAlpha ((juce::uint8) 153));
+    presetNameField.setColour (juce::TextEditor::highlightColourId,
+                               ui::colours::red.withAlpha ((juce::uint8) 128));
+    presetNameField.setIndents (2, 2);
+    presetNameField.setInputRestrictions (22, {});
+    addAndMakeVisible (presetNameField);
+
+    prevButton.setBounds (580, 102, 32, 22);
+    nextButton.setBounds (616, 102, 32, 22);
+    userSlotBox.setBounds (654, 102, 84, 22);
+    saveButton.setBounds (744, 102, 62, 22);
+    saveButton.setColour (juce::TextButton::buttonColourId, ui::colours::red);
+    for (auto* button : {&prevButton, &nextButton, &saveButton, &randomButton, &clearButton})
+        addAndMakeVisible (*button);
+
+    for (int slot = 1; slot <= 100; ++slot)
+        userSlotBox.addItem ("USER " + juce::String (slot).paddedLeft ('0', 3), slot);
+    userSlotBox.setSelectedId (1, juce::dontSendNotification);
+    addAndMakeVisible (userSlotBox);
+
+    installPresetCallbacks();
+
+    addControlRows (0, panelRowsBeforeStepGrid);
+
+    randomButton.setBounds (562, 368, 62, 24);
+    randomButton.setButtonText ("RANDOM");
+    clearButton.setBounds (562, 400, 62, 24);
+    clearButton.setButtonText ("CLEAR");
+    randomButton.onClick = [this] { randomisePattern(); };
+    clearButton.onClick = [this] { clearPattern(); };
+    stepGrid.setBounds (22, 456, 700, 90);
+    addAndMakeVisible (stepGrid);
+
+    addControlRows (panelRowsBeforeStepGrid, panelControlRows().size());
+    pitchWheelWidget.setBounds (24, 566, 34, 146);
+    addAndMakeVisible (pitchWheelWidget);
+    modWheelWidget.setBounds (62, 566, 34, 146);
+    addAndMakeVisible (modWheelWidget);
+
+    setUpKeyboard();
+
+    refreshPresetControls();
+}
+
+MorvelPanel::~MorvelPanel()
+{
+    setLookAndFeel (nullptr);
+}
+
+void MorvelPanel::installPresetCallbacks()
+{
+    auto& presets = processor.presetManager;
+    prevButton.onClick = [this, &presets]
+    {
+        presets.selectProgram ((presets.getCurrentIndex() + PresetManager::numPrograms - 1) %
+                               PresetManager::numPrograms);
+        refreshPresetControls();
+    };
+    nextButton.onClick = [this, &presets]
+    {
+        presets.selectProgram ((presets.getCurrentIndex() + 1) % PresetManager::numPrograms);
+        refreshPresetControls();
+    };
+    userSlotBox.onChange = [this, &presets]
+    {
+        presets.selectProgram (userSlotBox.getSelectedId() + PresetManager::numFactoryPresets - 1);
+        refreshPresetControls();
+    };
+    saveButton.onClick = [this, &presets]
+    {
+        presets.saveToUserSlot (userSlotBox.getSelectedId() - 1, presetNameField.getText());
+        refreshPresetControls();
+    };
+    oled.onPresetChanged = [this] { refreshPresetControls(); };
+}
+
+void MorvelPanel::setUpKeyboard()
+{
+    keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, juce::Colour (0xffece7dc));
+    keyboard.setColour (juce::MidiKeyboardComponent::blackNoteColourId, juce::Colour (0xff121316));
+    keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, juce::Colour (0xff9b968c));
+    keyboard.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId,
+                        ui::colours::red.withAlpha ((juce::uint8) 204));
+    keyboard.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId,
+                        ui::colours::amber.withAlpha ((juce::uint8) 76));
+    keyboard.setAvailableRange (36, 96);
+    keyboard.setScrollButtonsVisible (false);
+    keyboard.setKeyWidth (29.4f);
+    keyboard.setOctaveForMiddleC (4);
+    keyboard.setBounds (106, 566, 1070, 146);
+    addAndMakeVisible (keyboard);
+}
+
+void MorvelPanel::addControlRows (size_t begin, size_t end)
+{
+    const auto& rows = panelControlRows();
+    for (size_t i = begin; i < end; ++i)
+    {
+        const auto& row = rows[i];
+        switch (row.kind)
+        {
+        case PanelControlRow::Kind::knob:
+            addKnob (row.parameterId, row.caption, row.x, row.y, row.width);
+            break;
+        case PanelControlRow::Kind::toggle:
+            addSwitch (row.parameterId, row.caption, {row.x, row.y, row.width, row.height});
+            break;
+        case PanelControlRow::Kind::strip:
+            addChoiceStrip (row.parameterId, row.iconStyle, row.vertical,
+                            {row.x, row.y, row.width, row.height},
+                            juce::StringArray::fromTokens (row.caption, "|", {}));
+            break;
+        }
+    }
+}
+
+void MorvelPanel::addKnob (const char* parameterId, const char* caption, int x, int y, int size)
+{
+    auto knob = std::make_unique<PanelKnob>();
+    auto& slider = knob->slider;
+    slider.setComponentID (parameterId);
+    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setRotaryParameters (1.2f * pi, 2.8f * pi, true);
+    slider.setMouseDragSensitivity (160);
+    slider.setPopupDisplayEnabled (true, true, this, 2000);
+    slider.setBounds (x, y, size, size);
+    addAndMakeVisible (slider);
+
+    auto& label = knob->caption;
+    label.setText (caption, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+    label.setFont (boldSans (9.5f));
+    label.setColour (juce::Label::textColourId, ui::colours::cream.withAlpha ((juce::uint8) 230));
+    label.setInterceptsMouseClicks (false, false);
+    label.setBounds (x - 8, y + size, size + 16, 13);
+    addAndMakeVisible (label);
+
+    if (auto* parameter = processor.parameters.getParameter (parameterId))
+    {
+        knob->attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+            processor.parameters, parameterId, slider);
+        const float defaultValue =
+            parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getDefaultValue()));
+        slider.setDoubleClickReturnValue (true, defaultValue, juce::ModifierKeys::altModifier);
+    }
+    knobs.push_back (std::move (knob));
+}
+
+void MorvelPanel::addSwitch (const char* parameterId, const char* caption, juce::Rectangle<int> bounds)
+{
+    auto panelSwitch = std::make_unique<PanelSwitch>();
+    auto& button = panelSwitch->button;
+    button.setComponentID (parameterId);
+    button.setButtonText (caption);
+    button.setBounds (bounds);
+    button.setClickingTogglesState (true);
+    addAndMakeVisible (button);
+
+    if (processor.parameters.getParameter (parameterId) != nullptr)
+        panelSwitch->attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+            processor.parameters, parameterId, button);
+    switches.push_back (std::move (panelSwitch));
+}
+
+void MorvelPanel::addChoiceStrip (const char* parameterId, int iconStyle, bool vertical,
+                                  juce::Rectangle<int> bounds, const juce::StringArray& captions)
+{
+    auto* parameter = processor.parameters.getParameter (parameterId);
+    if (parameter == nullptr)
+    {
+        jassertfalse; // every strip of the table names a choice parameter of the layout
+        return;
+    }
+    auto strip = std::make_unique<ui::ChoiceStrip> (*parameter, iconStyle, vertical, captions);
+    strip->setComponentID (parameterId);
+    strip->setBounds (bounds);
+    addAndMakeVisible (*strip);
+    strips.push_back (std::move (strip));
+}
+
+void MorvelPanel::refreshPresetControls()
+{
+    const int current = processor.presetManager.getCurrentIndex();
+    presetNameField.setText (processor.presetManager.getPreset (current).name, false);
+    if (current >= PresetManager::numFactoryPresets)
+        userSlotBox.setSelectedId (current - PresetManager::numFactoryPresets + 1,
+                                   juce::dontSendNotification);
+    repaint();
+}
+
+void MorvelPanel::clearPattern()
+{
+    processor.acidPattern.store (patternbuttons::clearedPattern());
+}
+
+void MorvelPanel::randomisePattern()
+{
+    juce::Random random; // seeded from the clock and other changing sources on every click
+    random.setSeedRandomly();
+    processor.acidPattern.store (patternbuttons::randomPattern (random));
+}
+
+float MorvelPanel::rawParameter (const char* parameterId) const
+{
+    const auto* value = processor.parameters.getRawParameterValue (parameterId);
+    return value != nullptr ? value->load() : 0.0f;
+}
+
+int MorvelPanel::playheadStep() const
+{
+    return rawParameter ("arp_on") > 0.5f ? (int) processor.engine.getArpeggiator().currentStep.load() : -1;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+/** One control of the front panel, bound to one parameter. */
+struct PanelControlRow
+{
+    enum class Kind
+    {
+        knob,
+        strip,
+        toggle
+    };
+
+    Kind kind;
+    const char* parameterId;
+    const char* caption;     ///< knob and switch caption; a text strip's captions joined by '|'
+    int x, y, width, height; ///< a knob is width x width
+    int iconStyle = 0;       ///< strips: 0 text, 1 oscillator waves, 2 LFO shapes
+    bool vertical = false;   ///< strips
+};
+
+/** Every parameter's control, in creation order. */
+const std::vector<PanelControlRow>& panelControlRows();
+
+/** Rows before this index are created before the pattern buttons and step grid, the rest after. */
+constexpr size_t panelRowsBeforeStepGrid = 53;

@@ -1,0 +1,55 @@
+#include "PanelTestSupport.h"
+
+namespace panel_tests
+{
+PanelFixture::PanelFixture()
+    : bankFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("morvel-panel-test", "", false))
+{
+    bankFolder.createDirectory();
+    processorInstance = std::make_unique<MorvelOneAudioProcessor> (bankFolder);
+    editorInstance = std::make_unique<MorvelOneAudioProcessorEditor> (*processorInstance);
+}
+
+PanelFixture::~PanelFixture()
+{
+    editorInstance.reset();
+    processorInstance.reset();
+    bankFolder.deleteRecursively();
+}
+
+juce::RangedAudioParameter& PanelFixture::parameter (const char* id)
+{
+    auto* found = processor().parameters.getParameter (id);
+    if (found == nullptr)
+        throw std::runtime_error (std::string ("no parameter ") + id);
+    return *found;
+}
+
+void PanelFixture::setParameter (const char* id, float realValue)
+{
+    auto& p = parameter (id);
+    p.setValueNotifyingHost (p.convertTo0to1 (realValue));
+}
+
+float PanelFixture::parameterValue (const char* id)
+{
+    return processor().parameters.getRawParameterValue (id)->load();
+}
+
+void PanelFixture::tickDisplay()
+{
+    static_cast<juce::Timer&> (panel().getDisplay()).timerCallback();
+}
+
+juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
+                          juce::ModifierKeys modifiers, int clicks)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (
+        juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, clicks, false);
+}
+} // namespace panel_tests

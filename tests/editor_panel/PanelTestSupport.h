@@ -1,0 +1,42 @@
+#pragma once
+
+#include "../../editor/MorvelOneAudioProcessorEditor.h"
+#include "../../processor/MorvelOneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace panel_tests
+{
+/** A processor whose user bank lives in a scratch folder (removed afterwards) and its editor. */
+class PanelFixture : public ::testing::Test
+{
+protected:
+    PanelFixture();
+    ~PanelFixture() override;
+
+    MorvelOneAudioProcessor& processor() { return *processorInstance; }
+    MorvelOneAudioProcessorEditor& editor() { return *editorInstance; }
+    MorvelPanel& panel() { return editorInstance->getPanel(); }
+
+    juce::RangedAudioParameter& parameter (const char* id);
+    /** Sets a parameter to a real (denormalised) value, as a host would. */
+    void setParameter (const char* id, float realValue);
+    float parameterValue (const char* id);
+    /** Runs one tick of the display's program watch. */
+    void tickDisplay();
+
+    juce::File bankFolder;
+
+private:
+    std::unique_ptr<MorvelOneAudioProcessor> processorInstance;
+    std::unique_ptr<MorvelOneAudioProcessorEditor> editorInstance;
+};
+
+/** A mouse event on the component at a position in its own units. */
+juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
+                          juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
+                          int clicks = 1);
+} // namespace panel_tests

@@ -1,0 +1,117 @@
+// The preset controls: stepping, the user-slot box, saving, the name field, and host program changes.
+#include "PanelTestSupport.h"
+
+namespace panel_tests
+{
+using PresetControls = PanelFixture;
+
+struct StepCase
+{
+    int from;
+    bool forward;
+    int expected;
+};
+
+class PresetStepping : public PanelFixture, public ::testing::WithParamInterface<StepCase>
+{
+};
+
+TEST_P (PresetStepping, ArrowButtonsWrapAroundTheTwoHundredPrograms)
+{
+    const auto& c = GetParam();
+    processor().presetManager.selectProgram (c.from);
+    auto& button = c.forward ? panel().nextButton : panel().prevButton;
+    button.onClick();
+    EXPECT_EQ (processor().presetManager.getCurrentIndex(), c.expected);
+    EXPECT_EQ (panel().presetNameField.getText(), processor().presetManager.programName (c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P (Wrap, PresetStepping,
+                          ::testing::Values (StepCase{0, false, 199}, StepCase{199, true, 0},
+                                             StepCase{0, true, 1}, StepCase{100, false, 99},
+                                             StepCase{99, true, 100}));
+
+TEST_F (PresetControls, ButtonsCarryTheirNamesAndCaptions)
+{
+    EXPECT_EQ (panel().prevButton.getName(), "<");
+    EXPECT_EQ (panel().nextButton.getName(), ">");
+    EXPECT_EQ (panel().saveButton.getName(), "SAVE");
+    EXPECT_EQ (panel().randomButton.getName(), "GEN");
+    EXPECT_EQ (panel().clearButton.getName(), "CLR");
+    EXPECT_EQ (panel().userSlotBox.getNumItems(), 100);
+    EXPECT_EQ (panel().userSlotBox.getItemText (0), "USER 001");
+    EXPECT_EQ (panel().userSlotBox.getItemText (99), "USER 100");
+    EXPECT_EQ (panel().userSlotBox.getItemId (99), 100);
+}
+
+TEST_F (PresetControls, UserSlotBoxSelectsTheUserProgram)
+{
+    panel().userSlotBox.setSelectedId (38, juce::sendNotificationSync);
+    EXPECT_EQ (processor().presetManager.getCurrentIndex(), 137);
+    EXPECT_EQ (panel().presetNameField.getText(), processor().presetManager.programName (137));
+}
+
+TEST_F (PresetControls, FactoryProgramsLeaveTheSlotBoxAndUserProgramsMoveIt)
+{
+    processor().presetManager.selectProgram (137);
+    panel().refreshPresetControls();
+    EXPECT_EQ (panel().userSlotBox.getSelectedId(), 38);
+
+    processor().presetManager.selectProgram (5);
+    panel().refreshPresetControls();
+    EXPECT_EQ (panel().userSlotBox.getSelectedId(), 38);
+    EXPECT_EQ (processor().presetManager.getCurrentIndex(), 5) << "refreshing must not select a program";
+}
+
+TEST_F (PresetControls, SaveStoresTheNameFieldIntoTheChosenSlot)
+{
+    panel().userSlotBox.setSelectedId (5, juce::dontSendNotification);
+    panel().presetNameField.setText ("my bass", false);
+    panel().saveButton.onClick();
+
+    EXPECT_EQ (processor().presetManager.getCurrentIndex(), 104);
+    EXPECT_EQ (processor().presetManager.programName (104), "MY BASS");
+    EXPECT_EQ (panel().presetNameField.getText(), "MY BASS");
+    EXPECT_TRUE (bankFolder.getChildFile ("user_presets.xml").existsAsFile());
+}
+
+TEST_F (PresetControls, NameFieldTakesAtMostTwentyTwoCharacters)
+{
+    auto& field = panel().presetNameField;
+    field.setText ({}, false);
+    field.insertTextAtCaret ("ABCDEFGHIJKLMNOPQRSTUV"); // 22
+    EXPECT_EQ (field.getText().length(), 22);
+
+    EXPECT_TRUE (field.keyPressed (juce::KeyPress ('W', {}, 'W')));
+    EXPECT_EQ (field.getText(), "ABCDEFGHIJKLMNOPQRSTUV") << "a 23rd typed character is refused";
+
+    field.setText ({}, false);
+    field.insertTextAtCaret (
+        juce::String::repeatedString ("\xc3\xa9", 30)); // multi-byte characters count as one
+    EXPECT_EQ (field.getText().length(), 22);
+}
+
+TEST_F (PresetControls, HostProgramChangeReachesTheNameFieldWithinOneTick)
+{
+    tickDisplay(); // the display's first tick always reports
+    processor().setCurrentProgram (7);
+    EXPECT_NE (panel().presetNameField.getText(), juce::String()) << "sanity";
+    tickDisplay();
+    EXPECT_EQ (panel().presetNameField.getText(), processor().getProgramName (7));
+
+    processor().setCurrentProgram (137);
+    tickDisplay();
+    EXPECT_EQ (panel().presetNameField.getText(), processor().getProgramName (137));
+    EXPECT_EQ (panel().userSlotBox.getSelectedId(), 38);
+}
+
+TEST_F (PresetControls, RestoredProgramNumberReachesTheNameFieldWithinOneTick)
+{
+    tickDisplay();
+    panel().presetNameField.setText ("EDITED", false);
+    processor().presetManager.setCurrentIndex (150); // what a state restore does: no program applied
+    tickDisplay();
+    EXPECT_EQ (panel().presetNameField.getText(), processor().getProgramName (150));
+    EXPECT_EQ (panel().userSlotBox.getSelectedId(), 51);
+}
+} // namespace panel_tests
