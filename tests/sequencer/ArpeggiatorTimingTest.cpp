@@ -321,3 +321,27 @@ TEST (ArpeggiatorTiming, UnusableHostValuesFallBackInsteadOfStalling)
         EXPECT_LE (noteOns, 20);
     }
 }
+
+TEST (ArpeggiatorTiming, KeysDoNotRestartTheHostLockedClock)
+{
+    ArpRig rig;
+    rig.params.arp_sync = true;
+    HostClock clock; // 120 BPM from beat 0: 1/16 steps every 5512.5 samples
+    // Three steps with 60 and 64, a gap without keys, then the same keys again between two steps.
+    const auto events = runTimeline (rig,
+                                     {timedKey (100, 60), timedKey (100, 64), timedRelease (14000, 60),
+                                      timedRelease (14000, 64), timedKey (20000, 60), timedKey (20000, 64)},
+                                     40000, 256, [&] (int64_t sample) { return clock.at (sample); });
+    const auto ons = eventsOfKind (events, On);
+    // The first block holds the step at beat 0, so the keys already play there.
+    const std::vector<double> steps = {0, 5512.5, 11025, 22050, 27562.5, 33075, 38587.5};
+    ASSERT_EQ (ons.size(), steps.size());
+    for (size_t k = 0; k < ons.size(); ++k)
+    {
+        SCOPED_TRACE ("note " + std::to_string (k));
+        EXPECT_TRUE (isFloorOf (steps[k], ons[k].position)) << ons[k].position;
+        // The position in the order runs on through the pause: 60 64 60 | 64 60 64 60.
+        const int expected[] = {60, 64, 60, 64, 60, 64, 60};
+        EXPECT_EQ (ons[k].event.number, expected[k]);
+    }
+}
