@@ -64,6 +64,11 @@ juce::Rectangle<float> ChoiceStrip::boxBounds (int index) const
             juce::jmax (cell.getHeight() - 2.0f, 0.0f)};
 }
 
+juce::String ChoiceStrip::caption (int index) const
+{
+    return index >= 0 && index < labels.size() ? labels[index] : juce::String (index);
+}
+
 float ChoiceStrip::captionFontHeight (juce::Rectangle<float> box) noexcept
 {
     return box.getHeight() < 16.0f ? 9.5f : 10.5f;
@@ -142,9 +147,8 @@ void ChoiceStrip::paint (juce::Graphics& g)
         g.setColour (content);
         if (iconStyle == textCaptions)
         {
-            const auto caption = i < labels.size() ? labels[i] : juce::String (i);
             g.setFont (juce::Font (captionFontHeight (box), juce::Font::bold));
-            g.drawText (caption, box, juce::Justification::centred, false);
+            g.drawText (caption (i), box, juce::Justification::centred, false);
         }
         else
         {

@@ -30,6 +30,8 @@ public:
     juce::Rectangle<float> cellBounds (int index) const;
     /** The drawn box of segment i: its cell inset by 1. */
     juce::Rectangle<float> boxBounds (int index) const;
+    /** Caption of segment i in style 0: its label, or its index when there are fewer labels. */
+    juce::String caption (int index) const;
     /** Caption size for a box: 9.5 when it is lower than 16 units, else 10.5. */
     static float captionFontHeight (juce::Rectangle<float> box) noexcept;
 

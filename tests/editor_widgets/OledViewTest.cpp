@@ -1,0 +1,153 @@
+#include "../../editor/ui/OledView.h"
+#include "../../editor/ui/Colours.h"
+#include "WidgetTestSupport.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+class OledViewTest : public ::testing::Test
+{
+protected:
+    OledViewTest() : oled (processor.get()) { oled.setBounds (0, 0, 330, 112); }
+
+    std::vector<juce::Point<float>> tracePoints()
+    {
+        std::vector<juce::Point<float>> points;
+        const auto trace = oled.scopeTrace (330.0f);
+        juce::Path::Iterator it (trace);
+        while (it.next())
+            if (it.elementType == juce::Path::Iterator::startNewSubPath ||
+                it.elementType == juce::Path::Iterator::lineTo)
+                points.emplace_back (it.x1, it.y1);
+        return points;
+    }
+
+    widget_tests::ScratchProcessor processor;
+    OledView oled;
+};
+
+TEST_F (OledViewTest, ProgramLineNamesFactoryAndUserPrograms)
+{
+    struct Case
+    {
+        int program;
+        const char* prefix;
+        bool factory;
+    };
+    for (const auto& c : {Case{0, "FACTORY 001/100  [", true}, Case{99, "FACTORY 100/100  [", true},
+                          Case{100, "USER U001/100", false}, Case{106, "USER U007/100", false},
+                          Case{199, "USER U100/100", false}})
+    {
+        SCOPED_TRACE (c.program);
+        processor.get().presetManager.selectProgram (c.program);
+        const auto line = oled.programLine();
+        if (c.factory)
+            EXPECT_EQ (line.text,
+                       c.prefix + processor.get().presetManager.getPreset (c.program).category + "]");
+        else
+            EXPECT_EQ (line.text, juce::String (c.prefix));
+        EXPECT_EQ (line.colour, ui::colours::glow.withAlpha (static_cast<juce::uint8> (217)));
+    }
+}
+
+TEST_F (OledViewTest, ArpLineShowsModeAndRateOnlyWhileTheArpeggiatorIsOn)
+{
+    struct Case
+    {
+        float on;
+        float mode;
+        float rate;
+        const char* text;
+    };
+    for (const auto& c : {Case{1.0f, 2.0f, 3.0f, "ARP U/D 1/16"}, Case{1.0f, 0.0f, 0.0f, "ARP UP 1/4"},
+                          Case{1.0f, 6.0f, 5.0f, "ARP CHORD 1/32"}, Case{1.0f, 5.0f, 4.0f, "ARP PLAY 1/16T"},
+                          Case{0.0f, 2.0f, 3.0f, "ARP OFF"}, Case{0.0f, 6.0f, 0.0f, "ARP OFF"}})
+    {
+        SCOPED_TRACE (c.text);
+        processor.setParameter ("arp_on", c.on);
+        processor.setParameter ("arp_mode", c.mode);
+        processor.setParameter ("arp_rate", c.rate);
+        const auto line = oled.arpLine();
+        EXPECT_EQ (line.text, juce::String (c.text));
+        EXPECT_EQ (line.colour, c.on > 0.5f ? ui::colours::glow
+                                            : ui::colours::grey.withAlpha (static_cast<juce::uint8> (153)));
+    }
+}
+
+TEST_F (OledViewTest, ReportsEveryProgramChangeAtTheNextTick)
+{
+    int reports = 0;
+    oled.onPresetChanged = [&reports] { ++reports; };
+
+    oled.timerCallback();
+    EXPECT_EQ (reports, 1) << "the first tick always reports";
+    oled.timerCallback();
+    EXPECT_EQ (reports, 1);
+
+    processor.get().presetManager.selectProgram (137);
+    oled.timerCallback();
+    EXPECT_EQ (reports, 2);
+    processor.get().presetManager.setCurrentIndex (3);
+    oled.timerCallback();
+    oled.timerCallback();
+    EXPECT_EQ (reports, 3);
+
+    oled.onPresetChanged = nullptr;
+    processor.get().presetManager.setCurrentIndex (4);
+    oled.timerCallback();
+    EXPECT_EQ (reports, 3);
+}
+
+TEST_F (OledViewTest, TraceShowsTheNewestSamplesOldestFirstAcrossTheFrame)
+{
+    auto& fx = processor.fxRack();
+    for (size_t i = 0; i < fx.scopeRing.size(); ++i)
+        fx.scopeRing[i].store (static_cast<float> (i % 9) * 0.2f - 0.8f);
+    fx.scopeWriteIndex.store (100);
+
+    const auto points = tracePoints();
+    ASSERT_EQ (points.size(), 160u);
+    for (size_t k = 0; k < points.size(); ++k)
+    {
+        const auto slot = (100 + 352 + k) % 512;
+        const auto sample = static_cast<float> (slot % 9) * 0.2f - 0.8f;
+        EXPECT_NEAR (points[k].y, 71.0f - sample * 34.0f * 0.46f, 1.0e-4f) << k;
+    }
+    EXPECT_FLOAT_EQ (points.front().x, 12.0f);
+    EXPECT_FLOAT_EQ (points.back().x, 318.0f);
+}
+
+TEST_F (OledViewTest, SilenceIsFlatAndLoudSamplesStayInsideTheFrame)
+{
+    struct Case
+    {
+        float sample;
+        float y;
+    };
+    auto& fx = processor.fxRack();
+    for (const auto& c : {Case{0.0f, 71.0f}, Case{1.0f, 71.0f - 15.64f}, Case{7.5f, 71.0f - 15.64f},
+                          Case{-3.0f, 71.0f + 15.64f}, Case{std::numeric_limits<float>::quiet_NaN(), 71.0f},
+                          Case{-std::numeric_limits<float>::infinity(), 71.0f}})
+    {
+        SCOPED_TRACE (c.sample);
+        for (auto& s : fx.scopeRing)
+            s.store (c.sample);
+        for (const auto& point : tracePoints())
+            EXPECT_NEAR (point.y, c.y, 1.0e-4f);
+    }
+}
+
+TEST_F (OledViewTest, PaintDrawsTheTraceOnTheZeroLine)
+{
+    const auto image = widget_tests::paintToImage (oled);
+    // The bright core of a flat trace lies on the zero line; the display body is dark amber.
+    const auto onTrace = image.getPixelAt (165, 71);
+    const auto body = image.getPixelAt (165, 100);
+    EXPECT_GT (onTrace.getRed(), 200);
+    EXPECT_LT (body.getRed(), 0x40);
+    EXPECT_EQ (body.getAlpha(), 255);
+}
+} // namespace

@@ -1,0 +1,45 @@
+#include "../../editor/ui/TubeBay.h"
+#include "WidgetTestSupport.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+double flicker (double t)
+{
+    return 1.0 + 0.022 * std::sin (6.9 * t) + 0.014 * std::sin (17.3 * t + 1.3) + 0.008 * std::sin (41.0 * t);
+}
+
+TEST (TubeBay, ValvesWarmUpOverTwoPointTwoSecondsThenFollowTheDrive)
+{
+    struct Case
+    {
+        double seconds;
+        float tubeGlow;
+        double expected;
+    };
+    for (const auto& c :
+         {Case{0.0, 1.0f, 0.0}, Case{-1.0, 1.0f, 0.0}, Case{1.1, 0.0f, 0.5 * 0.42 * flicker (1.1)},
+          Case{2.2, 0.0f, 0.42 * flicker (2.2)}, Case{10.0, 0.0f, 0.42 * flicker (10.0)},
+          Case{10.0, 0.5f, 0.71 * flicker (10.0)}, Case{10.0, 3.0f, std::min (1.0, flicker (10.0))},
+          Case{10.0, -2.0f, 0.42 * flicker (10.0)},
+          Case{10.0, std::numeric_limits<float>::quiet_NaN(), 0.42 * flicker (10.0)}})
+    {
+        SCOPED_TRACE (testing::Message() << c.seconds << " s, glow " << c.tubeGlow);
+        EXPECT_NEAR (TubeBay::glowLevel (c.seconds, c.tubeGlow), c.expected, 1.0e-6);
+    }
+}
+
+TEST (TubeBay, PaintsItsFrameWithOrWithoutThePictures)
+{
+    widget_tests::ScratchProcessor processor;
+    TubeBay bay (processor.get());
+    bay.setBounds (0, 0, 252, 112);
+    const auto image = widget_tests::paintToImage (bay);
+    // The rim runs along the top edge; near a corner the picture or at least its vignette darkens the bay.
+    const auto rim = image.getPixelAt (126, 0);
+    EXPECT_GT (rim.getRed(), rim.getGreen() + 60);
+    EXPECT_GT (image.getPixelAt (20, 20).getAlpha(), 0);
+}
+} // namespace

@@ -1,0 +1,78 @@
+#include "WidgetTestSupport.h"
+
+#include <cstdlib>
+
+namespace widget_tests
+{
+namespace
+{
+/** The GUI framework for the whole run, with the per-user folders pointed at a scratch place. */
+class GuiEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        scratchHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("morvel-widgets-home", "", false);
+        scratchHome.createDirectory();
+        setenv ("XDG_CONFIG_HOME", scratchHome.getFullPathName().toRawUTF8(), 1);
+        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+
+    void TearDown() override
+    {
+        gui.reset();
+        scratchHome.deleteRecursively();
+    }
+
+private:
+    juce::File scratchHome;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
+};
+
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new GuiEnvironment());
+} // namespace
+
+ScratchProcessor::ScratchProcessor()
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getNonexistentChildFile ("morvel-widgets-bank", "", false))
+{
+    folder.createDirectory();
+    processor = std::make_unique<MorvelOneAudioProcessor> (folder);
+}
+
+ScratchProcessor::~ScratchProcessor()
+{
+    processor.reset();
+    folder.deleteRecursively();
+}
+
+void ScratchProcessor::setParameter (const char* id, float realValue)
+{
+    auto* parameter = processor->parameters.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+}
+
+float ScratchProcessor::parameterValue (const char* id)
+{
+    return processor->parameters.getRawParameterValue (id)->load();
+}
+
+juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
+                          juce::ModifierKeys modifiers, int clicks)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                             &component, now, position, now, clicks, false);
+}
+
+juce::Image paintToImage (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+    component.paint (g);
+    return image;
+}
+} // namespace widget_tests

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "../../processor/MorvelOneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace widget_tests
+{
+/** A processor whose user bank lives in a scratch folder, removed afterwards. */
+class ScratchProcessor
+{
+public:
+    ScratchProcessor();
+    ~ScratchProcessor();
+
+    MorvelOneAudioProcessor& get() { return *processor; }
+    FxRack& fxRack() { return const_cast<FxRack&> (processor->engine.getFxRack()); }
+    /** Sets a parameter to a real (denormalised) value, as the host would. */
+    void setParameter (const char* id, float realValue);
+    float parameterValue (const char* id);
+
+private:
+    juce::File folder;
+    std::unique_ptr<MorvelOneAudioProcessor> processor;
+};
+
+/** A mouse event at a position in the component's own units. */
+juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
+                          juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
+                          int clicks = 1);
+
+/** Paints the component alone into an ARGB image of its size. */
+juce::Image paintToImage (juce::Component& component);
+} // namespace widget_tests
