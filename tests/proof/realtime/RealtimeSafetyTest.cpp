@@ -1,0 +1,238 @@
+// processBlock in steady state makes no heap allocation, whatever plays and whatever the other threads
+// change between blocks.
+
+#include "AllocationCounter.h"
+#include "processor/MorvelOneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <thread>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int maxBlock = 512;
+
+class PlayingPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::int64 samplePosition = 0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (128.0);
+        info.setTimeInSamples (samplePosition);
+        info.setPpqPosition ((double) samplePosition / sampleRate * 128.0 / 60.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+void setParameter (MorvelOneAudioProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (processor.parameters.getParameterRange (id).convertTo0to1 (value));
+}
+
+PatternBytes busyPattern()
+{
+    PatternBytes pattern;
+    for (int step = 0; step < 16; ++step)
+    {
+        pattern.stepFlags[(size_t) step] =
+            (uint8_t) (step % 5 == 4 ? 0
+                                     : StepFlag::Gate | (step % 3 == 0 ? StepFlag::Accent : 0) |
+                                           (step % 4 == 1 ? StepFlag::Slide : 0));
+        pattern.stepSemis[(size_t) step] = (int8_t) ((step * 7) % 25 - 12);
+    }
+    return pattern;
+}
+
+/** Chords of three to six notes, with stealing, bend, mod wheel and pedal. */
+void chordTraffic (juce::MidiBuffer& midi, int block, int numSamples, std::mt19937& random)
+{
+    const int root = 36 + (block * 5) % 36;
+    if (block % 6 == 0)
+        for (int i = 0; i < 3 + block % 4; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (1, root + i * 4, (juce::uint8) (40 + i * 20)),
+                           (int) (random() % (unsigned) numSamples));
+    if (block % 6 == 4)
+        for (int i = 0; i < 6; ++i)
+            midi.addEvent (juce::MidiMessage::noteOff (1, root - 20 + i * 4), numSamples - 1);
+    if (block % 5 == 2)
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, (int) (random() % 16384)), 0);
+    if (block % 7 == 3)
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, (int) (random() % 128)), numSamples / 2);
+    if (block % 16 == 8)
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, block % 32 == 8 ? 127 : 0), 0);
+    if (block % 40 == 39)
+        midi.addEvent (juce::MidiMessage::allNotesOff (1), numSamples - 1);
+}
+
+struct Scenario
+{
+    const char* name;
+    std::function<void (MorvelOneAudioProcessor&)> setUp;
+    /** Runs on another thread while the audio thread waits between two blocks; may be empty. */
+    std::function<void (MorvelOneAudioProcessor&, int block, const juce::MemoryBlock& otherState)>
+        betweenBlocks;
+};
+
+// Without this the test below could never fail: the counter must see what the framework and the
+// standard library allocate, through new as well as malloc.
+TEST (AllocationCounter, SeesNewMallocAndContainerGrowth)
+{
+    void* volatile sink = nullptr;
+    const std::function<void()> allocators[] = {
+        [&]
+        {
+            sink = std::malloc (64);
+            std::free (sink);
+        },
+        [&]
+        {
+            auto* number = new int (7);
+            sink = number;
+            delete number;
+        },
+        [&]
+        {
+            std::vector<float> values (100);
+            sink = values.data();
+        },
+        [&]
+        {
+            juce::String text ("a text long enough to need the heap, past any small-string buffer");
+            sink = (void*) text.toRawUTF8();
+        },
+    };
+    for (const auto& allocate : allocators)
+    {
+        allocation_counter::arm();
+        allocate();
+        EXPECT_GE (allocation_counter::disarm(), 1u);
+    }
+}
+
+class RealtimeSafety : public testing::TestWithParam<Scenario>
+{
+};
+
+TEST_P (RealtimeSafety, ProcessBlockNeverAllocatesInSteadyState)
+{
+    const auto& scenario = GetParam();
+    const auto bankFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getNonexistentChildFile ("morvel-rt-bank-", "", false);
+    {
+        // Another instance's state, for restoring between blocks.
+        MorvelOneAudioProcessor other (bankFolder);
+        other.setCurrentProgram (3);
+        juce::MemoryBlock otherState;
+        other.getStateInformation (otherState);
+
+        MorvelOneAudioProcessor processor (bankFolder);
+        PlayingPlayHead playHead;
+        processor.setPlayHead (&playHead);
+        scenario.setUp (processor);
+        processor.prepareToPlay (sampleRate, maxBlock);
+
+        juce::AudioBuffer<float> buffer (2, maxBlock);
+        juce::MidiBuffer midi;
+        midi.ensureSize (16384);
+        std::mt19937 random (1234);
+
+        size_t allocations = 0, firstSize = 0;
+        int firstBlock = -1;
+        for (int block = 0; block < 1200; ++block)
+        {
+            const int numSamples = block % 9 == 0 ? maxBlock : 1 + (int) (random() % maxBlock);
+            buffer.setSize (2, numSamples, false, false, true);
+            midi.clear();
+            chordTraffic (midi, block, numSamples, random);
+
+            {
+                allocation_counter::ScopedArm armed;
+                processor.processBlock (buffer, midi);
+                const auto made = allocation_counter::disarm();
+                if (made > 0 && firstBlock < 0)
+                {
+                    firstBlock = block;
+                    firstSize = allocation_counter::firstSize();
+                }
+                allocations += made;
+            }
+            playHead.samplePosition += numSamples;
+
+            if (scenario.betweenBlocks)
+                std::thread ([&] { scenario.betweenBlocks (processor, block, otherState); }).join();
+        }
+        EXPECT_EQ (allocations, 0u) << "first in block " << firstBlock << ", " << firstSize << " bytes";
+        processor.setPlayHead (nullptr);
+    }
+    bankFolder.deleteRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Scenarios, RealtimeSafety,
+    testing::Values (Scenario{"chords", [] (MorvelOneAudioProcessor&) {}, {}},
+                     Scenario{"arpeggiator_with_pattern",
+                              [] (MorvelOneAudioProcessor& p)
+                              {
+                                  setParameter (p, "arp_on", 1.0f);
+                                  setParameter (p, "arp_pattern", 1.0f);
+                                  setParameter (p, "arp_oct", 3.0f);
+                                  setParameter (p, "arp_rate", 5.0f);
+                                  p.acidPattern.store (busyPattern());
+                              },
+                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
+                              {
+                                  if (block % 50 == 0)
+                                  {
+                                      setParameter (p, "arp_mode", (float) ((block / 50) % 7));
+                                      setParameter (p, "arp_latch", (block / 50) % 3 == 0 ? 1.0f : 0.0f);
+                                      setParameter (p, "arp_sync", (block / 50) % 2 == 0 ? 1.0f : 0.0f);
+                                  }
+                              }},
+                     Scenario{"every_effect_on",
+                              [] (MorvelOneAudioProcessor& p)
+                              {
+                                  for (const char* id : {"fx_od_on", "fx_fuzz_on", "fx_dly_on", "fx_rev_on"})
+                                      setParameter (p, id, 1.0f);
+                                  setParameter (p, "fx_dly_fb", 0.9f);
+                                  setParameter (p, "uni_detune", 0.8f);
+                                  setParameter (p, "noise_level", 0.5f);
+                                  setParameter (p, "lfo1_depth", 1.0f);
+                                  setParameter (p, "lfo2_depth", 1.0f);
+                              },
+                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
+                              {
+                                  if (block % 40 == 0)
+                                  {
+                                      setParameter (p, "fx_dly_sync", (float) ((block / 40) % 5));
+                                      setParameter (p, "filter_mode", (float) ((block / 40) % 4));
+                                      setParameter (p, "mono", (block / 40) % 3 == 0 ? 1.0f : 0.0f);
+                                  }
+                              }},
+                     Scenario{"programs_and_state_from_another_thread", [] (MorvelOneAudioProcessor&) {},
+                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock& otherState)
+                              {
+                                  if (block % 3 == 0)
+                                      p.setCurrentProgram ((block * 37) % 200);
+                                  if (block % 5 == 0)
+                                      p.setStateInformation (otherState.getData(),
+                                                             (int) otherState.getSize());
+                                  if (block % 4 == 1)
+                                      p.keyboardState.noteOn (1, 48 + block % 24, 0.8f);
+                                  if (block % 4 == 3)
+                                      p.keyboardState.noteOff (1, 48 + (block - 2) % 24, 0.0f);
+                                  if (block % 7 == 0)
+                                      p.acidPattern.store (busyPattern());
+                                  p.pitchWheel.store ((float) (block % 21 - 10) / 10.0f);
+                                  p.modWheel.store ((float) (block % 11) / 10.0f);
+                              }}),
+    [] (const testing::TestParamInfo<Scenario>& scenario) { return std::string (scenario.param.name); });
+} // namespace
