@@ -81,15 +81,18 @@ void checkReference (const std::vector<TimedEvent>& reference)
 }
 } // namespace
 
-TEST (SequencerBlockSize, FreeRunningEventsDoNotDependOnTheBlockSize)
+/** Renders the phrase with every block size and compares each run with the largest blocks' run. */
+template <typename Clock>
+void expectBlockSizeIndependence (bool hostSync, Clock&& clock)
 {
     std::vector<std::vector<TimedEvent>> runs;
     for (const int blockSize : blockSizes)
     {
         SequencerEngineRig rig;
         configure (rig);
+        rig.params.arp_sync = hostSync;
         addPhrase (rig);
-        runs.push_back (rig.run (totalSamples, blockSize));
+        runs.push_back (rig.run (totalSamples, blockSize, clock));
     }
     checkReference (runs.back());
     for (size_t r = 0; r + 1 < runs.size(); ++r)
@@ -99,25 +102,15 @@ TEST (SequencerBlockSize, FreeRunningEventsDoNotDependOnTheBlockSize)
     }
 }
 
+TEST (SequencerBlockSize, FreeRunningEventsDoNotDependOnTheBlockSize)
+{
+    expectBlockSizeIndependence (false, [] (int64_t) { return noHostTransport(); });
+}
+
 TEST (SequencerBlockSize, HostLockedEventsDoNotDependOnTheBlockSize)
 {
     HostClock clock;
     clock.bpm = 133.0;
     clock.startBeat = 7.77;
-    std::vector<std::vector<TimedEvent>> runs;
-    for (const int blockSize : blockSizes)
-    {
-        SequencerEngineRig rig;
-        configure (rig);
-        rig.params.arp_sync = true;
-        addPhrase (rig);
-        runs.push_back (
-            rig.run (totalSamples, blockSize, [&] (int64_t sample) { return clock.at (sample); }));
-    }
-    checkReference (runs.back());
-    for (size_t r = 0; r + 1 < runs.size(); ++r)
-    {
-        SCOPED_TRACE ("blocks of " + std::to_string (blockSizes[r]));
-        expectSameEvents (runs.back(), runs[r]);
-    }
+    expectBlockSizeIndependence (true, [&] (int64_t sample) { return clock.at (sample); });
 }
