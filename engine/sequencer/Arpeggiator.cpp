@@ -10,8 +10,9 @@ constexpr size_t sequenceCapacity = 1024; // 128 keys x 4 octaves, doubled by Up
 constexpr double stepTolerance = 1.0e-9;  // beats; a step on a block boundary survives rounding
 constexpr double gateGuard = 0.001;       // beats; gated notes end this much before their grid end
 
-// Host values past these would stall or overflow the beat arithmetic; such a host is treated as
-// supplying no tempo or no position.
+// A runaway host tempo would put millions of steps into one block, and a position past any song would
+// overflow the step numbers: the tempo is limited to maxHostTempo (a non-finite or non-positive one counts
+// as absent), and a non-finite position or one beyond maxHostPosition counts as absent.
 constexpr double maxHostTempo = 1000.0;
 constexpr double maxHostPosition = 1.0e15;
 
@@ -279,7 +280,7 @@ void Arpeggiator::runSteps (const EngineParams& params, const AcidPattern& patte
 
 void Arpeggiator::process (const EngineParams& params, const HostTransport& transport, int numSamples,
                            const std::vector<NoteEvent>& input, std::vector<NoteEvent>& output,
-                           const AcidPattern& pattern)
+                           const AcidPattern& pattern) noexcept
 {
     if (!params.arp_on)
     {

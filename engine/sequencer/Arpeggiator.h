@@ -45,7 +45,7 @@ public:
     /** Turns one block's input events into the events for the voices (appended to output, unsorted). */
     void process (const EngineParams& params, const HostTransport& transport, int numSamples,
                   const std::vector<NoteEvent>& input, std::vector<NoteEvent>& output,
-                  const AcidPattern& pattern);
+                  const AcidPattern& pattern) noexcept;
 
     /** Pattern step (0..15) of the last step that had notes; -1 when idle. Read by the editor. */
     std::atomic<int32_t> currentStep{-1};
