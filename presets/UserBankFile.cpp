@@ -85,5 +85,23 @@ bool readUserBankFile (const juce::File& file, std::vector<Preset>& userPresets)
 
 bool writeUserBankFile (const juce::File& file, const std::vector<Preset>& userPresets)
 {
-    return createUserBankXml (userPresets)->writeTo (file);
+    juce::MemoryOutputStream document;
+    createUserBankXml (userPresets)->writeTo (document, {});
+    const auto expected = document.getMemoryBlock();
+
+    // The stream reports a short write (full disk, size limit) as success, so the temporary file is
+    // read back before it may replace the previous bank.
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (!out.openedOk() || !out.write (expected.getData(), expected.getSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    juce::MemoryBlock written;
+    if (!temporary.getFile().loadFileAsData (written) || written != expected)
+        return false;
+    return temporary.overwriteTargetFileWithTemporary();
 }

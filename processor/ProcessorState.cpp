@@ -7,7 +7,7 @@
 namespace
 {
 /** A parameter value that is not a finite float (corruption: "nan", "inf", 1e39) must never reach
-    a parameter; its child is dropped, so that parameter keeps its current value. */
+    a parameter; its child is dropped, so the parameter tree treats it as missing (its default). */
 void dropNonFiniteValues (juce::ValueTree& state)
 {
     for (int i = state.getNumChildren(); --i >= 0;)
