@@ -18,6 +18,11 @@ struct AssetCase
     int tolerance;
 };
 
+void PrintTo (const AssetCase& c, std::ostream* os)
+{
+    *os << c.resource;
+}
+
 /** Mean colour of the pixels that are at least half opaque. */
 juce::Colour meanOpaqueColour (const juce::Image& image)
 {

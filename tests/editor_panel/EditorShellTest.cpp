@@ -11,6 +11,11 @@ struct ScaleCase
     float scale;
 };
 
+void PrintTo (const ScaleCase& c, std::ostream* os)
+{
+    *os << c.width << "x" << c.height;
+}
+
 class EditorScaling : public PanelFixture, public ::testing::WithParamInterface<ScaleCase>
 {
 };

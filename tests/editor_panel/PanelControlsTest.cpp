@@ -96,6 +96,11 @@ struct DefaultCase
     float expectedDefault;
 };
 
+void PrintTo (const DefaultCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
+
 class KnobReset : public PanelFixture, public ::testing::WithParamInterface<DefaultCase>
 {
 protected:

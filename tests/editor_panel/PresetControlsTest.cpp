@@ -12,6 +12,11 @@ struct StepCase
     int expected;
 };
 
+void PrintTo (const StepCase& c, std::ostream* os)
+{
+    *os << (c.forward ? ">" : "<") << " from " << c.from;
+}
+
 class PresetStepping : public PanelFixture, public ::testing::WithParamInterface<StepCase>
 {
 };

@@ -51,6 +51,11 @@ struct SnapshotCase
     const char* fileName;
 };
 
+void PrintTo (const SnapshotCase& c, std::ostream* os)
+{
+    *os << c.fileName;
+}
+
 class EditorSnapshot : public PanelFixture, public ::testing::WithParamInterface<SnapshotCase>
 {
 };
