@@ -210,3 +210,22 @@ TEST_F (StepGridTest, OnlyThePlayheadStepIsHighlighted)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F (StepGridTest, UngatingAStepChangesItsButtonAtTheNextPaint)
+{
+    pattern.stepFlags[7].store (StepFlag::Gate);
+    const auto button = grid.cellBounds (ui::StepGrid::stepRow, 7);
+    const auto x = static_cast<int> (button.getCentreX()) - 10;
+    const auto gated = widget_tests::paintToImage (grid).getPixelAt (x, 12);
+
+    click (ui::StepGrid::stepRow, 7);
+    const auto ungated = widget_tests::paintToImage (grid).getPixelAt (x, 12);
+    EXPECT_NE (gated, ungated);
+    EXPECT_GT (gated.getRed(), ungated.getRed()) << "a gated button is lit red";
+
+    click (ui::StepGrid::stepRow, 7);
+    EXPECT_EQ (widget_tests::paintToImage (grid).getPixelAt (x, 12), gated);
+}
+} // namespace
