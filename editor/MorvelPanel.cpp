@@ -8,11 +8,6 @@
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
-
-juce::Font boldSans (float height)
-{
-    return juce::Font (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold);
-}
 } // namespace
 
 MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
@@ -34,8 +29,7 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
     addAndMakeVisible (meter);
 
     presetNameField.setBounds (580, 24, 314, 26);
-    presetNameField.setFont (
-        juce::Font (juce::Font::getDefaultMonospacedFontName(), 17.0f, juce::Font::bold));
+    presetNameField.setFont (ui::MorvelLookAndFeel::boldMono (17.0f));
     presetNameField.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
     presetNameField.setColour (juce::TextEditor::textColourId, ui::colours::glow);
     presetNameField.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
@@ -172,7 +166,7 @@ void MorvelPanel::addKnob (const char* parameterId, const char* caption, int x, 
     auto& label = knob->caption;
     label.setText (caption, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
-    label.setFont (boldSans (9.5f));
+    label.setFont (ui::MorvelLookAndFeel::boldSans (9.5f));
     label.setColour (juce::Label::textColourId, ui::colours::cream.withAlpha ((juce::uint8) 230));
     label.setInterceptsMouseClicks (false, false);
     label.setBounds (x - 8, y + size, size + 16, 13);

@@ -6,15 +6,7 @@
 
 namespace
 {
-juce::Font boldSans (float height)
-{
-    return juce::Font (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold);
-}
-
-juce::Font boldMono (float height)
-{
-    return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::bold);
-}
+using ui::MorvelLookAndFeel;
 
 /** The surface texture, anchored at the panel origin so every tiled fill lines up seamlessly. */
 void setPanelTexture (juce::Graphics& g)
@@ -35,7 +27,7 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Colour colour
                 juce::Rectangle<float> box, juce::Justification justification)
 {
     g.setColour (colour);
-    g.setFont (boldSans (size));
+    g.setFont (MorvelLookAndFeel::boldSans (size));
     g.drawText (text, box, justification, false);
 }
 } // namespace
@@ -137,7 +129,7 @@ void MorvelPanel::paint (juce::Graphics& g)
     const auto status =
         arpStatusLines (rawParameter ("arp_sync"), rawParameter ("arp_bpm"), rawParameter ("arp_pattern"));
     g.setColour (glow);
-    g.setFont (boldMono (10.0f));
+    g.setFont (MorvelLookAndFeel::boldMono (10.0f));
     for (int line = 0; line < status.size(); ++line)
         g.drawText (status[line],
                     juce::Rectangle<float> (642.0f, 370.0f + 18.0f * (float) line, 76.0f, 14.0f), centred,

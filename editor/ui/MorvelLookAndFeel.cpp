@@ -12,17 +12,17 @@ juce::Point<float> polar (float cx, float cy, float distance, float angle) noexc
 {
     return {cx + distance * std::sin (angle), cy - distance * std::cos (angle)};
 }
+} // namespace
 
-juce::Font boldSans (float height)
+juce::Font MorvelLookAndFeel::boldSans (float height)
 {
     return juce::Font (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold);
 }
 
-juce::Font boldMono (float height)
+juce::Font MorvelLookAndFeel::boldMono (float height)
 {
     return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::bold);
 }
-} // namespace
 
 MorvelLookAndFeel::MorvelLookAndFeel()
 {

@@ -22,6 +22,10 @@ public:
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 
+    /** The panel's two text faces: the default sans-serif and monospaced typefaces, bold. */
+    static juce::Font boldSans (float height);
+    static juce::Font boldMono (float height);
+
     /** Caption size of a switch: 11 when its pad (height - 1) is taller than 20 units, else 10. */
     static float switchCaptionHeight (int buttonHeight) noexcept;
     /** The value arc's fixed end: the middle of the sweep on a range that spans 0, else its start. */
