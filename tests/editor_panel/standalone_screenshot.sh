@@ -22,19 +22,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number: the first without a lock file.
-display_number=91
-while [[ -e "/tmp/.X${display_number}-lock" || -e "/tmp/.X11-unix/X${display_number}" ]]; do
-    display_number=$((display_number + 1))
-done
-export DISPLAY=":${display_number}"
-Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+# The server picks a free display number itself and reports it, so parallel runs cannot collide.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
+    [[ -s "$scratch/display" ]] && break
+    sleep 0.1
+done
+[[ -s "$scratch/display" ]] || { echo "Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(tr -d '[:space:]' <"$scratch/display")"
+for _ in $(seq 1 50); do
     xwininfo -root >/dev/null 2>&1 && break
     sleep 0.1
 done
-xwininfo -root >/dev/null 2>&1 || { echo "Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
 
 # Settings and the user bank go to a scratch folder, never the real user's.
 export XDG_CONFIG_HOME="$scratch/config"
