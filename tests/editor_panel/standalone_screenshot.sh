@@ -7,7 +7,7 @@ set -euo pipefail
 app="$1"
 out="$2"
 [[ -x "$app" ]] || { echo "no standalone program at $app" >&2; exit 1; }
-for tool in Xvfb xdotool xwininfo import; do
+for tool in Xvfb xdotool xwininfo import identify; do
     command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 mkdir -p "$(dirname "$out")"
@@ -64,6 +64,6 @@ import -window root "$out"
 import -window "$window" "$scratch/window.png"
 
 # The editor's picture is not blank: many distinct colours in the window.
-colours="$(convert "$scratch/window.png" -format '%k' info:)"
+colours="$(identify -format '%k' "$scratch/window.png")"
 echo "screenshot $out, window shows $colours colours"
 (( colours > 1000 )) || { echo "the window looks empty" >&2; exit 1; }
