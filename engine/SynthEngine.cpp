@@ -201,9 +201,17 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
         ctx.resonance = smoothedResonance;
         ctx.numSamples = len;
 
-        for (auto& voice : voices)
-            if (voice.active)
-                voice.render (mixLeft.data() + pos, mixRight.data() + pos, ctx, noiseSeed);
+        if (useReferenceVoices)
+        {
+            for (auto& voice : voices)
+                if (voice.active)
+                    voice.render (mixLeft.data() + pos, mixRight.data() + pos, ctx, noiseSeed);
+        }
+        else
+        {
+            voiceLanes.render (voices.data(), numVoices, mixLeft.data() + pos, mixRight.data() + pos, ctx,
+                               noiseSeed);
+        }
 
         pos += len;
     }

@@ -8,6 +8,7 @@
 #include "sequencer/Arpeggiator.h"
 #include "voice/Lfo.h"
 #include "voice/Voice.h"
+#include "voice/VoiceLanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -41,6 +42,12 @@ public:
     int activeVoiceCount() const noexcept;
     double getSampleRate() const noexcept { return sampleRate; }
 
+    /** Renders the voices one by one with Voice::render instead of in vector lanes (the same samples; the
+        straightforward form, kept as the reference the lanes are checked against). */
+    void setUseReferenceVoices (bool useReference) noexcept { useReferenceVoices = useReference; }
+    /** Narrows the lanes' instruction set (Avx2 falls back to Sse2 where the processor lacks it). */
+    void setLaneIsa (LaneIsa isa) noexcept { voiceLanes.setIsa (isa); }
+
     /** Events of the last block after sorting, as they were dispatched. */
     const std::vector<NoteEvent>& lastBlockEvents() const noexcept { return events; }
 
@@ -73,6 +80,8 @@ private:
     LfoState lfo1, lfo2;
     std::vector<float> mixLeft, mixRight;
     FxRack fxRack;
+    VoiceLanes voiceLanes;
+    bool useReferenceVoices = false;
 };
 
 /** Length of the sub-block starting at pos of an n-sample block: at most maxSubBlock, ending at the next

@@ -14,8 +14,22 @@ float ladderCutoffLimit (float sampleRate) noexcept
     return upper < 19000.0f ? upper : 19000.0f;
 }
 
+float ladderFeedback (const VoiceRenderContext& ctx, bool accent) noexcept
+{
+    float r = ctx.resonance + ctx.resonanceMod + (accent ? 0.06f : 0.0f);
+    r = std::clamp (r, 0.0f, 1.0f);
+    r = std::min (r, 0.985f);
+    return (1.0f - std::pow (1.0f - r, 2.2f)) * 3.96f;
+}
+
 LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLevel, bool accent,
                          int note) noexcept
+{
+    return ladderSetup (ctx, filterEnvelopeLevel, accent, note, ladderFeedback (ctx, accent));
+}
+
+LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLevel, bool accent, int note,
+                         float feedback) noexcept
 {
     const auto& p = *ctx.params;
     const float sr = ctx.sampleRate;
@@ -29,10 +43,7 @@ LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLeve
     setup.cutoffHz = fc;
     setup.g = 1.0f - std::exp (-twoPi * fc / (2.0f * sr));
 
-    float r = ctx.resonance + ctx.resonanceMod + (accent ? 0.06f : 0.0f);
-    r = std::clamp (r, 0.0f, 1.0f);
-    r = std::min (r, 0.985f);
-    setup.k = (1.0f - std::pow (1.0f - r, 2.2f)) * 3.96f;
+    setup.k = feedback;
 
     const float drive = p.filter_drive * 3.0f + 1.0f;
     setup.inputGain = (setup.k * 0.35f + 1.0f) * drive;

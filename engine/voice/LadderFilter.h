@@ -26,9 +26,17 @@ struct LadderSetup
 /** Upper cutoff limit at a sample rate: 0.42 x rate, at most 19 kHz. */
 float ladderCutoffLimit (float sampleRate) noexcept;
 
+/** Resonance feedback k of a sub-block: the smoothed resonance, the LFO offset and the accent lift. */
+float ladderFeedback (const VoiceRenderContext& ctx, bool accent) noexcept;
+
 /** Cutoff (envelope, key tracking, LFO, accent), resonance and drive laws of one voice sub-block. */
 LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLevel, bool accent,
                          int note) noexcept;
+
+/** The same with the feedback already known (it is common to every voice of a sub-block with the same
+    accent). */
+LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLevel, bool accent, int note,
+                         float feedback) noexcept;
 
 /** One output sample of the ladder, run twice per sample (half-way point, then the sample itself). */
 inline float processLadder (LadderState& s, float x, float g, float k, int mode) noexcept

@@ -1,0 +1,17 @@
+#include "LadderLanes.h"
+
+void LadderLanes::clearPadding() noexcept
+{
+    for (int lane = numLanes; lane < maxLanes; ++lane)
+    {
+        load (lane, LadderState{}, 0.0f, 0.0f);
+        for (int i = 0; i < numSamples; ++i)
+            input[i][lane] = 0.0f;
+    }
+}
+
+LaneIsa bestLaneIsa() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") ? LaneIsa::Avx2 : LaneIsa::Sse2;
+}

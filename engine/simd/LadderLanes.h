@@ -1,0 +1,85 @@
+#pragma once
+
+#include "../voice/LadderState.h"
+
+/** The ladders of one sub-block laid out lane by lane (one lane per voice channel), so that independent
+    channels run side by side in vector registers. Every lane computes exactly the scalar ladder's float
+    operations in the scalar ladder's order, so each lane's output is bit-identical to processLadder. */
+struct LadderLanes
+{
+    static constexpr int maxLanes = 16;   ///< eight voices, two channels each under unison
+    static constexpr int maxSamples = 16; ///< the engine's longest sub-block
+
+    int numLanes = 0;   ///< lanes in use; lanes up to the next multiple of the vector width are padding
+    int numSamples = 0; ///< samples of this sub-block
+    int mode = 0;       ///< response, shared by every lane
+
+    alignas (32) float g[maxLanes]{};
+    alignas (32) float k[maxLanes]{};
+    alignas (32) float y1[maxLanes]{};
+    alignas (32) float y2[maxLanes]{};
+    alignas (32) float y3[maxLanes]{};
+    alignas (32) float y4[maxLanes]{};
+    alignas (32) float t1[maxLanes]{};
+    alignas (32) float t2[maxLanes]{};
+    alignas (32) float t3[maxLanes]{};
+    alignas (32) float t4[maxLanes]{};
+    alignas (32) float lastInput[maxLanes]{};
+    alignas (32) float input[maxSamples][maxLanes]{};  ///< ladder input per sample and lane
+    alignas (32) float output[maxSamples][maxLanes]{}; ///< ladder output per sample and lane
+
+    /** Puts a channel's state and coefficients into a lane. */
+    void load (int lane, const LadderState& s, float laneG, float laneK) noexcept
+    {
+        g[lane] = laneG;
+        k[lane] = laneK;
+        y1[lane] = s.y1;
+        y2[lane] = s.y2;
+        y3[lane] = s.y3;
+        y4[lane] = s.y4;
+        t1[lane] = s.t1;
+        t2[lane] = s.t2;
+        t3[lane] = s.t3;
+        t4[lane] = s.t4;
+        lastInput[lane] = s.lastInput;
+    }
+
+    /** Gives a lane's state back to its channel. */
+    void store (int lane, LadderState& s) const noexcept
+    {
+        s.y1 = y1[lane];
+        s.y2 = y2[lane];
+        s.y3 = y3[lane];
+        s.y4 = y4[lane];
+        s.t1 = t1[lane];
+        s.t2 = t2[lane];
+        s.t3 = t3[lane];
+        s.t4 = t4[lane];
+        s.lastInput = lastInput[lane];
+    }
+
+    /** Zeroes the lanes from numLanes up to the end, so padding lanes compute harmless zeros. */
+    void clearPadding() noexcept;
+};
+
+/** Instruction sets the lanes can run on; Avx2 only where the processor reports it. */
+enum class LaneIsa
+{
+    Sse2,
+    Avx2
+};
+
+/** The widest instruction set this processor runs. */
+LaneIsa bestLaneIsa() noexcept;
+
+/** Runs numSamples samples of every lane. Padding lanes must be cleared first. */
+void processLadderLanesSse2 (LadderLanes& lanes) noexcept;
+void processLadderLanesAvx2 (LadderLanes& lanes) noexcept;
+
+inline void processLadderLanes (LadderLanes& lanes, LaneIsa isa) noexcept
+{
+    if (isa == LaneIsa::Avx2)
+        processLadderLanesAvx2 (lanes);
+    else
+        processLadderLanesSse2 (lanes);
+}
