@@ -98,6 +98,7 @@ TEST_F (ProcessorFixture, OnScreenKeyboardNoteSoundsInTheNextBlock)
 TEST_F (ProcessorFixture, AllNotesOffClearsTheKeyDisplayAndReachesTheEngine)
 {
     processor.prepareToPlay (48000.0, 256);
+    setParameter ("arp_on", 0.0f); // the note and the all-notes-off pass straight through
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     render (midi);
