@@ -1,0 +1,115 @@
+#!/bin/bash
+# The standalone application against a real JACK server: jackd on its dummy backend, the application
+# under Xvfb with JACK chosen as its audio device, a note played by clicking the on-screen keyboard,
+# and the application's output recorded from the JACK graph with jack_capture. Passes when the
+# recording is not silent. Everything started here is stopped again, each wait bounded.
+# Usage: scripts/proof/standalone_jack.sh "<build>/plugin/MorvelOne_artefacts/Release/Standalone/morvel one"
+set -eu
+
+app="${1:?usage: standalone_jack.sh <standalone executable>}"
+[ -x "$app" ] || { echo "standalone_jack: no executable at $app"; exit 1; }
+for tool in jackd jack_lsp jack_wait jack_capture Xvfb xdotool python3 timeout; do
+    command -v "$tool" >/dev/null || { echo "standalone_jack: $tool is missing"; exit 1; }
+done
+
+scratch="$(mktemp -d)"
+pids=""
+cleanup() {
+    status=$?
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    for pid in $pids; do
+        for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    if [ "$status" -ne 0 ]; then
+        for log in "$scratch"/*.log; do [ -f "$log" ] && { echo "--- $log"; tail -n 20 "$log"; }; done
+    fi
+    rm -rf "$scratch"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# Every folder the application or the bank uses lives in the scratch folder (the framework keeps the
+# standalone's settings under ~/.config on Linux).
+export HOME="$scratch/home"
+export XDG_CONFIG_HOME="$HOME/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+export JACK_DEFAULT_SERVER="morvel-proof-$$"
+export JACK_NO_AUDIO_RESERVATION=1
+unset JACK_START_SERVER
+
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$scratch/jackd.log" 2>&1 &
+pids="$pids $!"
+timeout 20 jack_wait -w -t 15 >/dev/null 2>&1 || { echo "standalone_jack: jackd did not start"; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+pids="$pids $!"
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { echo "standalone_jack: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+
+# The framework's standalone reads its device choice from its settings file.
+cat >"$XDG_CONFIG_HOME/morvel one.settings" <<'SETTINGS'
+<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""
+                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
+  </VALUE>
+</PROPERTIES>
+SETTINGS
+
+"$app" >"$scratch/app.log" 2>&1 &
+app_pid=$!
+pids="$pids $app_pid"
+
+window="$(timeout 30 xdotool search --sync --onlyvisible --name '^morvel one$' | head -n 1)" \
+    || { echo "standalone_jack: no window titled 'morvel one'"; exit 1; }
+
+# The application's own output ports in the JACK graph.
+ports=""
+for _ in $(seq 150); do
+    ports="$(jack_lsp 2>/dev/null | grep -v '^system:' | grep -iv 'jack_capture' || true)"
+    [ -n "$ports" ] && break
+    kill -0 "$app_pid" 2>/dev/null || { echo "standalone_jack: the application exited"; exit 1; }
+    sleep 0.2
+done
+[ -n "$ports" ] || { echo "standalone_jack: the application has no JACK ports"; exit 1; }
+echo "standalone_jack: application ports:" $ports
+
+capture_args=()
+while IFS= read -r port; do capture_args+=(--port "$port"); done <<<"$ports"
+jack_capture --daemon --recording-time 4 --bitdepth 16 --format wav "${capture_args[@]}" \
+    "$scratch/capture.wav" >"$scratch/capture.log" 2>&1 &
+capture_pid=$!
+pids="$pids $capture_pid"
+
+# The on-screen keyboard sits at (106, 566, 1070, 146) of the 1200 x 730 panel, which fills the width
+# of the window's content below any title bar. Hold a white key near the middle while recording.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+python3 - "$WIDTH" "$HEIGHT" >"$scratch/click" <<'PY'
+import sys
+width, height = float(sys.argv[1]), float(sys.argv[2])
+scale = width / 1200.0
+top = max(0.0, height - 730.0 * scale)
+print(int(round((106 + 1070 * 0.52) * scale)), int(round(top + (566 + 146 * 0.85) * scale)))
+PY
+read -r click_x click_y <"$scratch/click"
+sleep 1
+xdotool mousemove --window "$window" "$click_x" "$click_y" mousedown 1
+timeout 30 tail --pid="$capture_pid" -f /dev/null || true
+xdotool mouseup 1 || true
+wait "$capture_pid" || { echo "standalone_jack: jack_capture failed"; exit 1; }
+
+python3 - "$scratch/capture.wav" <<'PY'
+import sys, wave, array
+with wave.open(sys.argv[1]) as recording:
+    frames = recording.readframes(recording.getnframes())
+    samples = array.array("h", frames)
+    seconds = recording.getnframes() / recording.getframerate()
+peak = max((abs(s) for s in samples), default=0) / 32768.0
+print(f"standalone_jack: recorded {seconds:.2f} s, peak {peak:.4f}")
+sys.exit(0 if seconds > 1.0 and peak > 1e-3 else 1)
+PY
