@@ -79,7 +79,18 @@ bool readUserBankFile (const juce::File& file, std::vector<Preset>& userPresets)
 {
     if (file == juce::File() || !file.existsAsFile())
         return false;
-    const auto root = juce::parseXML (file);
+    // The framework reads text without a UTF-16 mark as UTF-8 unchecked, and a malformed sequence sends
+    // its XML reader past the end of the text: such a file is malformed and loads nothing.
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData (bytes))
+        return false;
+    const auto* text = static_cast<const char*> (bytes.getData());
+    const auto size = (int) bytes.getSize();
+    const bool utf16 = size >= 2 && (((juce::uint8) text[0] == 0xff && (juce::uint8) text[1] == 0xfe) ||
+                                     ((juce::uint8) text[0] == 0xfe && (juce::uint8) text[1] == 0xff));
+    if (!utf16 && !juce::CharPointer_UTF8::isValidString (text, size))
+        return false;
+    const auto root = juce::parseXML (juce::String::createStringFromData (text, size));
     return root != nullptr && applyUserBankXml (*root, userPresets);
 }
 
