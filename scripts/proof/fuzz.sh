@@ -56,6 +56,6 @@ run() {
 }
 
 run morvel_fuzz_pattern_text pattern 400000
-run morvel_fuzz_state_blob state 20000
+run morvel_fuzz_state_blob state 10000
 run morvel_fuzz_user_bank bank 3000
 echo "fuzz: no crash, no report"

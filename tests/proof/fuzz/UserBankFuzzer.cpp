@@ -54,7 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (int i = 0; i < 100; ++i)
         MORVEL_FUZZ_CHECK (processor.getProgramName (i) == f.factoryNames[i]);
 
-    const auto document = juce::parseXML (file);
+    // Only UTF-8 (or UTF-16 with its mark) can be the bank; the framework's reader must never see more.
+    const auto* text = reinterpret_cast<const char*> (data);
+    const bool utf16 = size >= 2 && (((uint8_t) text[0] == 0xff && (uint8_t) text[1] == 0xfe) ||
+                                     ((uint8_t) text[0] == 0xfe && (uint8_t) text[1] == 0xff));
+    const bool readable = utf16 || juce::CharPointer_UTF8::isValidString (text, (int) size);
+    const auto document =
+        readable ? juce::parseXML (juce::String::createStringFromData (data, (int) size)) : nullptr;
     const bool isBank = document != nullptr && document->hasTagName ("MorvelOneUserBank");
     for (int slot = 0; slot < 100; ++slot)
     {
@@ -84,10 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         }
     }
 
-    // Loading only reads: the file is as it was written.
+    // Loading only reads: the file is as it was written (an empty write leaves no file at all).
     juce::MemoryBlock onDisk;
-    MORVEL_FUZZ_CHECK (file.loadFileAsData (onDisk));
-    MORVEL_FUZZ_CHECK (onDisk.getSize() == size &&
-                       (size == 0 || std::memcmp (onDisk.getData(), data, size) == 0));
+    if (size == 0)
+        MORVEL_FUZZ_CHECK (!file.exists());
+    else
+    {
+        MORVEL_FUZZ_CHECK (file.loadFileAsData (onDisk));
+        MORVEL_FUZZ_CHECK (onDisk.getSize() == size && std::memcmp (onDisk.getData(), data, size) == 0);
+    }
     return 0;
 }

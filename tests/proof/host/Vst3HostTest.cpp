@@ -188,23 +188,37 @@ INSTANTIATE_TEST_SUITE_P (BlockSizes, Vst3HostRender,
                                            RenderCase{48000.0, 1024, false, true},
                                            RenderCase{96000.0, 512, false, true},
                                            RenderCase{96000.0, 333, true, false},
-                                           RenderCase{48000.0, 1, false, false}));
+                                           RenderCase{48000.0, 1, false, false}),
+                          [] (const testing::TestParamInfo<RenderCase>& testCase)
+                          {
+                              const auto& c = testCase.param;
+                              return std::to_string ((int) c.sampleRate) + "Hz_block" +
+                                     std::to_string (c.blockSize) +
+                                     (c.transport ? "_transport" : "_no_transport") +
+                                     (c.controllers ? "_controllers" : "_notes_only");
+                          });
 
 TEST_F (Vst3Host, StateRoundTripsThroughTheWrapperIntoASecondInstance)
 {
     if (inProcess->stateBytes == 0)
         GTEST_SKIP() << "the processor's state is empty: state persistence is not built yet";
 
+    // A program change through the host reaches the processor as a parameter change at the next block,
+    // so the edits follow a block later, as a musician's would.
     auto first = makeInstance();
     ASSERT_NE (first, nullptr);
-    first->setCurrentProgram (7);
     first->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    first->setCurrentProgram (7);
+    first->processBlock (block, midi);
     auto& parameters = first->getParameters();
     for (int i = 0; i < 68; ++i)
         parameters[i]->setValueNotifyingHost ((float) ((i * 37) % 101) / 100.0f);
-    juce::AudioBuffer<float> block (2, 256);
-    juce::MidiBuffer midi;
     first->processBlock (block, midi);
+    juce::StringArray editedTexts;
+    for (int i = 0; i < 68; ++i)
+        editedTexts.add (parameters[i]->getCurrentValueAsText());
 
     juce::MemoryBlock saved;
     first->getStateInformation (saved);
@@ -222,8 +236,7 @@ TEST_F (Vst3Host, StateRoundTripsThroughTheWrapperIntoASecondInstance)
     EXPECT_EQ (second->getCurrentProgram(), 7);
     const auto& restored = second->getParameters();
     for (int i = 0; i < 68; ++i)
-        EXPECT_NEAR (restored[i]->getValue(), parameters[i]->getValue(), 1.0e-6f)
-            << expectedParameters[i].name;
+        EXPECT_EQ (restored[i]->getCurrentValueAsText(), editedTexts[i]) << expectedParameters[i].name;
 
     juce::MemoryBlock again;
     second->getStateInformation (again);
