@@ -18,6 +18,23 @@ constexpr float maxIncrement = 0.45f;
 void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right,
                          const VoiceRenderContext& ctx, uint32_t& noiseSeed) noexcept
 {
+    int numActive = 0;
+    Voice* onlyVoice = nullptr;
+    for (int v = 0; v < numVoices; ++v)
+        if (voices[v].active)
+        {
+            ++numActive;
+            onlyVoice = &voices[v];
+        }
+    if (numActive == 0)
+        return;
+    if (numActive == 1)
+    {
+        // A lone ladder gains nothing from lanes; its own render overlaps oscillators and ladder better.
+        onlyVoice->render (left, right, ctx, noiseSeed);
+        return;
+    }
+
     const auto& p = *ctx.params;
     const int n = ctx.numSamples;
 
