@@ -43,7 +43,7 @@ run() {
     fi
     echo "fuzz: $target ($bound)"
     if ! timeout $(( ${MORVEL_FUZZ_SECONDS:-600} + 600 )) "$build/tests/proof/$target" "$bound" -seed=1 \
-            -max_len=65536 -rss_limit_mb=4096 -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
+            -max_len=65536 -timeout=60 -rss_limit_mb=4096 -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
             "$work/corpus" >"$work/log" 2>&1; then
         tail -n 60 "$work/log"
         echo "fuzz: $target failed; the input that broke it:" "$work/artifacts"/*
