@@ -4,19 +4,11 @@
 // out-of-line function shared between those sources: each one is compiled with different target flags.
 
 #include "LadderLanes.h"
+#include "LaneSoftClip.h"
 
 namespace ladder_lanes_kernel
 {
-/** softClip3 lane by lane: the same clamp (NaN passes through, as in the scalar form) and the same
-    x(x^2 + 27) / (9x^2 + 27) in the same order. */
-template <class V>
-inline typename V::Reg softClip (typename V::Reg x) noexcept
-{
-    x = V::min (V::set1 (3.0f), V::max (V::set1 (-3.0f), x));
-    const auto x2 = V::mul (x, x);
-    return V::div (V::mul (x, V::add (x2, V::set1 (27.0f))),
-                   V::add (V::mul (V::set1 (9.0f), x2), V::set1 (27.0f)));
-}
+using lane_math::softClip;
 
 /** Groups consecutive vectors of lanes starting at firstLane, run together so that their independent
     dependency chains overlap. */

@@ -1,12 +1,11 @@
 #include "VoiceLanes.h"
 
 #include "../EngineRandom.h"
-#include "../SoftClip.h"
 #include "LadderFilter.h"
-#include "Oscillator.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -49,24 +48,67 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
     shared.accentFeedback = ladderFeedback (ctx, true);
 
     int numPlans = 0;
-    int lane = 0;
     for (int v = 0; v < numVoices && numPlans < maxVoices; ++v)
-    {
-        if (!voices[v].active)
-            continue;
-        auto& plan = plans[numPlans++];
-        plan.voice = &voices[v];
-        plan.leftLane = lane++;
-        plan.rightLane = shared.unison ? lane++ : plan.leftLane;
-    }
-    if (numPlans == 0)
-        return;
+        if (voices[v].active)
+            plans[numPlans++].voice = &voices[v];
 
-    ladder.numLanes = lane;
+    // Left channels in lanes 0.., right channels (under unison) right after them.
+    for (int i = 0; i < numPlans; ++i)
+    {
+        plans[i].leftLane = i;
+        plans[i].rightLane = shared.unison ? numPlans + i : i;
+    }
+
+    auto& osc = oscillators;
+    osc.numLanes = numPlans;
+    osc.numSamples = n;
+    osc.wave1 = p.osc1_wave;
+    osc.wave2 = p.osc2_wave;
+    osc.wave3 = p.osc3_wave;
+    osc.unison = shared.unison;
+    osc.osc3On = p.osc3_level > sectionOnLevel;
+    osc.subOn = p.sub_level > sectionOnLevel;
+    osc.noiseOn = p.noise_level > sectionOnLevel;
+    osc.pulseWidth = p.pulse_width;
+    osc.osc1Level = p.osc1_level;
+    osc.osc2Level = p.osc2_level;
+    osc.osc3Level = p.osc3_level;
+    osc.subLevel = p.sub_level;
+    osc.noiseLevel = p.noise_level;
+    osc.sideWeight = p.uni_detune * 0.35f;
+    osc.leanWeight = p.uni_detune * 0.85f;
+    osc.centreWeight = 1.0f - osc.sideWeight;
+    osc.unisonNorm = 1.0f / (p.uni_detune * 0.55f + 1.0f);
+    osc.filterSustain = p.f_sustain;
+    osc.filterAttack = ctx.filterAttackCoeff;
+    osc.filterDecay = ctx.filterDecayCoeff;
+    osc.filterRelease = ctx.filterReleaseCoeff;
+    osc.ampSustain = p.a_sustain;
+    osc.ampAttack = ctx.ampAttackCoeff;
+    osc.ampDecay = ctx.ampDecayCoeff;
+    osc.ampRelease = ctx.ampReleaseCoeff;
+
+    ladder.numLanes = shared.unison ? 2 * numPlans : numPlans;
     ladder.numSamples = n;
     ladder.mode = p.filter_mode;
     for (int i = 0; i < numPlans; ++i)
-        prepareVoice (plans[i], shared, ctx, noiseSeed);
+    {
+        prepareVoice (i, shared, ctx);
+        // The voices draw from the shared generator one after the other, each its whole sub-block.
+        if (osc.noiseOn)
+            for (int s = 0; s < n; ++s)
+                osc.noise[s][i] = nextEngineRandom (noiseSeed);
+    }
+    osc.clearPadding();
+
+    processOscillatorLanes (osc, isa);
+
+    for (int s = 0; s < n; ++s)
+    {
+        std::memcpy (ladder.input[s], osc.leftInput[s], sizeof (float) * (size_t) numPlans);
+        if (shared.unison)
+            std::memcpy (ladder.input[s] + numPlans, osc.rightInput[s], sizeof (float) * (size_t) numPlans);
+    }
     ladder.clearPadding();
 
     processLadderLanes (ladder, isa);
@@ -79,11 +121,24 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
         if (shared.unison)
             ladder.store (plan.rightLane, voice.filterRight);
 
-        const float* env = envelope[i];
+        voice.osc1Phase = osc.osc1Phase[i];
+        voice.osc2Phase = osc.osc2Phase[i];
+        voice.osc3Phase = osc.osc3Phase[i];
+        voice.subPhase = osc.subPhase[i];
+        voice.osc1UpPhase = osc.osc1UpPhase[i];
+        voice.osc1DownPhase = osc.osc1DownPhase[i];
+        voice.osc2UpPhase = osc.osc2UpPhase[i];
+        voice.osc2DownPhase = osc.osc2DownPhase[i];
+        voice.ampStage = (EnvStage) (int32_t) osc.ampStage[i];
+        voice.ampLevel = osc.ampLevel[i];
+        voice.filterStage = (EnvStage) (int32_t) osc.filterStage[i];
+        voice.filterLevel = osc.filterLevel[i];
+
         for (int s = 0; s < n; ++s)
         {
-            left[s] += env[s] * plan.amplitude * (ladder.output[s][plan.leftLane] * plan.outputGain);
-            right[s] += env[s] * plan.amplitude * (ladder.output[s][plan.rightLane] * plan.outputGain);
+            const float env = osc.envelope[s][i];
+            left[s] += env * plan.amplitude * (ladder.output[s][plan.leftLane] * plan.outputGain);
+            right[s] += env * plan.amplitude * (ladder.output[s][plan.rightLane] * plan.outputGain);
         }
 
         if (voice.ampStage == EnvStage::Idle)
@@ -91,12 +146,9 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
     }
 }
 
-void VoiceLanes::prepareVoice (VoicePlan& plan, const SharedSetup& shared, const VoiceRenderContext& ctx,
-                               uint32_t& noiseSeed) noexcept
+void VoiceLanes::prepareVoice (int lane, const SharedSetup& shared, const VoiceRenderContext& ctx) noexcept
 {
-    using oscillator::advancePhase;
-    using oscillator::wave;
-
+    VoicePlan& plan = plans[lane];
     Voice& v = *plan.voice;
     const auto& p = *ctx.params;
     const float sr = ctx.sampleRate;
@@ -111,76 +163,36 @@ void VoiceLanes::prepareVoice (VoicePlan& plan, const SharedSetup& shared, const
     const float subHz = osc1Hz * 0.5f;
     const float dt1 = std::min (osc1Hz / sr, maxIncrement);
     const float dt2 = std::min (osc2Hz / sr, maxIncrement);
-    const float dt3 = std::min (osc3Hz / sr, maxIncrement);
-    const float dtSub = std::min (subHz / sr, maxIncrement);
 
-    const bool unison = shared.unison;
-    const float detuneRatio = shared.detuneRatio;
-    const float dt1Up = dt1 * detuneRatio, dt1Down = dt1 / detuneRatio;
-    const float dt2Up = dt2 * detuneRatio, dt2Down = dt2 / detuneRatio;
-    const float sideWeight = p.uni_detune * 0.35f;
-    const float leanWeight = p.uni_detune * 0.85f;
-    const float centreWeight = 1.0f - sideWeight;
-    const float unisonNorm = 1.0f / (p.uni_detune * 0.55f + 1.0f);
+    auto& osc = oscillators;
+    osc.dt1[lane] = dt1;
+    osc.dt2[lane] = dt2;
+    osc.dt3[lane] = std::min (osc3Hz / sr, maxIncrement);
+    osc.dtSub[lane] = std::min (subHz / sr, maxIncrement);
+    osc.dt1Up[lane] = dt1 * shared.detuneRatio;
+    osc.dt1Down[lane] = dt1 / shared.detuneRatio;
+    osc.dt2Up[lane] = dt2 * shared.detuneRatio;
+    osc.dt2Down[lane] = dt2 / shared.detuneRatio;
+    osc.osc1Phase[lane] = v.osc1Phase;
+    osc.osc2Phase[lane] = v.osc2Phase;
+    osc.osc3Phase[lane] = v.osc3Phase;
+    osc.subPhase[lane] = v.subPhase;
+    osc.osc1UpPhase[lane] = v.osc1UpPhase;
+    osc.osc1DownPhase[lane] = v.osc1DownPhase;
+    osc.osc2UpPhase[lane] = v.osc2UpPhase;
+    osc.osc2DownPhase[lane] = v.osc2DownPhase;
+    osc.ampStage[lane] = (float) (int32_t) v.ampStage;
+    osc.ampLevel[lane] = v.ampLevel;
+    osc.filterStage[lane] = (float) (int32_t) v.filterStage;
+    osc.filterLevel[lane] = v.filterLevel;
 
     const LadderSetup filter = ladderSetup (ctx, v.filterLevel, v.accent, v.note,
                                             v.accent ? shared.accentFeedback : shared.feedback);
+    osc.inputGain[lane] = filter.inputGain;
     ladder.load (plan.leftLane, v.filterLeft, filter.g, filter.k);
-    if (unison)
+    if (shared.unison)
         ladder.load (plan.rightLane, v.filterRight, filter.g, filter.k);
     plan.outputGain = filter.outputGain;
     plan.amplitude =
         (v.accent ? 1.3f : 1.0f) * (p.vel_sens * v.velocity + (1.0f - p.vel_sens)) * ctx.ampMod * 0.5f;
-
-    const bool osc3On = p.osc3_level > sectionOnLevel;
-    const bool subOn = p.sub_level > sectionOnLevel;
-    const bool noiseOn = p.noise_level > sectionOnLevel;
-    const float pw = p.pulse_width;
-    const float inputScale = 0.32f;
-    float* env = envelope[&plan - plans];
-
-    for (int i = 0; i < ctx.numSamples; ++i)
-    {
-        stepEnvelope (v.filterStage, v.filterLevel, p.f_sustain, ctx.filterAttackCoeff, ctx.filterDecayCoeff,
-                      ctx.filterReleaseCoeff);
-        env[i] = stepEnvelope (v.ampStage, v.ampLevel, p.a_sustain, ctx.ampAttackCoeff, ctx.ampDecayCoeff,
-                               ctx.ampReleaseCoeff);
-
-        advancePhase (v.osc1Phase, dt1);
-        advancePhase (v.osc2Phase, dt2);
-        advancePhase (v.osc3Phase, dt3);
-        advancePhase (v.subPhase, dtSub);
-
-        const float w1 = wave (p.osc1_wave, v.osc1Phase, dt1, pw);
-        const float w2 = wave (p.osc2_wave, v.osc2Phase, dt2, pw);
-
-        float left1 = w1, right1 = w1, left2 = w2, right2 = w2;
-        if (unison)
-        {
-            advancePhase (v.osc1UpPhase, dt1Up);
-            advancePhase (v.osc1DownPhase, dt1Down);
-            advancePhase (v.osc2UpPhase, dt2Up);
-            advancePhase (v.osc2DownPhase, dt2Down);
-            const float u1 = wave (p.osc1_wave, v.osc1UpPhase, dt1Up, pw);
-            const float d1 = wave (p.osc1_wave, v.osc1DownPhase, dt1Down, pw);
-            const float u2 = wave (p.osc2_wave, v.osc2UpPhase, dt2Up, pw);
-            const float d2 = wave (p.osc2_wave, v.osc2DownPhase, dt2Down, pw);
-            left1 = (u1 * leanWeight + w1 * centreWeight + d1 * sideWeight) * unisonNorm;
-            right1 = (u1 * sideWeight + w1 * centreWeight + d1 * leanWeight) * unisonNorm;
-            left2 = (u2 * leanWeight + w2 * centreWeight + d2 * sideWeight) * unisonNorm;
-            right2 = (u2 * sideWeight + w2 * centreWeight + d2 * leanWeight) * unisonNorm;
-        }
-
-        const float osc3 = osc3On ? wave (p.osc3_wave, v.osc3Phase, dt3, pw) * p.osc3_level : 0.0f;
-        const float sub =
-            subOn ? softClip3 (2.4f * std::sin (oscillator::twoPi * v.subPhase)) * p.sub_level : 0.0f;
-        const float noise = noiseOn ? nextEngineRandom (noiseSeed) * p.noise_level : 0.0f;
-        const float common = sub + osc3 + noise;
-
-        ladder.input[i][plan.leftLane] =
-            (left1 * p.osc1_level + left2 * p.osc2_level + common) * inputScale * filter.inputGain;
-        if (unison)
-            ladder.input[i][plan.rightLane] =
-                (right2 * p.osc2_level + right1 * p.osc1_level + common) * inputScale * filter.inputGain;
-    }
 }

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "../simd/LadderLanes.h"
+#include "../simd/OscillatorLanes.h"
 #include "Voice.h"
 
 #include <cstdint>
 
 /** Renders every active voice of a sub-block with the result of calling Voice::render on each in index
-    order, sample for sample: each voice's envelopes, oscillators and noise run as in the voice's own
-    render (the shared noise generator advances in the same order), its ladder channels run in vector
-    lanes beside the other voices', and the outputs are added into the mix voice by voice in index order,
-    so that every sum is formed in the same order. */
+    order, sample for sample: the voices' envelopes and oscillators run one voice per vector lane with the
+    voice render's operations (the shared noise generator's values are drawn up front in the order the
+    voices would draw them), their ladder channels run in vector lanes, and the outputs are added into the
+    mix voice by voice in index order, so that every sum is formed in the same order. */
 class VoiceLanes
 {
 public:
@@ -24,7 +25,8 @@ public:
                  uint32_t& noiseSeed) noexcept;
 
 private:
-    static constexpr int maxVoices = LadderLanes::maxLanes / 2;
+    static constexpr int maxVoices = OscillatorLanes::maxLanes;
+    static_assert (2 * maxVoices <= LadderLanes::maxLanes);
 
     /** Values of a sub-block that are the same for every voice. */
     struct SharedSetup
@@ -43,11 +45,11 @@ private:
         float outputGain = 1.0f;
     };
 
-    void prepareVoice (VoicePlan& plan, const SharedSetup& shared, const VoiceRenderContext& ctx,
-                       uint32_t& noiseSeed) noexcept;
+    /** Glide and the set-up of one voice (lane), once per sub-block. */
+    void prepareVoice (int lane, const SharedSetup& shared, const VoiceRenderContext& ctx) noexcept;
 
     LaneIsa isa;
+    OscillatorLanes oscillators;
     LadderLanes ladder;
     VoicePlan plans[maxVoices];
-    float envelope[maxVoices][LadderLanes::maxSamples]{};
 };

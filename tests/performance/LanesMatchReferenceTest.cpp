@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -77,9 +78,38 @@ std::vector<TimedMessage> playingJob()
     return job;
 }
 
+/** Notes started one after another a few milliseconds apart (one to eight voices, then stealing), held
+    briefly and ended one after another while the others still sound, so that within one sub-block the
+    voices sit in different envelope stages and start, finish and free their lanes at different samples. */
+std::vector<TimedMessage> staggeredJob()
+{
+    using juce::MidiMessage;
+    std::vector<TimedMessage> job;
+    const int notes[] = {40, 47, 52, 56, 59, 64, 68, 71, 76, 83};
+    for (int i = 0; i < 10; ++i)
+    {
+        const double start = 0.0037 * i;
+        job.push_back ({start, MidiMessage::noteOn (1, notes[i], (juce::uint8) (40 + 9 * i))});
+        job.push_back ({0.09 + 0.0171 * i, MidiMessage::noteOff (1, notes[i])});
+    }
+    job.push_back ({0.3, MidiMessage::noteOn (1, 50, (juce::uint8) 90)});
+    job.push_back ({0.3013, MidiMessage::noteOn (1, 57, (juce::uint8) 90)});
+    job.push_back ({0.34, MidiMessage::noteOff (1, 50)});
+    job.push_back ({0.35, MidiMessage::noteOff (1, 57)});
+    std::stable_sort (job.begin(), job.end(),
+                      [] (const TimedMessage& a, const TimedMessage& b) { return a.seconds < b.seconds; });
+    return job;
+}
+
+enum class Job
+{
+    Playing,
+    Staggered
+};
+
 /** The job rendered with one voice path: both output channels of every block, one after the other. */
 std::vector<float> render (VoicePath path, const EngineParams& params, const PatternBytes& patternBytes,
-                           const RenderSetting& setting, double seconds = 0.45)
+                           const RenderSetting& setting, Job which, double seconds = 0.45)
 {
     juce::ScopedNoDenormals noDenormals;
     SynthEngine engine;
@@ -93,7 +123,7 @@ std::vector<float> render (VoicePath path, const EngineParams& params, const Pat
     transport.hasTempo = transport.hasPosition = transport.isPlaying = true;
     transport.bpm = 131.0;
 
-    const auto job = playingJob();
+    const auto job = which == Job::Playing ? playingJob() : staggeredJob();
     size_t nextMessage = 0;
     juce::AudioBuffer<float> buffer (2, setting.blockSize);
     juce::MidiBuffer midi;
@@ -139,18 +169,18 @@ std::string firstDifference (const std::vector<float>& expected, const std::vect
 
 /** Renders with the reference and with both lane widths, at every setting; all must match exactly. */
 void expectLanesMatchReference (const std::string& name, const EngineParams& params,
-                                const PatternBytes& pattern = {})
+                                const PatternBytes& pattern = {}, Job job = Job::Playing)
 {
     for (const auto& setting : settings)
     {
-        const auto reference = render (VoicePath::Reference, params, pattern, setting);
+        const auto reference = render (VoicePath::Reference, params, pattern, setting, job);
         bool sounded = false;
         for (float v : reference)
             sounded = sounded || v != 0.0f;
         EXPECT_TRUE (sounded) << name << " renders silence, which would prove nothing";
         for (auto path : {VoicePath::LanesBaseline, VoicePath::LanesWidest})
         {
-            const auto lanes = render (path, params, pattern, setting);
+            const auto lanes = render (path, params, pattern, setting, job);
             EXPECT_EQ (firstDifference (reference, lanes), "")
                 << name << " at " << setting.sampleRate << " Hz, blocks of " << setting.blockSize
                 << (path == VoicePath::LanesBaseline ? ", 4-wide lanes" : ", widest lanes");
@@ -291,6 +321,57 @@ TEST (LanesMatchReference, EveryVoiceFeatureAndEffect)
     for (const auto& featureCase : cases)
         expectLanesMatchReference (featureCase.name, withChange (featureCase),
                                    featureCase.busyPatternOn ? busyPattern() : PatternBytes{});
+}
+
+TEST (LanesMatchReference, VoicesInDifferentStagesStartingAndEndingMidBlock)
+{
+    const auto shortEnvelopes = [] (EngineParams& p)
+    {
+        p.a_attack = 0.004f;
+        p.a_decay = 0.02f;
+        p.a_sustain = 0.55f;
+        p.a_release = 0.012f;
+        p.f_attack = 0.009f;
+        p.f_decay = 0.03f;
+        p.f_sustain = 0.3f;
+        p.f_release = 0.02f;
+        p.env_amt = 0.7f;
+    };
+    const FeatureCase cases[] = {
+        {"short envelopes", shortEnvelopes},
+        {"short envelopes, full unison, square waves",
+         [&] (EngineParams& p)
+         {
+             shortEnvelopes (p);
+             p.uni_detune = 1.0f;
+             p.osc1_wave = p.osc2_wave = 1;
+             p.pulse_width = 0.07f;
+         }},
+        {"short envelopes, sines, triangle, sub and noise",
+         [&] (EngineParams& p)
+         {
+             shortEnvelopes (p);
+             p.osc1_wave = 3;
+             p.osc2_wave = 2;
+             p.osc3_wave = 0;
+             p.osc3_level = 0.5f;
+             p.osc3_semi = 19.0f;
+             p.sub_level = 0.8f;
+             p.noise_level = 0.3f;
+         }},
+        {"mono with glide and slight unison",
+         [&] (EngineParams& p)
+         {
+             shortEnvelopes (p);
+             p.mono = true;
+             p.glide = 0.3f;
+             p.uni_detune = 0.2f;
+         }},
+        {"default patch", [] (EngineParams&) {}},
+    };
+    for (const auto& featureCase : cases)
+        expectLanesMatchReference (featureCase.name + std::string (", staggered notes"),
+                                   withChange (featureCase), {}, Job::Staggered);
 }
 
 TEST (LanesMatchReference, EveryFactoryProgram)

@@ -1,0 +1,71 @@
+#pragma once
+
+/** The per-sample part of the voices of one sub-block laid out one lane per voice: both envelopes, the
+    oscillators, sub and noise and the mix into the ladder inputs. Every lane computes exactly the float
+    operations of the voice's own render in the same order; its branches (envelope stages, polyBLEP
+    regions, wraps) become selections between results computed as the scalar code computes them, and the
+    sines are the scalar library call per lane. */
+struct OscillatorLanes
+{
+    static constexpr int maxLanes = 8;    ///< one per voice
+    static constexpr int maxSamples = 16; ///< the engine's longest sub-block
+
+    int numLanes = 0;   ///< voices in use; lanes up to the next multiple of the vector width are padding
+    int numSamples = 0; ///< samples of this sub-block
+
+    // The same for every voice of the sub-block.
+    int wave1 = 0, wave2 = 0, wave3 = 0; ///< 0 SAW, 1 SQR, 2 TRI, anything else SIN
+    bool unison = false, osc3On = false, subOn = false, noiseOn = false;
+    float pulseWidth = 0.5f;
+    float osc1Level = 0.0f, osc2Level = 0.0f, osc3Level = 0.0f, subLevel = 0.0f, noiseLevel = 0.0f;
+    float leanWeight = 0.0f, sideWeight = 0.0f, centreWeight = 1.0f, unisonNorm = 1.0f;
+    float filterSustain = 0.0f, filterAttack = 0.0f, filterDecay = 0.0f, filterRelease = 0.0f;
+    float ampSustain = 0.0f, ampAttack = 0.0f, ampDecay = 0.0f, ampRelease = 0.0f;
+
+    // Per voice: phases and envelope state (read and written back), increments and input gain.
+    alignas (32) float osc1Phase[maxLanes]{};
+    alignas (32) float osc1UpPhase[maxLanes]{};
+    alignas (32) float osc1DownPhase[maxLanes]{};
+    alignas (32) float osc2Phase[maxLanes]{};
+    alignas (32) float osc2UpPhase[maxLanes]{};
+    alignas (32) float osc2DownPhase[maxLanes]{};
+    alignas (32) float osc3Phase[maxLanes]{};
+    alignas (32) float subPhase[maxLanes]{};
+    alignas (32) float ampStage[maxLanes]{}; ///< EnvStage as a float
+    alignas (32) float ampLevel[maxLanes]{};
+    alignas (32) float filterStage[maxLanes]{};
+    alignas (32) float filterLevel[maxLanes]{};
+    alignas (32) float dt1[maxLanes]{};
+    alignas (32) float dt1Up[maxLanes]{};
+    alignas (32) float dt1Down[maxLanes]{};
+    alignas (32) float dt2[maxLanes]{};
+    alignas (32) float dt2Up[maxLanes]{};
+    alignas (32) float dt2Down[maxLanes]{};
+    alignas (32) float dt3[maxLanes]{};
+    alignas (32) float dtSub[maxLanes]{};
+    alignas (32) float inputGain[maxLanes]{};
+
+    alignas (32) float noise[maxSamples][maxLanes]{}; ///< the generator's values in the voices' own order
+
+    // Results per sample and voice.
+    alignas (32) float envelope[maxSamples][maxLanes]{}; ///< amplitude envelope output
+    alignas (32) float leftInput[maxSamples][maxLanes]{};
+    alignas (32) float rightInput[maxSamples][maxLanes]{}; ///< written only under unison
+
+    /** Gives the lanes from numLanes up to the end harmless values (finite increments, no gain). */
+    void clearPadding() noexcept;
+};
+
+/** Runs numSamples samples of every lane. Padding lanes must be cleared first. */
+void processOscillatorLanesSse2 (OscillatorLanes& lanes) noexcept;
+void processOscillatorLanesAvx2 (OscillatorLanes& lanes) noexcept;
+
+#include "LadderLanes.h"
+
+inline void processOscillatorLanes (OscillatorLanes& lanes, LaneIsa isa) noexcept
+{
+    if (isa == LaneIsa::Avx2)
+        processOscillatorLanesAvx2 (lanes);
+    else
+        processOscillatorLanesSse2 (lanes);
+}
