@@ -25,14 +25,18 @@ struct LadderLanes
     alignas (32) float t3[maxLanes]{};
     alignas (32) float t4[maxLanes]{};
     alignas (32) float lastInput[maxLanes]{};
+    alignas (32) float outputGain[maxLanes]{};
     alignas (32) float input[maxSamples][maxLanes]{};  ///< ladder input per sample and lane
-    alignas (32) float output[maxSamples][maxLanes]{}; ///< ladder output per sample and lane
+    alignas (32) float weight[maxSamples][maxLanes]{}; ///< the voice's envelope times amplitude
+    /** weight x (ladder output x outputGain) per sample and lane: the channel's contribution to the mix. */
+    alignas (32) float output[maxSamples][maxLanes]{};
 
     /** Puts a channel's state and coefficients into a lane. */
-    void load (int lane, const LadderState& s, float laneG, float laneK) noexcept
+    void load (int lane, const LadderState& s, float laneG, float laneK, float laneOutputGain) noexcept
     {
         g[lane] = laneG;
         k[lane] = laneK;
+        outputGain[lane] = laneOutputGain;
         y1[lane] = s.y1;
         y2[lane] = s.y2;
         y3[lane] = s.y3;

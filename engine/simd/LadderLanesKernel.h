@@ -18,7 +18,7 @@ inline void runGroups (LadderLanes& lanes, int firstLane) noexcept
     using Reg = typename V::Reg;
     constexpr int width = V::width;
     Reg g[Groups], k[Groups], y1[Groups], y2[Groups], y3[Groups], y4[Groups];
-    Reg t1[Groups], t2[Groups], t3[Groups], t4[Groups], last[Groups];
+    Reg t1[Groups], t2[Groups], t3[Groups], t4[Groups], last[Groups], outputGain[Groups];
     for (int j = 0; j < Groups; ++j)
     {
         const int lane = firstLane + j * width;
@@ -33,6 +33,7 @@ inline void runGroups (LadderLanes& lanes, int firstLane) noexcept
         t3[j] = V::load (lanes.t3 + lane);
         t4[j] = V::load (lanes.t4 + lane);
         last[j] = V::load (lanes.lastInput + lane);
+        outputGain[j] = V::load (lanes.outputGain + lane);
     }
 
     const int mode = lanes.mode;
@@ -78,7 +79,8 @@ inline void runGroups (LadderLanes& lanes, int firstLane) noexcept
                               y4[j]);
                 break;
             }
-            V::store (&lanes.output[i][lane], out);
+            V::store (&lanes.output[i][lane],
+                      V::mul (V::load (&lanes.weight[i][lane]), V::mul (out, outputGain[j])));
         }
     }
 

@@ -6,8 +6,9 @@ void OscillatorLanes::clearPadding() noexcept
 {
     for (int lane = numLanes; lane < maxLanes; ++lane)
     {
-        for (float* phase : {osc1Phase, osc1UpPhase, osc1DownPhase, osc2Phase, osc2UpPhase, osc2DownPhase,
-                             osc3Phase, subPhase, ampStage, ampLevel, filterStage, filterLevel, inputGain})
+        for (float* phase :
+             {osc1Phase, osc1UpPhase, osc1DownPhase, osc2Phase, osc2UpPhase, osc2DownPhase, osc3Phase,
+              subPhase, ampStage, ampLevel, filterStage, filterLevel, inputGain, amplitude})
             phase[lane] = 0.0f;
         for (float* increment : {dt1, dt1Up, dt1Down, dt2, dt2Up, dt2Down, dt3, dtSub})
             increment[lane] = 0.25f;

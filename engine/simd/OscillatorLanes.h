@@ -44,11 +44,12 @@ struct OscillatorLanes
     alignas (32) float dt3[maxLanes]{};
     alignas (32) float dtSub[maxLanes]{};
     alignas (32) float inputGain[maxLanes]{};
+    alignas (32) float amplitude[maxLanes]{};
 
     alignas (32) float noise[maxSamples][maxLanes]{}; ///< the generator's values in the voices' own order
 
     // Results per sample and voice.
-    alignas (32) float envelope[maxSamples][maxLanes]{}; ///< amplitude envelope output
+    alignas (32) float weight[maxSamples][maxLanes]{}; ///< amplitude envelope output x amplitude
     alignas (32) float leftInput[maxSamples][maxLanes]{};
     alignas (32) float rightInput[maxSamples][maxLanes]{}; ///< written only under unison
 

@@ -121,7 +121,7 @@ inline void runGroup (OscillatorLanes& l, int firstLane) noexcept
     auto filterStage = at (l.filterStage), filterLevel = at (l.filterLevel);
     const auto dt1 = at (l.dt1), dt2 = at (l.dt2), dt3 = at (l.dt3), dtSub = at (l.dtSub);
     const auto dt1Up = at (l.dt1Up), dt1Down = at (l.dt1Down), dt2Up = at (l.dt2Up), dt2Down = at (l.dt2Down);
-    const auto inputGain = at (l.inputGain);
+    const auto inputGain = at (l.inputGain), amplitude = at (l.amplitude);
 
     const auto pulseWidth = V::set1 (l.pulseWidth);
     const auto osc1Level = V::set1 (l.osc1Level), osc2Level = V::set1 (l.osc2Level);
@@ -135,7 +135,7 @@ inline void runGroup (OscillatorLanes& l, int firstLane) noexcept
                          V::set1 (l.filterDecay), V::set1 (l.filterRelease));
         stepEnvelope<V> (ampStage, ampLevel, V::set1 (l.ampSustain), V::set1 (l.ampAttack),
                          V::set1 (l.ampDecay), V::set1 (l.ampRelease));
-        V::store (&l.envelope[i][firstLane], ampLevel);
+        V::store (&l.weight[i][firstLane], V::mul (ampLevel, amplitude));
 
         osc1Phase = advance<V> (osc1Phase, dt1);
         osc2Phase = advance<V> (osc2Phase, dt2);

@@ -103,11 +103,18 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
 
     processOscillatorLanes (osc, isa);
 
+    // Whole rows of voice lanes, a fixed size the compiler copies in a few moves; what lands beyond the
+    // used ladder lanes is cleared as padding below.
+    constexpr auto rowBytes = sizeof (float) * (size_t) OscillatorLanes::maxLanes;
     for (int s = 0; s < n; ++s)
     {
-        std::memcpy (ladder.input[s], osc.leftInput[s], sizeof (float) * (size_t) numPlans);
+        std::memcpy (ladder.input[s], osc.leftInput[s], rowBytes);
+        std::memcpy (ladder.weight[s], osc.weight[s], rowBytes);
         if (shared.unison)
-            std::memcpy (ladder.input[s] + numPlans, osc.rightInput[s], sizeof (float) * (size_t) numPlans);
+        {
+            std::memcpy (ladder.input[s] + numPlans, osc.rightInput[s], rowBytes);
+            std::memcpy (ladder.weight[s] + numPlans, osc.weight[s], rowBytes);
+        }
     }
     ladder.clearPadding();
 
@@ -134,15 +141,23 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
         voice.filterStage = (EnvStage) (int32_t) osc.filterStage[i];
         voice.filterLevel = osc.filterLevel[i];
 
-        for (int s = 0; s < n; ++s)
-        {
-            const float env = osc.envelope[s][i];
-            left[s] += env * plan.amplitude * (ladder.output[s][plan.leftLane] * plan.outputGain);
-            right[s] += env * plan.amplitude * (ladder.output[s][plan.rightLane] * plan.outputGain);
-        }
-
         if (voice.ampStage == EnvStage::Idle)
             voice.clearSoundState();
+    }
+
+    // Each sample's voices are added in index order, as the voices' own renders add them.
+    const int rightOffset = shared.unison ? numPlans : 0;
+    for (int s = 0; s < n; ++s)
+    {
+        float sumLeft = left[s], sumRight = right[s];
+        const float* contribution = ladder.output[s];
+        for (int i = 0; i < numPlans; ++i)
+        {
+            sumLeft += contribution[i];
+            sumRight += contribution[rightOffset + i];
+        }
+        left[s] = sumLeft;
+        right[s] = sumRight;
     }
 }
 
@@ -189,10 +204,9 @@ void VoiceLanes::prepareVoice (int lane, const SharedSetup& shared, const VoiceR
     const LadderSetup filter = ladderSetup (ctx, v.filterLevel, v.accent, v.note,
                                             v.accent ? shared.accentFeedback : shared.feedback);
     osc.inputGain[lane] = filter.inputGain;
-    ladder.load (plan.leftLane, v.filterLeft, filter.g, filter.k);
+    ladder.load (plan.leftLane, v.filterLeft, filter.g, filter.k, filter.outputGain);
     if (shared.unison)
-        ladder.load (plan.rightLane, v.filterRight, filter.g, filter.k);
-    plan.outputGain = filter.outputGain;
-    plan.amplitude =
+        ladder.load (plan.rightLane, v.filterRight, filter.g, filter.k, filter.outputGain);
+    osc.amplitude[lane] =
         (v.accent ? 1.3f : 1.0f) * (p.vel_sens * v.velocity + (1.0f - p.vel_sens)) * ctx.ampMod * 0.5f;
 }

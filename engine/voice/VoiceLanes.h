@@ -41,8 +41,6 @@ private:
     {
         Voice* voice = nullptr;
         int leftLane = 0, rightLane = 0;
-        float amplitude = 0.0f;
-        float outputGain = 1.0f;
     };
 
     /** Glide and the set-up of one voice (lane), once per sub-block. */
