@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -182,8 +183,9 @@ int main (int argc, char** argv)
 
     if (option == "--profile")
     {
-        // A short run of the two loaded scenarios in lanes, for a profiler.
-        measuredSeconds = 2.0;
+        // A short run of the two loaded scenarios in lanes, for a profiler (or, given a length in seconds
+        // of audio, a longer one for comparing two builds).
+        measuredSeconds = argc > 2 ? std::max (0.1, std::atof (argv[2])) : 2.0;
         const double b = scenarioNanoseconds (defaults, chord, false, 256, false);
         const double c = scenarioNanoseconds (heavy, chord, false, 256, false);
         std::printf ("(b) %.1f ns, (c) %.1f ns per frame\n", b, c);
