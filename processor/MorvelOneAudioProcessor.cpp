@@ -49,6 +49,7 @@ float MorvelOneAudioProcessor::rawValue (const char* id) const noexcept
 void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
+    audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
     const int numSamples = buffer.getNumSamples();
 
     keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
@@ -123,8 +124,22 @@ int MorvelOneAudioProcessor::getCurrentProgram()
 }
 void MorvelOneAudioProcessor::setCurrentProgram (int index)
 {
+    if (std::this_thread::get_id() == audioThread.load (std::memory_order_relaxed))
+    {
+        pendingProgram.store (index);
+        triggerAsyncUpdate();
+        return;
+    }
     presetManager.selectProgram (index);
 }
+
+void MorvelOneAudioProcessor::handleAsyncUpdate()
+{
+    const int index = pendingProgram.exchange (noPendingProgram);
+    if (index != noPendingProgram)
+        presetManager.selectProgram (index);
+}
+
 const juce::String MorvelOneAudioProcessor::getProgramName (int index)
 {
     return presetManager.programName (index);

@@ -7,10 +7,12 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <atomic>
+#include <limits>
+#include <thread>
 #include <vector>
 
 /** The object every host and the standalone shell create: parameters, pattern, programs and engine. */
-class MorvelOneAudioProcessor : public juce::AudioProcessor
+class MorvelOneAudioProcessor : public juce::AudioProcessor, private juce::AsyncUpdater
 {
 public:
     MorvelOneAudioProcessor();
@@ -50,9 +52,16 @@ public:
     std::atomic<float> modWheel{0.0f};
 
 private:
+    void handleAsyncUpdate() override;
     float rawValue (const char* id) const noexcept;
 
     std::vector<std::atomic<float>*> rawValues;
+
+    // A host may change programs from inside its audio callback (the VST3 program parameter): applying a
+    // program there would lock, allocate and notify 68 parameters, so it is handed to the message thread.
+    std::atomic<std::thread::id> audioThread{};
+    static constexpr int noPendingProgram = std::numeric_limits<int>::min();
+    std::atomic<int> pendingProgram{noPendingProgram};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelOneAudioProcessor)
 };

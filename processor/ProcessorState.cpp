@@ -1,6 +1,7 @@
 #include "MorvelOneAudioProcessor.h"
 
 #include "../presets/TextNumbers.h"
+#include "StateBlob.h"
 
 #include <cmath>
 
@@ -32,17 +33,8 @@ void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8)
-        return;
-    // The framework takes the text as UTF-8 unchecked, and a malformed or cut-off sequence sends its
-    // reader past the end of the buffer: such a blob is malformed and ignored.
-    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (storedLength > 0 &&
-        !juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8,
-                                                juce::jmin (sizeInBytes - 8, storedLength)))
-        return;
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase ("PARAMETERS"))
+    const auto xml = readStateXml (data, sizeInBytes);
+    if (xml == nullptr)
         return;
 
     auto state = juce::ValueTree::fromXml (*xml);

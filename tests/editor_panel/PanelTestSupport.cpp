@@ -1,10 +1,9 @@
 #include "PanelTestSupport.h"
+#include "../support/UniqueScratchFolder.h"
 
 namespace panel_tests
 {
-PanelFixture::PanelFixture()
-    : bankFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("morvel-panel-test", "", false))
+PanelFixture::PanelFixture() : bankFolder (uniqueScratchFolder ("morvel-panel-test"))
 {
     bankFolder.createDirectory();
     processorInstance = std::make_unique<MorvelOneAudioProcessor> (bankFolder);

@@ -1,4 +1,5 @@
 #include "WidgetTestSupport.h"
+#include "../support/UniqueScratchFolder.h"
 
 #include <cstdlib>
 
@@ -12,8 +13,7 @@ class GuiEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        scratchHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("morvel-widgets-home", "", false);
+        scratchHome = uniqueScratchFolder ("morvel-widgets-home");
         scratchHome.createDirectory();
         setenv ("XDG_CONFIG_HOME", scratchHome.getFullPathName().toRawUTF8(), 1);
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
@@ -33,9 +33,7 @@ private:
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new GuiEnvironment());
 } // namespace
 
-ScratchProcessor::ScratchProcessor()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("morvel-widgets-bank", "", false))
+ScratchProcessor::ScratchProcessor() : folder (uniqueScratchFolder ("morvel-widgets-bank"))
 {
     folder.createDirectory();
     processor = std::make_unique<MorvelOneAudioProcessor> (folder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/UniqueScratchFolder.h"
 #include "processor/MorvelOneAudioProcessor.h"
 #include "processor/ParamSpecs.h"
 
@@ -8,8 +9,7 @@
 /** A fresh, empty bank folder under the temporary directory, deleted with its content afterwards. */
 struct ScratchFolder
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("morvel-presets-test", "", false);
+    juce::File folder = uniqueScratchFolder ("morvel-presets-test");
 
     ScratchFolder() { folder.createDirectory(); }
     ~ScratchFolder() { folder.deleteRecursively(); }

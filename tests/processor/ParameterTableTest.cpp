@@ -1,3 +1,4 @@
+#include "../support/UniqueScratchFolder.h"
 #include "processor/EngineParamsFromTable.h"
 #include "processor/MorvelOneAudioProcessor.h"
 #include "processor/ParamSpecs.h"
@@ -38,8 +39,7 @@ TEST (ParameterTable, ConcurrentFirstUseSeesOneTable)
 
 TEST (ParameterLayout, BuildsFrameworkParametersFromTheTable)
 {
-    MorvelOneAudioProcessor processor{
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("morvel-layout-test")};
+    MorvelOneAudioProcessor processor{uniqueScratchFolder ("morvel-layout-test")};
     const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), 68);
     for (int i = 0; i < 68; ++i)

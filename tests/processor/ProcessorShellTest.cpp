@@ -1,12 +1,15 @@
+#include "../support/UniqueScratchFolder.h"
 #include "processor/MorvelOneAudioProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
 juce::File scratchBankFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("morvel-shell-test-bank");
+    return uniqueScratchFolder ("morvel-shell-test-bank");
 }
 
 struct ProcessorFixture : ::testing::Test
@@ -119,4 +122,26 @@ TEST_F (ProcessorFixture, MonoOutputBufferIsFilled)
     EXPECT_EQ (buffer.getNumChannels(), 1);
     for (int i = 0; i < buffer.getNumSamples(); ++i)
         ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+}
+
+TEST_F (ProcessorFixture, ProgramChangeFromTheAudioThreadIsAppliedOnTheMessageThread)
+{
+    processor.prepareToPlay (48000.0, 256);
+    processor.setCurrentProgram (0);
+    std::thread audio (
+        [this]
+        {
+            juce::MidiBuffer midi;
+            render (midi);
+            processor.setCurrentProgram (-5); // as a VST3 wrapper does inside its process call
+            processor.setCurrentProgram (42);
+        });
+    audio.join();
+    EXPECT_EQ (processor.getCurrentProgram(), 0) << "nothing applied on the audio thread";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (processor.getCurrentProgram(), 42) << "the latest request wins";
+
+    processor.setCurrentProgram (7); // the message thread applies at once
+    EXPECT_EQ (processor.getCurrentProgram(), 7);
 }

@@ -1,6 +1,7 @@
 // morvel-render: renders MIDI through the synthesizer's processor, headless, to a WAV file.
 
 #include "../../processor/MorvelOneAudioProcessor.h"
+#include "../../processor/StateBlob.h"
 #include "MidiPhrase.h"
 #include "OfflineRender.h"
 #include "ParameterOverrides.h"
@@ -34,7 +35,7 @@ void restoreState (MorvelOneAudioProcessor& processor, const juce::File& file)
     juce::MemoryBlock blob;
     if (!file.existsAsFile() || !file.loadFileAsData (blob))
         throw RenderError{"cannot read state file '" + file.getFullPathName() + "'"};
-    if (juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()) == nullptr)
+    if (readStateXml (blob.getData(), (int) blob.getSize()) == nullptr)
         throw RenderError{"not a plug-in state: '" + file.getFullPathName() + "'"};
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
 }

@@ -2,6 +2,7 @@
 // root) changes nothing; an accepted one leaves every parameter finite and in range, a legal program
 // number and a legal pattern.
 
+#include "../../support/UniqueScratchFolder.h"
 #include "FuzzCheck.h"
 #include "processor/MorvelOneAudioProcessor.h"
 #include "processor/ParamSpecs.h"
@@ -15,8 +16,7 @@ namespace
 struct Fixture
 {
     juce::ScopedJuceInitialiser_GUI framework;
-    juce::File bankFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("morvel-fuzz-state-", "", false);
+    juce::File bankFolder = uniqueScratchFolder ("morvel-fuzz-state-");
     MorvelOneAudioProcessor processor{bankFolder};
     juce::MemoryBlock baseline;
 

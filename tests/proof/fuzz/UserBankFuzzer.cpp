@@ -2,6 +2,7 @@
 // loads nothing; whatever loads holds only finite numbers and legal patterns; the factory programs and
 // the file itself are never touched by loading.
 
+#include "../../support/UniqueScratchFolder.h"
 #include "FuzzCheck.h"
 #include "processor/MorvelOneAudioProcessor.h"
 #include "processor/ParamSpecs.h"
@@ -14,8 +15,7 @@ namespace
 struct Fixture
 {
     juce::ScopedJuceInitialiser_GUI framework;
-    juce::File bankFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("morvel-fuzz-bank-", "", false);
+    juce::File bankFolder = uniqueScratchFolder ("morvel-fuzz-bank-");
     juce::StringArray factoryNames;
 
     Fixture()

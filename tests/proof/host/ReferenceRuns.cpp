@@ -1,8 +1,7 @@
 #include "ReferenceRuns.h"
+#include "../../support/UniqueScratchFolder.h"
 
-ScratchFolder::ScratchFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("morvel-proof-", "", false))
+ScratchFolder::ScratchFolder() : folder (uniqueScratchFolder ("morvel-proof-"))
 {
     folder.createDirectory();
 }

@@ -1,6 +1,7 @@
 // processBlock in steady state makes no heap allocation, whatever plays and whatever the other threads
 // change between blocks.
 
+#include "../../support/UniqueScratchFolder.h"
 #include "AllocationCounter.h"
 #include "processor/MorvelOneAudioProcessor.h"
 
@@ -125,8 +126,7 @@ class RealtimeSafety : public testing::TestWithParam<Scenario>
 TEST_P (RealtimeSafety, ProcessBlockNeverAllocatesInSteadyState)
 {
     const auto& scenario = GetParam();
-    const auto bankFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("morvel-rt-bank-", "", false);
+    const auto bankFolder = uniqueScratchFolder ("morvel-rt-bank-");
     {
         // Another instance's state, for restoring between blocks.
         MorvelOneAudioProcessor other (bankFolder);

@@ -5,6 +5,7 @@
 // MORVEL_SOAK_AUDIO_SECONDS sets how much audio is played (default 600, ten minutes); MORVEL_SOAK_SEED
 // picks another random run (default 1). Both are read once; the same seed always plays the same run.
 
+#include "../../support/UniqueScratchFolder.h"
 #include "processor/MorvelOneAudioProcessor.h"
 #include "processor/ParamSpecs.h"
 
@@ -203,8 +204,7 @@ TEST (Soak, RandomPlayingStaysFiniteBelowFullScaleAndAllNotesOffFreesEveryVoice)
 {
     const double audioSeconds = environmentNumber ("MORVEL_SOAK_AUDIO_SECONDS", 600.0);
     const auto seed = (unsigned) environmentNumber ("MORVEL_SOAK_SEED", 1.0);
-    const auto bankFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("morvel-soak-bank-", "", false);
+    const auto bankFolder = uniqueScratchFolder ("morvel-soak-bank-");
 
     OutputCheck output;
     int stuckVoices = 0, segments = 0;

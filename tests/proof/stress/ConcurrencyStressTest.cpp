@@ -3,6 +3,7 @@
 // editor shows. Built with ThreadSanitizer (scripts/proof/tsan.sh) it must report no data race; in the
 // normal build it checks that the output and the program number stay sane.
 
+#include "../../support/UniqueScratchFolder.h"
 #include "processor/MorvelOneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,7 @@ struct BlockPacer
 
 TEST (ConcurrencyStress, AudioControlAndReaderThreadsTogether)
 {
-    const auto bankFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("morvel-stress-bank-", "", false);
+    const auto bankFolder = uniqueScratchFolder ("morvel-stress-bank-");
     std::atomic<int> rendered{0};
     std::atomic<int> badSamples{0};
     std::atomic<int> badProgramNumbers{0};
