@@ -30,3 +30,12 @@ target_link_libraries(morvel_juce_basics
 target_compile_definitions(morvel_juce_basics PRIVATE ${MORVEL_JUCE_DEFINITIONS})
 target_link_libraries(morvel_juce_basics PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 find_package(Threads REQUIRED)
+
+# Programs that host plug-ins compile the framework's bundled LV2 libraries, whose C sources trip GCC 12
+# warnings that are not ours to fix. Call from the folder that defines such a program.
+function(morvel_quiet_framework_lv2_sources)
+    set_source_files_properties(
+        ${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_lv2_libs.cpp
+        DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        PROPERTIES COMPILE_OPTIONS "-Wno-maybe-uninitialized;-Wno-format-overflow")
+endfunction()
