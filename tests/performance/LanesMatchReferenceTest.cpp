@@ -3,6 +3,7 @@
 #include "engine/SynthEngine.h"
 #include "processor/EngineParamsFromTable.h"
 #include "processor/MorvelOneAudioProcessor.h"
+#include "tests/support/UniqueScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -107,9 +108,13 @@ enum class Job
     Staggered
 };
 
+/** Changes the parameters before a block (its index given), as host automation would. */
+using Automation = std::function<void (EngineParams&, int block)>;
+
 /** The job rendered with one voice path: both output channels of every block, one after the other. */
 std::vector<float> render (VoicePath path, const EngineParams& params, const PatternBytes& patternBytes,
-                           const RenderSetting& setting, Job which, double seconds = 0.45)
+                           const RenderSetting& setting, Job which, const Automation& automation = {},
+                           double seconds = 0.45)
 {
     juce::ScopedNoDenormals noDenormals;
     SynthEngine engine;
@@ -128,6 +133,8 @@ std::vector<float> render (VoicePath path, const EngineParams& params, const Pat
     juce::AudioBuffer<float> buffer (2, setting.blockSize);
     juce::MidiBuffer midi;
     std::vector<float> out;
+    EngineParams blockParams = params;
+    int block = 0;
     const auto total = (int64_t) (seconds * setting.sampleRate);
     for (int64_t start = 0; start < total; start += setting.blockSize)
     {
@@ -140,7 +147,9 @@ std::vector<float> render (VoicePath path, const EngineParams& params, const Pat
             ++nextMessage;
         }
         buffer.clear();
-        engine.render (buffer, midi, params, transport, pattern);
+        if (automation)
+            automation (blockParams, block++);
+        engine.render (buffer, midi, blockParams, transport, pattern);
         transport.ppqPosition += (double) setting.blockSize / setting.sampleRate * transport.bpm / 60.0;
         for (int channel = 0; channel < 2; ++channel)
             out.insert (out.end(), buffer.getReadPointer (channel),
@@ -169,18 +178,19 @@ std::string firstDifference (const std::vector<float>& expected, const std::vect
 
 /** Renders with the reference and with both lane widths, at every setting; all must match exactly. */
 void expectLanesMatchReference (const std::string& name, const EngineParams& params,
-                                const PatternBytes& pattern = {}, Job job = Job::Playing)
+                                const PatternBytes& pattern = {}, Job job = Job::Playing,
+                                const Automation& automation = {})
 {
     for (const auto& setting : settings)
     {
-        const auto reference = render (VoicePath::Reference, params, pattern, setting, job);
+        const auto reference = render (VoicePath::Reference, params, pattern, setting, job, automation);
         bool sounded = false;
         for (float v : reference)
             sounded = sounded || v != 0.0f;
         EXPECT_TRUE (sounded) << name << " renders silence, which would prove nothing";
         for (auto path : {VoicePath::LanesBaseline, VoicePath::LanesWidest})
         {
-            const auto lanes = render (path, params, pattern, setting, job);
+            const auto lanes = render (path, params, pattern, setting, job, automation);
             EXPECT_EQ (firstDifference (reference, lanes), "")
                 << name << " at " << setting.sampleRate << " Hz, blocks of " << setting.blockSize
                 << (path == VoicePath::LanesBaseline ? ", 4-wide lanes" : ", widest lanes");
@@ -374,11 +384,34 @@ TEST (LanesMatchReference, VoicesInDifferentStagesStartingAndEndingMidBlock)
                                    withChange (featureCase), {}, Job::Staggered);
 }
 
+TEST (LanesMatchReference, FilterParametersAutomatedWhileNotesHold)
+{
+    // Held notes at a settled cutoff repeat their filter set-up; every filter input that changes between
+    // blocks must still reach them.
+    const Automation automation = [] (EngineParams& p, int block)
+    {
+        const int phase = (block / 3) % 6;
+        p.filter_drive = phase == 1 ? 0.7f : 0.0f;
+        p.key_track = phase == 2 ? 0.8f : 0.0f;
+        p.env_amt = phase == 3 ? -0.4f : 0.5f;
+        p.cutoff = phase == 4 ? 900.0f : 2500.0f;
+        p.resonance = phase == 5 ? 0.9f : 0.3f;
+    };
+    for (const bool unison : {false, true})
+    {
+        EngineParams params = defaultEngineParams();
+        params.f_attack = params.a_attack = 0.001f;
+        params.f_decay = params.a_decay = 0.005f;
+        params.uni_detune = unison ? 0.7f : 0.0f;
+        expectLanesMatchReference (unison ? "automated filter, unison" : "automated filter", params, {},
+                                   Job::Playing, automation);
+    }
+}
+
 TEST (LanesMatchReference, EveryFactoryProgram)
 {
     juce::ScopedJuceInitialiser_GUI framework;
-    const auto bankFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("morvel-lanes-test", "", false);
+    const auto bankFolder = uniqueScratchFolder ("morvel-lanes-test");
     ASSERT_TRUE (bankFolder.createDirectory());
     {
         MorvelOneAudioProcessor processor (bankFolder);
