@@ -9,4 +9,6 @@ target_compile_features(morvel_flags INTERFACE cxx_std_17)
 # Strict floating point for the framework sources as well; baseline x86-64 (no -march).
 add_compile_options(-ffp-contract=off)
 # GCC 12 misreads the framework's listener iterators; the framework's own code, not ours.
-add_compile_options(-Wno-dangling-pointer)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-dangling-pointer)
+endif()

@@ -34,6 +34,9 @@ find_package(Threads REQUIRED)
 # Programs that host plug-ins compile the framework's bundled LV2 libraries, whose C sources trip GCC 12
 # warnings that are not ours to fix. Call from the folder that defines such a program.
 function(morvel_quiet_framework_lv2_sources)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        return()
+    endif()
     set_source_files_properties(
         ${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_lv2_libs.cpp
         DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
