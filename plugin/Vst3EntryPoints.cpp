@@ -7,8 +7,14 @@ bool initModule();
 bool shutdownModule();
 } // namespace juce
 
-extern "C" __attribute__((visibility("default"))) bool InitDll();
-extern "C" __attribute__((visibility("default"))) bool ExitDll();
+extern "C" __attribute__ ((visibility ("default"))) bool InitDll();
+extern "C" __attribute__ ((visibility ("default"))) bool ExitDll();
 
-extern "C" bool InitDll() { return juce::initModule(); }
-extern "C" bool ExitDll() { return juce::shutdownModule(); }
+extern "C" bool InitDll()
+{
+    return juce::initModule();
+}
+extern "C" bool ExitDll()
+{
+    return juce::shutdownModule();
+}
