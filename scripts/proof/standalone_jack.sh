@@ -35,13 +35,40 @@ trap 'exit 1' INT TERM
 export HOME="$scratch/home"
 export XDG_CONFIG_HOME="$HOME/.config"
 mkdir -p "$XDG_CONFIG_HOME"
-export JACK_DEFAULT_SERVER="morvel-proof-$$"
 export JACK_NO_AUDIO_RESERVATION=1
+export JACK_NO_START_SERVER=1
 unset JACK_START_SERVER
 
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$scratch/jackd.log" 2>&1 &
-pids="$pids $!"
-timeout 20 jack_wait -w -t 15 >/dev/null 2>&1 || { echo "standalone_jack: jackd did not start"; exit 1; }
+# JACK's shared-memory registry keeps a slot for every server that was not shut down cleanly and has
+# only eight; a slot is reused when a server of the same name starts. So the server is named from a
+# small fixed pool (the first name with no live server), never from a process ID.
+JACK_DEFAULT_SERVER=""
+for n in 0 1 2 3 4 5 6 7; do
+    if ! timeout 5 jack_lsp -s "morvel-proof-$n" >/dev/null 2>&1; then
+        JACK_DEFAULT_SERVER="morvel-proof-$n"
+        break
+    fi
+done
+[ -n "$JACK_DEFAULT_SERVER" ] || { echo "standalone_jack: every proof server name is in use"; exit 1; }
+export JACK_DEFAULT_SERVER
+
+start_jackd() {
+    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$scratch/jackd.log" 2>&1 &
+    jackd_pid=$!
+    pids="$pids $jackd_pid"
+    timeout 20 jack_wait -w -t 15 >/dev/null 2>&1
+}
+
+if ! start_jackd; then
+    # Slots left by servers of other names: stale for certain when no JACK server runs at all.
+    if grep -q "Too many servers" "$scratch/jackd.log" && ! pgrep -x jackd >/dev/null 2>&1; then
+        rm -f /dev/shm/jack-shm-registry
+        start_jackd || { echo "standalone_jack: jackd did not start"; exit 1; }
+    else
+        echo "standalone_jack: jackd did not start"
+        exit 1
+    fi
+fi
 
 Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 pids="$pids $!"
