@@ -9,8 +9,8 @@ namespace
 {
 const juce::String pluginUri = "https://morvel.audio/plugins/morvel-one";
 
-/** Our build's LV2 folder first, then the system's, where the LV2 specification bundles live (lilv needs
-    them to name plug-in classes). */
+/** Our build's LV2 folder first, then the system's, where the core LV2 vocabulary bundles live (lilv
+    needs them to name plug-in classes). */
 juce::String lv2Path()
 {
     return juce::String (MORVEL_PROOF_LV2_FOLDER) + ":/usr/lib/x86_64-linux-gnu/lv2:/usr/lib/lv2";
