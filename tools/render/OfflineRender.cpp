@@ -36,7 +36,10 @@ juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const M
 
     juce::AudioBuffer<float> output (2, std::max (totalSamples, 0));
     output.clear();
-    juce::AudioBuffer<float> block (2, settings.blockSize);
+    // A hosted plug-in may want more buffer channels than the two kept.
+    const int channels =
+        std::max (2, std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()));
+    juce::AudioBuffer<float> block (channels, settings.blockSize);
     juce::MidiBuffer midi;
 
     int nextEvent = 0;
@@ -44,7 +47,8 @@ juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const M
     for (int start = 0; start < totalSamples; start += settings.blockSize)
     {
         const int length = std::min (settings.blockSize, totalSamples - start);
-        block.setSize (2, length, false, false, true);
+        block.setSize (channels, length, false, false, true);
+        block.clear();
         midi.clear();
         while (nextEvent < phrase.getNumEvents())
         {

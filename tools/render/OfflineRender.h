@@ -29,8 +29,8 @@ struct OfflineRenderSettings
     double startPpq = 0.0;
 };
 
-/** Renders the phrase plus the tail through the processor, block by block, into a stereo buffer.
-    progress (optional) receives the finished fraction now and then. */
+/** Renders the phrase plus the tail through the processor (ours, or a hosted plug-in), block by block, into a
+   stereo buffer. progress (optional) receives the finished fraction now and then. */
 juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const MidiPhrase& phrase,
                                         const OfflineRenderSettings& settings,
                                         const std::function<void (double)>& progress = {});

@@ -1,5 +1,7 @@
 #include "HostedRender.h"
 
+#include "../../../tools/render/OfflineRender.h"
+
 #include <cmath>
 
 ProofPhrase ProofPhrase::standard (bool withControllers)
@@ -60,84 +62,23 @@ bool ProofPhrase::writeMidiFile (const juce::File& file) const
     return out.openedOk() && midiFile.writeTo (out);
 }
 
-namespace
-{
-/** Playing from position 0 at a fixed tempo, as the offline renderer's transport. */
-class FixedTempoPlayHead : public juce::AudioPlayHead
-{
-public:
-    FixedTempoPlayHead (double tempo, double rate) : bpm (tempo), sampleRate (rate) {}
-    void setSamplePosition (juce::int64 samples) noexcept { samplePosition = samples; }
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        const double seconds = (double) samplePosition / sampleRate;
-        info.setBpm (bpm);
-        info.setTimeInSamples (samplePosition);
-        info.setTimeInSeconds (seconds);
-        info.setPpqPosition (seconds * bpm / 60.0);
-        info.setIsPlaying (true);
-        info.setTimeSignature (juce::AudioPlayHead::TimeSignature{});
-        return info;
-    }
-
-private:
-    double bpm, sampleRate;
-    juce::int64 samplePosition = 0;
-};
-} // namespace
-
 juce::AudioBuffer<float> renderPhrase (juce::AudioProcessor& processor, const ProofPhrase& phrase,
                                        const HostedRenderSettings& settings)
 {
-    const auto totalSamples =
-        (int) std::ceil ((phrase.lastEventSeconds() + settings.tailSeconds) * settings.sampleRate);
-
-    std::optional<FixedTempoPlayHead> playHead;
-    if (settings.tempo)
-        playHead.emplace (*settings.tempo, settings.sampleRate);
-    processor.setPlayHead (playHead ? &*playHead : nullptr);
-    processor.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
-    processor.prepareToPlay (settings.sampleRate, settings.blockSize);
-
-    const int channels =
-        std::max (2, std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()));
-    juce::AudioBuffer<float> output (2, totalSamples);
-    output.clear();
-    juce::AudioBuffer<float> block (channels, settings.blockSize);
-    juce::MidiBuffer midi;
-
-    int nextEvent = 0;
-    for (int start = 0; start < totalSamples; start += settings.blockSize)
+    MidiPhrase inSeconds;
+    for (const auto* event : phrase.ticks)
     {
-        const int length = std::min (settings.blockSize, totalSamples - start);
-        block.setSize (channels, length, false, false, true);
-        block.clear();
-        midi.clear();
-        while (nextEvent < phrase.ticks.getNumEvents())
-        {
-            const auto& message = phrase.ticks.getEventPointer (nextEvent)->message;
-            const auto position =
-                (int) std::llround (phrase.secondsAt (message.getTimeStamp()) * settings.sampleRate);
-            if (position >= start + length)
-                break;
-            midi.addEvent (message, std::max (0, position - start));
-            ++nextEvent;
-        }
-
-        if (playHead)
-            playHead->setSamplePosition (start);
-        processor.processBlock (block, midi);
-
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom (channel, start, block, std::min (channel, block.getNumChannels() - 1), 0,
-                             length);
+        auto message = event->message;
+        message.setTimeStamp (phrase.secondsAt (message.getTimeStamp()));
+        inSeconds.addEvent (message);
     }
 
-    processor.releaseResources();
-    processor.setPlayHead (nullptr);
-    return output;
+    OfflineRenderSettings offline;
+    offline.sampleRate = settings.sampleRate;
+    offline.blockSize = settings.blockSize;
+    offline.tailSeconds = settings.tailSeconds;
+    offline.tempo = settings.tempo;
+    return renderOffline (processor, inSeconds, offline);
 }
 
 juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate)

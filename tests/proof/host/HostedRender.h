@@ -36,8 +36,8 @@ struct HostedRenderSettings
     std::optional<double> tempo; ///< empty: no play head, as the renderer's --no-transport
 };
 
-/** Renders the phrase plus the tail through any processor (a hosted plug-in or the processor itself),
-    block by block, the way the offline renderer does, into a stereo buffer. */
+/** Renders the phrase plus the tail through any processor (a hosted plug-in or the processor itself)
+    with the offline renderer's own block loop, into a stereo buffer. */
 juce::AudioBuffer<float> renderPhrase (juce::AudioProcessor& processor, const ProofPhrase& phrase,
                                        const HostedRenderSettings& settings);
 
