@@ -4,16 +4,12 @@
 #include "../SoftClip.h"
 #include "LadderFilter.h"
 #include "Oscillator.h"
+#include "VoiceSetup.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr float sectionOnLevel = 0.0005f;
-constexpr float unisonOnDetune = 0.002f;
-constexpr float maxIncrement = 0.45f;
-} // namespace
+using namespace voice_setup;
 
 void Voice::clearSoundState() noexcept
 {
@@ -32,32 +28,22 @@ void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, ui
     const auto& p = *ctx.params;
     const float sr = ctx.sampleRate;
 
-    const float q = slideCoeff > 0.0f ? slideCoeff : (ctx.glideCoeff > 0.0f ? ctx.glideCoeff : 1.0f);
-    frequency += (targetFrequency - frequency) * q;
+    frequency = glideStep (frequency, targetFrequency, slideCoeff, ctx.glideCoeff);
 
-    const float base = frequency * ctx.pitchRatio;
-    const float osc1Hz = base * std::pow (2.0f, p.osc1_oct);
-    const float osc2Hz = base * std::pow (2.0f, (p.osc2_fine * 0.01f + p.osc2_semi) / 12.0f);
-    const float osc3Hz = base * std::pow (2.0f, (p.osc3_fine * 0.01f + p.osc3_semi) / 12.0f);
-    const float subHz = osc1Hz * 0.5f;
-    const float dt1 = std::min (osc1Hz / sr, maxIncrement);
-    const float dt2 = std::min (osc2Hz / sr, maxIncrement);
-    const float dt3 = std::min (osc3Hz / sr, maxIncrement);
-    const float dtSub = std::min (subHz / sr, maxIncrement);
+    const auto inc = increments (frequency, ctx.pitchRatio, tuningRatios (p), sr);
+    const float dt1 = inc.dt1, dt2 = inc.dt2, dt3 = inc.dt3, dtSub = inc.dtSub;
+    const float dt1Up = inc.dt1Up, dt1Down = inc.dt1Down, dt2Up = inc.dt2Up, dt2Down = inc.dt2Down;
 
     const bool unison = p.uni_detune > unisonOnDetune;
-    const float detuneRatio = std::pow (2.0f, p.uni_detune * 32.0f / 1200.0f);
-    const float dt1Up = dt1 * detuneRatio, dt1Down = dt1 / detuneRatio;
-    const float dt2Up = dt2 * detuneRatio, dt2Down = dt2 / detuneRatio;
-    const float sideWeight = p.uni_detune * 0.35f; // X
-    const float leanWeight = p.uni_detune * 0.85f; // Y
-    const float centreWeight = 1.0f - sideWeight;
-    const float unisonNorm = 1.0f / (p.uni_detune * 0.55f + 1.0f); // W
+    const auto weights = unisonWeights (p.uni_detune);
+    const float sideWeight = weights.side;     // X
+    const float leanWeight = weights.lean;     // Y
+    const float centreWeight = weights.centre; // 1 - X
+    const float unisonNorm = weights.norm;     // W
 
     const LadderSetup filter = ladderSetup (ctx, filterLevel, accent, note);
 
-    const float amplitude =
-        (accent ? 1.3f : 1.0f) * (p.vel_sens * velocity + (1.0f - p.vel_sens)) * ctx.ampMod * 0.5f;
+    const float amplitude = amplitudeScale (accent, velocity, p.vel_sens, ctx.ampMod);
 
     const bool osc3On = p.osc3_level > sectionOnLevel;
     const bool subOn = p.sub_level > sectionOnLevel;

@@ -7,12 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
-constexpr float sectionOnLevel = 0.0005f;
-constexpr float unisonOnDetune = 0.002f;
-constexpr float maxIncrement = 0.45f;
-} // namespace
+using namespace voice_setup;
 
 void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right,
                          const VoiceRenderContext& ctx, uint32_t& noiseSeed) noexcept
@@ -39,10 +34,7 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
 
     // The same powers the voice render takes, once per sub-block instead of once per voice.
     SharedSetup shared;
-    shared.osc1Ratio = std::pow (2.0f, p.osc1_oct);
-    shared.osc2Ratio = std::pow (2.0f, (p.osc2_fine * 0.01f + p.osc2_semi) / 12.0f);
-    shared.osc3Ratio = std::pow (2.0f, (p.osc3_fine * 0.01f + p.osc3_semi) / 12.0f);
-    shared.detuneRatio = std::pow (2.0f, p.uni_detune * 32.0f / 1200.0f);
+    shared.ratios = tuningRatios (p);
     shared.unison = p.uni_detune > unisonOnDetune;
     shared.feedback = ladderFeedback (ctx, false);
     shared.accentFeedback = ladderFeedback (ctx, true);
@@ -75,10 +67,11 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
     osc.osc3Level = p.osc3_level;
     osc.subLevel = p.sub_level;
     osc.noiseLevel = p.noise_level;
-    osc.sideWeight = p.uni_detune * 0.35f;
-    osc.leanWeight = p.uni_detune * 0.85f;
-    osc.centreWeight = 1.0f - osc.sideWeight;
-    osc.unisonNorm = 1.0f / (p.uni_detune * 0.55f + 1.0f);
+    const auto weights = unisonWeights (p.uni_detune);
+    osc.sideWeight = weights.side;
+    osc.leanWeight = weights.lean;
+    osc.centreWeight = weights.centre;
+    osc.unisonNorm = weights.norm;
     osc.filterSustain = p.f_sustain;
     osc.filterAttack = ctx.filterAttackCoeff;
     osc.filterDecay = ctx.filterDecayCoeff;
@@ -166,28 +159,19 @@ void VoiceLanes::prepareVoice (int lane, const SharedSetup& shared, const VoiceR
     VoicePlan& plan = plans[lane];
     Voice& v = *plan.voice;
     const auto& p = *ctx.params;
-    const float sr = ctx.sampleRate;
 
-    const float q = v.slideCoeff > 0.0f ? v.slideCoeff : (ctx.glideCoeff > 0.0f ? ctx.glideCoeff : 1.0f);
-    v.frequency += (v.targetFrequency - v.frequency) * q;
+    v.frequency = glideStep (v.frequency, v.targetFrequency, v.slideCoeff, ctx.glideCoeff);
 
-    const float base = v.frequency * ctx.pitchRatio;
-    const float osc1Hz = base * shared.osc1Ratio;
-    const float osc2Hz = base * shared.osc2Ratio;
-    const float osc3Hz = base * shared.osc3Ratio;
-    const float subHz = osc1Hz * 0.5f;
-    const float dt1 = std::min (osc1Hz / sr, maxIncrement);
-    const float dt2 = std::min (osc2Hz / sr, maxIncrement);
-
+    const auto inc = increments (v.frequency, ctx.pitchRatio, shared.ratios, ctx.sampleRate);
     auto& osc = oscillators;
-    osc.dt1[lane] = dt1;
-    osc.dt2[lane] = dt2;
-    osc.dt3[lane] = std::min (osc3Hz / sr, maxIncrement);
-    osc.dtSub[lane] = std::min (subHz / sr, maxIncrement);
-    osc.dt1Up[lane] = dt1 * shared.detuneRatio;
-    osc.dt1Down[lane] = dt1 / shared.detuneRatio;
-    osc.dt2Up[lane] = dt2 * shared.detuneRatio;
-    osc.dt2Down[lane] = dt2 / shared.detuneRatio;
+    osc.dt1[lane] = inc.dt1;
+    osc.dt2[lane] = inc.dt2;
+    osc.dt3[lane] = inc.dt3;
+    osc.dtSub[lane] = inc.dtSub;
+    osc.dt1Up[lane] = inc.dt1Up;
+    osc.dt1Down[lane] = inc.dt1Down;
+    osc.dt2Up[lane] = inc.dt2Up;
+    osc.dt2Down[lane] = inc.dt2Down;
     osc.osc1Phase[lane] = v.osc1Phase;
     osc.osc2Phase[lane] = v.osc2Phase;
     osc.osc3Phase[lane] = v.osc3Phase;
@@ -207,6 +191,5 @@ void VoiceLanes::prepareVoice (int lane, const SharedSetup& shared, const VoiceR
     ladder.load (plan.leftLane, v.filterLeft, filter.g, filter.k, filter.outputGain);
     if (shared.unison)
         ladder.load (plan.rightLane, v.filterRight, filter.g, filter.k, filter.outputGain);
-    osc.amplitude[lane] =
-        (v.accent ? 1.3f : 1.0f) * (p.vel_sens * v.velocity + (1.0f - p.vel_sens)) * ctx.ampMod * 0.5f;
+    osc.amplitude[lane] = amplitudeScale (v.accent, v.velocity, p.vel_sens, ctx.ampMod);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VoiceSetup.h"
+
 #include "../simd/LadderLanes.h"
 #include "../simd/OscillatorLanes.h"
 #include "Voice.h"
@@ -31,7 +33,7 @@ private:
     /** Values of a sub-block that are the same for every voice. */
     struct SharedSetup
     {
-        float osc1Ratio, osc2Ratio, osc3Ratio, detuneRatio;
+        voice_setup::TuningRatios ratios;
         float feedback, accentFeedback;
         bool unison;
     };
