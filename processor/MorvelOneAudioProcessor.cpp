@@ -5,8 +5,6 @@
 #include "ParamSpecs.h"
 #include "ParameterLayout.h"
 
-#include <cstring>
-
 MorvelOneAudioProcessor::MorvelOneAudioProcessor()
     : MorvelOneAudioProcessor (PresetManager::defaultBankFolder())
 {
@@ -39,10 +37,8 @@ void MorvelOneAudioProcessor::releaseResources() {}
 
 float MorvelOneAudioProcessor::rawValue (const char* id) const noexcept
 {
-    const auto& specs = paramSpecs();
-    for (size_t i = 0; i < specs.size(); ++i)
-        if (std::strcmp (specs[i].id, id) == 0)
-            return rawValues[i]->load();
+    if (const auto* spec = findParamSpec (id))
+        return rawValues[(size_t) (spec - paramSpecs().data())]->load();
     return 0.0f;
 }
 
