@@ -1,9 +1,10 @@
 // A host hands back any bytes as the plug-in state. A rejected blob (too short, no magic, no XML, another
-// root) changes nothing; an accepted one leaves every parameter finite and in range, a legal program
-// number and a legal pattern.
+// root, XML the framework cannot read in bounded time) changes nothing; an accepted one leaves every
+// parameter finite and in range, a legal program number and a legal pattern.
 
 #include "../../support/UniqueScratchFolder.h"
 #include "FuzzCheck.h"
+#include "presets/UntrustedXml.h"
 #include "processor/MorvelOneAudioProcessor.h"
 #include "processor/ParamSpecs.h"
 
@@ -44,6 +45,12 @@ bool acceptedByTheRules (const uint8_t* data, size_t size)
                                                     juce::jmin ((int) size - 8, storedLength)))
             return false;
     }
+    // Text the framework's reader cannot read in bounded time is refused before it sees it.
+    if (size > 8 && juce::ByteOrder::littleEndianInt (data + 4) > 0 &&
+        !isSafeForXmlReader (juce::String::fromUTF8 (
+            reinterpret_cast<const char*> (data) + 8,
+            juce::jmin ((int) size - 8, (int) juce::ByteOrder::littleEndianInt (data + 4)))))
+        return false;
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
     return xml != nullptr && xml->getTagName().equalsIgnoreCase ("PARAMETERS");
 }
