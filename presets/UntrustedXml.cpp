@@ -1,54 +1,55 @@
 #include "UntrustedXml.h"
 
+#include <cstring>
+
 namespace
 {
-using Cursor = juce::String::CharPointerType;
-
-bool startsWith (Cursor at, const char* ascii) noexcept
+bool isNameStart (unsigned char c) noexcept
 {
-    return juce::CharacterFunctions::compareUpTo (at, juce::CharPointer_ASCII (ascii),
-                                                  (int) std::strlen (ascii)) == 0;
+    // Every byte of a multi-byte UTF-8 character is 0x80 or above: a name may start with one.
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
 }
 
 /** Steps over leading white space and one XML declaration, the only place a `<?` may stand. */
-Cursor afterDeclaration (Cursor at) noexcept
+const char* afterDeclaration (const char* at) noexcept
 {
-    at.incrementToEndOfWhitespace();
-    if (!startsWith (at, "<?xml"))
+    while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n')
+        ++at;
+    if (std::strncmp (at, "<?xml", 5) != 0)
         return at;
-    const auto end = juce::CharacterFunctions::find (at + 5, juce::CharPointer_ASCII ("?>"));
-    return end.isEmpty() ? end : end + 2;
+    const auto* end = std::strstr (at + 5, "?>");
+    return end == nullptr ? at + std::strlen (at) : end + 2;
 }
 } // namespace
 
 bool isSafeForXmlReader (const juce::String& text)
 {
-    auto at = text.getCharPointer();
-    if (*at == 0xfeff) // a byte-order mark the string kept
-        ++at;
+    // Markup is ASCII, so the text is scanned byte by byte whatever its characters are.
+    const char* at = text.toRawUTF8();
+    if (std::strncmp (at, "\xef\xbb\xbf", 3) == 0) // a byte-order mark the string kept
+        at += 3;
     at = afterDeclaration (at);
 
     // Tags are counted, not parsed: `<name` opens, `</` and `/>` close. Quoted values in our own files
     // never hold `<` or `>` (the writer escapes them), so the count is exact for them; for other texts it
     // only decides whether the framework's reader may try.
     int depth = 0;
-    for (juce::juce_wchar previous = 0; !at.isEmpty(); previous = *at, ++at)
+    for (char previous = 0; *at != 0; previous = *at, ++at)
     {
         if (*at == '>' && previous == '/')
             --depth;
         if (*at != '<')
             continue;
 
-        const auto next = at[1];
+        const auto next = (unsigned char) at[1];
         if (next == '?')
             return false;
         if (next == '!' && (at[2] == 'D' || at[2] == 'd'))
             return false;
         if (next == '/')
             --depth;
-        else if (juce::CharacterFunctions::isLetter (next) || next == '_' || next == ':')
-            if (++depth > maxUntrustedXmlDepth)
-                return false;
+        else if (isNameStart (next) && ++depth > maxUntrustedXmlDepth)
+            return false;
     }
     return true;
 }

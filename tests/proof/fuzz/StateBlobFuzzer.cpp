@@ -36,21 +36,17 @@ Fixture& fixture()
 
 bool acceptedByTheRules (const uint8_t* data, size_t size)
 {
-    // Text that is not UTF-8 is malformed (the framework's reader must never see it).
     if (size > 8)
     {
         const auto storedLength = (int) juce::ByteOrder::littleEndianInt (data + 4);
-        if (storedLength > 0 &&
-            !juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data) + 8,
-                                                    juce::jmin ((int) size - 8, storedLength)))
+        const auto* text = reinterpret_cast<const char*> (data) + 8;
+        const auto textLength = juce::jmin ((int) size - 8, storedLength);
+        // Text that is not UTF-8 is malformed (the framework's reader must never see it), and text the
+        // framework's reader cannot read in bounded time is refused before it sees it.
+        if (storedLength > 0 && (!juce::CharPointer_UTF8::isValidString (text, textLength) ||
+                                 !isSafeForXmlReader (juce::String::fromUTF8 (text, textLength))))
             return false;
     }
-    // Text the framework's reader cannot read in bounded time is refused before it sees it.
-    if (size > 8 && juce::ByteOrder::littleEndianInt (data + 4) > 0 &&
-        !isSafeForXmlReader (juce::String::fromUTF8 (
-            reinterpret_cast<const char*> (data) + 8,
-            juce::jmin ((int) size - 8, (int) juce::ByteOrder::littleEndianInt (data + 4)))))
-        return false;
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
     return xml != nullptr && xml->getTagName().equalsIgnoreCase ("PARAMETERS");
 }
