@@ -24,6 +24,7 @@ bool load (JackLibrary& jack)
            lookUp (library, "jack_activate", jack.activate) &&
            lookUp (library, "jack_deactivate", jack.deactivate) &&
            lookUp (library, "jack_set_process_callback", jack.setProcessCallback) &&
+           lookUp (library, "jack_on_shutdown", jack.onShutdown) &&
            lookUp (library, "jack_port_register", jack.portRegister) &&
            lookUp (library, "jack_port_get_buffer", jack.portGetBuffer) &&
            lookUp (library, "jack_midi_get_event_count", jack.midiGetEventCount) &&

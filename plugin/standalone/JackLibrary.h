@@ -13,6 +13,7 @@ struct JackLibrary
     decltype (&::jack_activate) activate = nullptr;
     decltype (&::jack_deactivate) deactivate = nullptr;
     decltype (&::jack_set_process_callback) setProcessCallback = nullptr;
+    decltype (&::jack_on_shutdown) onShutdown = nullptr;
     decltype (&::jack_port_register) portRegister = nullptr;
     decltype (&::jack_port_get_buffer) portGetBuffer = nullptr;
     decltype (&::jack_midi_get_event_count) midiGetEventCount = nullptr;

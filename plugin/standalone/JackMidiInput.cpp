@@ -1,5 +1,7 @@
 #include "JackMidiInput.h"
 
+#include "JackMidiBridge.h"
+
 JackMidiInput::JackMidiInput (juce::AudioDeviceManager& manager, juce::MidiMessageCollector& messageCollector,
                               const juce::String& name)
     : deviceManager (manager), collector (messageCollector), clientName (name)
@@ -16,11 +18,6 @@ JackMidiInput::~JackMidiInput()
     deviceManager.removeAudioCallback (this);
 }
 
-juce::String JackMidiInput::portName() const
-{
-    return client != nullptr ? clientName + ":midi_in" : juce::String();
-}
-
 void JackMidiInput::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     followAudioDevice();
@@ -28,6 +25,9 @@ void JackMidiInput::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void JackMidiInput::followAudioDevice()
 {
+    // A client whose server has gone is dead; the next server needs a new one.
+    if (serverGone)
+        close();
     auto* device = deviceManager.getCurrentAudioDevice();
     if (device != nullptr && device->getTypeName() == "JACK")
         open();
@@ -48,6 +48,8 @@ void JackMidiInput::open()
         return;
     port = jack->portRegister (client, "midi_in", JACK_DEFAULT_MIDI_TYPE,
                                JackPortIsInput | JackPortIsTerminal, 0);
+    serverGone = false;
+    jack->onShutdown (client, &JackMidiInput::serverShutDown, this);
     if (port == nullptr || jack->setProcessCallback (client, &JackMidiInput::process, this) != 0 ||
         jack->activate (client) != 0)
     {
@@ -75,19 +77,12 @@ int JackMidiInput::process (jack_nframes_t numFrames, void* self)
 
 void JackMidiInput::receive (jack_nframes_t numFrames) noexcept
 {
-    void* buffer = jack->portGetBuffer (port, numFrames);
-    if (buffer == nullptr)
-        return;
-    const auto count = jack->midiGetEventCount (buffer);
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        jack_midi_event_t event{};
-        if (jack->midiEventGet (&event, buffer, i) != 0)
-            continue;
-        const auto message = ShortMidiQueue::channelMessage (event.buffer, event.size, event.time);
-        if (message.size > 0)
-            queue.push (message);
-    }
+    jack_midi_bridge::queueEvents (*jack, jack->portGetBuffer (port, numFrames), queue);
+}
+
+void JackMidiInput::serverShutDown (void* self)
+{
+    static_cast<JackMidiInput*> (self)->serverGone = true;
 }
 
 void JackMidiInput::audioDeviceAboutToStart (juce::AudioIODevice* device)
@@ -104,14 +99,6 @@ void JackMidiInput::audioDeviceIOCallbackWithContext (const float* const*, int, 
         if (outputs[channel] != nullptr)
             juce::FloatVectorOperations::clear (outputs[channel], numSamples);
 
-    // Stamped as the collector expects (seconds on the high-resolution counter), so that it places each
-    // message in the next block at the position the message had in its period.
-    const auto now = juce::Time::getMillisecondCounterHiRes() * 0.001;
-    const auto rate = sampleRate.load();
-    queue.popAll (
-        [&] (const ShortMidiQueue::Message& message)
-        {
-            collector.addMessageToQueue (
-                juce::MidiMessage (message.bytes.data(), message.size, now + message.offset / rate));
-        });
+    jack_midi_bridge::deliver (queue, collector, juce::Time::getMillisecondCounterHiRes() * 0.001,
+                               sampleRate.load());
 }

@@ -5,8 +5,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-/** A JACK MIDI input port for the standalone application, open while its audio device is a JACK one,
-    so that a controller routed in the JACK graph plays the instrument.
+/** A JACK MIDI input port ("<client name>:midi_in") for the standalone application, open while its audio
+    device is a JACK one, so that a controller routed in the JACK graph plays the instrument.
 
     JACK delivers the port's events on its own real-time thread, which only copies them into a lock-free
     queue. The audio device callback empties the queue into the message collector that already feeds the
@@ -19,9 +19,6 @@ public:
                    const juce::String& clientName);
     ~JackMidiInput() override;
 
-    /** The port's full JACK name ("client:port") while open, empty otherwise. */
-    juce::String portName() const;
-
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void followAudioDevice();
@@ -30,6 +27,7 @@ private:
 
     static int process (jack_nframes_t numFrames, void* self);
     void receive (jack_nframes_t numFrames) noexcept;
+    static void serverShutDown (void* self);
 
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
     void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
@@ -45,6 +43,7 @@ private:
     jack_port_t* port = nullptr;
     ShortMidiQueue queue;
     std::atomic<double> sampleRate{44100.0};
+    std::atomic<bool> serverGone{false};
 
     JUCE_DECLARE_NON_COPYABLE (JackMidiInput)
 };
