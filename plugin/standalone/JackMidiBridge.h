@@ -12,9 +12,10 @@ namespace jack_midi_bridge
     drops everything else (system exclusive, clock, malformed events). */
 void queueEvents (const JackLibrary& jack, void* portBuffer, ShortMidiQueue& queue) noexcept;
 
-/** On the audio thread: hands every queued message to the collector that feeds the processor, stamped
-    (seconds on the high-resolution counter, as the collector expects) so that it lands in the next block
-    at the position it had in its period. */
+/** On the audio thread, after the processor's block: hands every queued message to the collector that
+    feeds the processor, stamped (seconds on the high-resolution counter, as the collector expects) with
+    now plus its offset in its period, so that the collector places it in the next block near the
+    position it had in its period (later by the time the block took to process). */
 void deliver (ShortMidiQueue& queue, juce::MidiMessageCollector& collector, double nowSeconds,
               double sampleRate) noexcept;
 } // namespace jack_midi_bridge

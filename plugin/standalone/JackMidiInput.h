@@ -10,8 +10,8 @@
 
     JACK delivers the port's events on its own real-time thread, which only copies them into a lock-free
     queue. The audio device callback empties the queue into the message collector that already feeds the
-    processor's MIDI from the system's MIDI inputs; each message keeps its place within the period it
-    arrived in. */
+    processor's MIDI from the system's MIDI inputs, so a message plays in the next block, near the
+    position it had in its period. */
 class JackMidiInput : private juce::ChangeListener, private juce::AudioIODeviceCallback
 {
 public:
