@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # the variables set here are read by the scripts that source it
 # Shared by scripts/install.sh and scripts/uninstall.sh (sourced, bash): the command line's install mode
 # and the folders it maps to.
 #   user (default)    ~/.vst3  ~/.lv2  ~/.local/bin  ${XDG_DATA_HOME:-~/.local/share}

@@ -16,7 +16,7 @@
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MORVEL_BUILD_DIR:-$root/build}"
-# shellcheck source=../packaging/install-layout.sh
+# shellcheck source=SCRIPTDIR/../packaging/install-layout.sh
 . "$root/packaging/install-layout.sh"
 
 parse_layout_args "$@"

@@ -7,7 +7,7 @@
 # the install's own folders is refused, and a folder that holds anything not ours stays.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
-# shellcheck source=../packaging/install-layout.sh
+# shellcheck source=SCRIPTDIR/../packaging/install-layout.sh
 . "$root/packaging/install-layout.sh"
 
 parse_layout_args "$@"

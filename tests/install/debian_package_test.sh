@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds the Debian package, reads its control data and file list, unpacks it into a throwaway root
 # (dpkg -x, never installed) and finds the plug-ins, programs and desktop entry there; lintian passes it.
+# shellcheck source=SCRIPTDIR/install_test_support.sh
 . "$(dirname "$0")/install_test_support.sh"
 
 cpack --config "$MORVEL_BUILD_DIR/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1 ||

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the install tests (sourced, bash). Each test works in its own scratch folder and points HOME,
 # XDG_CONFIG_HOME and XDG_DATA_HOME there, so nothing reaches the real user's or machine's folders.
 # Environment from CTest: MORVEL_BUILD_DIR, MORVEL_SOURCE_DIR, MORVEL_VERSION, MORVEL_VST3_SCAN.

@@ -2,6 +2,7 @@
 # The system layout (what --system writes into /usr/local) into a scratch prefix: lib/vst3, lib/lv2, bin
 # and share, found there by hosts; an uninstall refuses a manifest naming anything outside the install's
 # folders and removes nothing then; the real uninstall leaves the tree exactly as it was.
+# shellcheck source=SCRIPTDIR/install_test_support.sh
 . "$(dirname "$0")/install_test_support.sh"
 
 export HOME="$scratch/home"

@@ -3,6 +3,7 @@
 # already there): everything lands where the desktop and hosts look, installing again changes nothing
 # but writes beside and renames (a host holding the old bundle open keeps reading the old file), and the
 # uninstall leaves the HOME exactly as it was.
+# shellcheck source=SCRIPTDIR/install_test_support.sh
 . "$(dirname "$0")/install_test_support.sh"
 
 export HOME="$scratch/home of a \$user"
