@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Shared by the install tests (sourced, bash). Each test works in its own scratch folder and points HOME,
-# XDG_CONFIG_HOME and XDG_DATA_HOME there, so nothing reaches the real user's or machine's folders.
+# Shared by the install tests (sourced, bash). Each test works in its own scratch folder, points HOME and
+# XDG_CONFIG_HOME there and unsets XDG_DATA_HOME, so nothing reaches the real user's or machine's folders.
 # Environment from CTest: MORVEL_BUILD_DIR, MORVEL_SOURCE_DIR, MORVEL_VERSION, MORVEL_VST3_SCAN.
 
 set -eu
