@@ -69,7 +69,7 @@ check_desktop_entry "$root/usr/share/applications/morvel-one.desktop" "/usr/bin/
     "$root/usr/share/icons/hicolor"
 
 status=0
-lintian --fail-on error --info "$deb" >"$scratch/lintian.txt" 2>&1 || status=$?
+lintian --fail-on error --display-info "$deb" >"$scratch/lintian.txt" 2>&1 || status=$?
 echo "lintian (exit $status):"
 grep -v 'running with root privileges' "$scratch/lintian.txt" || true
 [ "$status" -eq 0 ] || fail "lintian reports errors (above)"
