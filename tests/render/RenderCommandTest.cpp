@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +34,20 @@ Run render (const juce::StringArray& args)
     return run;
 }
 
+/** In a forked child: becomes the renderer with these arguments. */
+[[noreturn]] void execRender (const juce::StringArray& args)
+{
+    std::vector<std::string> argv{MORVEL_RENDER_EXE};
+    for (const auto& arg : args)
+        argv.push_back (arg.toStdString());
+    std::vector<char*> pointers;
+    for (auto& arg : argv)
+        pointers.push_back (arg.data());
+    pointers.push_back (nullptr);
+    ::execv (pointers[0], pointers.data());
+    ::_exit (127);
+}
+
 using Bytes = std::vector<uint8_t>;
 
 Bytes variableLength (uint32_t value)
@@ -50,28 +66,11 @@ Bytes heldNote (uint32_t ticks)
     body.insert (body.end(), delta.begin(), delta.end());
     body.insert (body.end(), {0x80, 48, 0, 0x00, 0xff, 0x2f, 0x00});
     const auto size = (uint32_t) body.size();
-    Bytes file{'M',
-               'T',
-               'h',
-               'd',
-               0,
-               0,
-               0,
-               6,
-               0,
-               0,
-               0,
-               1,
-               0x01,
-               0xe0,
-               'M',
-               'T',
-               'r',
-               'k',
-               (uint8_t) (size >> 24),
-               (uint8_t) (size >> 16),
-               (uint8_t) (size >> 8),
-               (uint8_t) size};
+    const uint8_t header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0, 'M', 'T', 'r', 'k'};
+    const uint8_t length[] = {(uint8_t) (size >> 24), (uint8_t) (size >> 16), (uint8_t) (size >> 8),
+                              (uint8_t) size};
+    Bytes file (std::begin (header), std::end (header));
+    file.insert (file.end(), std::begin (length), std::end (length));
     file.insert (file.end(), body.begin(), body.end());
     return file;
 }
@@ -270,17 +269,7 @@ TEST (RenderCommand, ProgressLinesOutsideATerminalAndInOne)
     const pid_t child = ::forkpty (&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE (child, 0);
     if (child == 0)
-    {
-        std::vector<std::string> argv{MORVEL_RENDER_EXE};
-        for (const auto& arg : args)
-            argv.push_back (arg.toStdString());
-        std::vector<char*> pointers;
-        for (auto& arg : argv)
-            pointers.push_back (arg.data());
-        pointers.push_back (nullptr);
-        ::execv (pointers[0], pointers.data());
-        ::_exit (127);
-    }
+        execRender (args);
     std::string seen;
     char buffer[256];
     for (ssize_t got; (got = ::read (terminal, buffer, sizeof (buffer))) > 0;)
@@ -291,4 +280,32 @@ TEST (RenderCommand, ProgressLinesOutsideATerminalAndInOne)
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << seen;
     EXPECT_NE (seen.find ("\rrendering 50%"), std::string::npos) << seen;
     EXPECT_NE (seen.find ("\rrendering 100%"), std::string::npos) << seen;
+}
+
+TEST (RenderCommand, AnInterruptedRenderLeavesNoFileBehind)
+{
+    ScratchFolder scratch;
+    const auto midi = writeFile (scratch.folder.getChildFile ("hour.mid"), heldNote (3600 * 960));
+    const auto wav = scratch.folder.getChildFile ("hour.wav");
+    for (const int signalNumber : {SIGINT, SIGTERM})
+    {
+        SCOPED_TRACE (signalNumber);
+        const pid_t child = ::fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            std::freopen ("/dev/null", "w", stdout);
+            std::freopen ("/dev/null", "w", stderr);
+            execRender ({midi.getFullPathName(), "-o", wav.getFullPathName()});
+        }
+        // Interrupt once the render is writing its temporary file (an hour of audio takes far longer).
+        for (int wait = 0; wait < 2000 && filesIn (scratch.folder) < 2; ++wait)
+            juce::Thread::sleep (10);
+        EXPECT_EQ (filesIn (scratch.folder), 2) << "the temporary file appeared";
+        ::kill (child, signalNumber);
+        int status = 0;
+        ::waitpid (child, &status, 0);
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signalNumber);
+        EXPECT_EQ (filesIn (scratch.folder), 1) << "only the MIDI file";
+    }
 }

@@ -1,5 +1,6 @@
 // Any bytes as a MIDI file given to the renderer. A refused file gives one line of reason and no events;
-// a read one gives finite, non-negative time stamps in order and events with their bytes.
+// a read one (an empty track is a valid file) gives finite, non-negative time stamps in order and events with
+// their bytes.
 
 #include "FuzzCheck.h"
 #include "tools/render/StandardMidiFile.h"
@@ -16,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
     }
 
-    MORVEL_FUZZ_CHECK (reading.phrase.getNumEvents() > 0);
     double previous = 0.0;
     for (const auto* event : reading.phrase)
     {
