@@ -129,3 +129,54 @@ TEST (FactoryBank, OverridesReplaceAndExtendTheTemplate)
     EXPECT_EQ (reese.at ("lfo1_depth"), 0.25f);
     EXPECT_EQ (reese.size(), categoryBaseValues ("BASS").size() + 7 + 1); // seven new IDs and master_vol
 }
+
+#include "presets/LegacyFactoryData.h"
+
+#include <cstring>
+
+namespace
+{
+uint32_t bitsOf (float value)
+{
+    uint32_t bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
+}
+
+void expectSameBits (const std::map<std::string, float>& read, const std::map<std::string, float>& compiled,
+                     const std::string& where)
+{
+    ASSERT_EQ (read.size(), compiled.size()) << where;
+    for (auto r = read.begin(), c = compiled.begin(); r != read.end(); ++r, ++c)
+    {
+        EXPECT_EQ (r->first, c->first) << where;
+        EXPECT_EQ (bitsOf (r->second), bitsOf (c->second)) << where << " " << r->first;
+    }
+}
+} // namespace
+
+TEST (FactoryBankConversion, TheDataFileHoldsExactlyTheCompiledTables)
+{
+    for (const auto& error : factoryDataErrors())
+        ADD_FAILURE() << error;
+
+    for (const char* tag :
+         {"ACID", "BASS", "LEAD", "PAD", "ARP", "PLUCK", "BRASS", "FUZZ", "FX", "acid", "", "*"})
+        expectSameBits (categoryBaseValues (tag), legacy::categoryBaseValues (tag), tag);
+
+    for (int number = -2; number <= 12; ++number)
+        EXPECT_EQ (stockPattern (number), legacy::stockPattern (number)) << number;
+
+    const auto& read = factoryPresetList();
+    const auto& compiled = legacy::factoryPresetList();
+    ASSERT_EQ (read.size(), compiled.size());
+    for (size_t i = 0; i < read.size(); ++i)
+    {
+        EXPECT_EQ (read[i].name, compiled[i].name) << i;
+        EXPECT_EQ (read[i].category, compiled[i].category) << i;
+        EXPECT_EQ (read[i].patternNumber, compiled[i].patternNumber) << i;
+        EXPECT_EQ (bitsOf (read[i].loudness), bitsOf (legacy::factoryLoudness[i])) << i;
+        EXPECT_EQ (bitsOf (factoryLoudness[i]), bitsOf (legacy::factoryLoudness[i])) << i;
+        expectSameBits (read[i].overrides, compiled[i].overrides, std::to_string (i));
+    }
+}
