@@ -114,7 +114,7 @@ private:
         case Section::presets:
             return readPreset (fields);
         case Section::none:
-            return fail ("a record before the first section");
+            return fail ("a record outside a known section");
         }
     }
 
