@@ -1,5 +1,9 @@
 #pragma once
 
+#include "EditHistory.h"
+#include "MidiDragHandle.h"
+#include "PatternActions.h"
+#include "PatternMenu.h"
 #include "ui/ChoiceStrip.h"
 #include "ui/LevelMeter.h"
 #include "ui/MorvelLookAndFeel.h"
@@ -36,7 +40,10 @@ struct PanelSwitch
 
 /** The whole front panel on its fixed 1200 x 730 design grid. Every control is created once in the
     constructor; the editor scales the panel with a transform, so nothing is ever laid out again. */
-class MorvelPanel : public juce::Component
+class MorvelPanel : public juce::Component,
+                    public juce::FileDragAndDropTarget,
+                    private juce::KeyListener,
+                    private juce::MidiKeyboardState::Listener
 {
 public:
     static constexpr int designWidth = 1200;
@@ -60,9 +67,24 @@ public:
     /** The step the grid highlights: the arpeggiator's current step while it runs, else -1. */
     int playheadStep() const;
     ui::StepGrid& getStepGrid() noexcept { return stepGrid; }
+    EditHistory& getHistory() noexcept { return history; }
+    PatternActions& getPatternActions() noexcept { return patternActions; }
+    PatternMenu& getPatternMenu() noexcept { return patternMenu; }
+    MidiDragHandle& getMidiHandle() noexcept { return midiHandle; }
+
+    using juce::Component::keyPressed;
+    /** Ctrl+Z undoes, Ctrl+Shift+Z redoes; true when the key was one of them. */
+    bool handleUndoKey (const juce::KeyPress& key);
+
+    /** A .mid dropped on the step grid becomes the pattern. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
 private:
     MorvelOneAudioProcessor& processor;
+    EditHistory history;
+    PatternActions patternActions;
+    PatternMenu patternMenu;
     ui::MorvelLookAndFeel lookAndFeel;
     std::vector<std::unique_ptr<PanelKnob>> knobs;
     std::vector<std::unique_ptr<ui::ChoiceStrip>> strips;
@@ -75,9 +97,12 @@ public:
     juce::TextEditor presetNameField;
     juce::TextButton prevButton, nextButton, saveButton, randomButton, clearButton;
     juce::ComboBox userSlotBox;
+    juce::ToggleButton lockButton{"LOCK"}; ///< program changes keep the pattern while on
+    juce::TextButton patternButton{"PATTERN"};
 
 private:
     ui::StepGrid stepGrid;
+    MidiDragHandle midiHandle;
 
 public:
     ui::Wheel pitchWheelWidget, modWheelWidget;
@@ -90,6 +115,10 @@ private:
                          const juce::StringArray& captions);
     void addControlRows (size_t begin, size_t end);
     void installPresetCallbacks();
+    void installPatternControls();
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return handleUndoKey (key); }
+    void handleNoteOn (juce::MidiKeyboardState*, int, int note, float) override;
+    void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
     void setUpKeyboard();
     void clearPattern();
     void randomisePattern();

@@ -47,6 +47,12 @@ public:
     /** Used by the state restore: stores the number (limited to 0..199) without applying it. */
     void setCurrentIndex (int program) noexcept;
 
+    /** While on, selecting a program keeps the current pattern (the sequencer section's "LOCK"). */
+    void setKeepPattern (bool keep) noexcept { keepPattern.store (keep); }
+    bool keepsPattern() const noexcept { return keepPattern.load(); }
+    /** Where the user bank (and the user's pattern library beside it) lives; empty for none. */
+    const juce::File& getBankFolder() const noexcept { return bankFolder; }
+
 private:
     void writeBankKeepingOthers (int savedSlot);
 
@@ -57,5 +63,6 @@ private:
     std::vector<Preset> userPresets;
     std::atomic<int> currentIndex{0};
     std::atomic<int> lastSavedSlot{-1};
+    std::atomic<bool> keepPattern{false};
     mutable juce::CriticalSection presetLock; ///< guards both preset vectors
 };

@@ -70,6 +70,7 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
             transport.isPlaying = position->getIsPlaying();
         }
 
+    playingHostTempo.store (transport.isPlaying && transport.hasTempo ? transport.bpm : 0.0);
     engine.uiPitchWheel = pitchWheel.load();
     engine.uiModWheel = modWheel.load();
 

@@ -50,6 +50,7 @@ public:
     juce::MidiKeyboardState keyboardState; ///< its own lock guards the on-screen keyboard queue
     std::atomic<float> pitchWheel{0.0f};   ///< written by the editor's wheel, read by processBlock
     std::atomic<float> modWheel{0.0f};
+    std::atomic<double> playingHostTempo{0.0}; ///< the host's tempo while it plays, else 0; for MIDI clips
 
 private:
     void handleAsyncUpdate() override;

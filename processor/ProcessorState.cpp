@@ -26,6 +26,11 @@ void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setProperty ("presetIndex", presetManager.getCurrentIndex(), nullptr);
     state.setProperty ("pattern", juce::String (patternToString (acidPattern)), nullptr);
     state.setProperty ("stateVersion", 1, nullptr);
+    // Written only while on, so a state without the lock is byte for byte what earlier releases wrote;
+    // they ignore the attribute when it is there.
+    state.removeProperty ("keepPattern", nullptr);
+    if (presetManager.keepsPattern())
+        state.setProperty ("keepPattern", 1, nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -43,4 +48,5 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     presetManager.setCurrentIndex (leadingInteger (state.getProperty ("presetIndex", 0).toString()));
     patternFromString (acidPattern, state.getProperty ("pattern", "").toString().toStdString());
+    presetManager.setKeepPattern (leadingInteger (state.getProperty ("keepPattern", 0).toString()) != 0);
 }

@@ -80,6 +80,23 @@ OledView::Line OledView::arpLine() const
     return {"ARP OFF", ui::colours::grey.withAlpha (static_cast<juce::uint8> (153))};
 }
 
+void OledView::showMessage (const juce::String& text)
+{
+    message = text;
+    messageUntil = juce::Time::getMillisecondCounter() + 3000;
+    repaint();
+}
+
+juce::String OledView::currentMessage() const
+{
+    return juce::Time::getMillisecondCounter() < messageUntil ? message : juce::String();
+}
+
+juce::String OledView::lockLine() const
+{
+    return processor.presetManager.keepsPattern() ? "PATTERN LOCKED" : "";
+}
+
 juce::Path OledView::scopeTrace (float width) const
 {
     const auto& fx = processor.engine.getFxRack();
@@ -105,6 +122,19 @@ juce::Path OledView::scopeTrace (float width) const
     return trace;
 }
 
+void OledView::paintStatusLines (juce::Graphics& g)
+{
+    const auto program = programLine();
+    g.setColour (program.colour);
+    g.drawText (program.text, juce::Rectangle<float> (12.0f, 36.0f, 200.0f, 14.0f),
+                juce::Justification::centredLeft);
+    const auto arp = arpLine();
+    g.setColour (arp.colour);
+    g.drawText (arp.text,
+                juce::Rectangle<float> (static_cast<float> (getWidth() - 140), 36.0f, 128.0f, 14.0f),
+                juce::Justification::centredRight);
+}
+
 void OledView::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
@@ -123,17 +153,22 @@ void OledView::paint (juce::Graphics& g)
         for (float y = 2.0f; y < h; y += 3.0f)
             g.fillRect (3.0f, y, w - 6.0f, 1.0f);
 
-    // Program and arpeggiator lines.
+    // Program and arpeggiator lines, or a message in their place.
     g.setFont (displayFont());
-    const auto program = programLine();
-    g.setColour (program.colour);
-    g.drawText (program.text, juce::Rectangle<float> (12.0f, 36.0f, 200.0f, 14.0f),
-                juce::Justification::centredLeft);
-    const auto arp = arpLine();
-    g.setColour (arp.colour);
-    g.drawText (arp.text,
-                juce::Rectangle<float> (static_cast<float> (getWidth() - 140), 36.0f, 128.0f, 14.0f),
-                juce::Justification::centredRight);
+    if (const auto shown = currentMessage(); shown.isNotEmpty())
+    {
+        g.setColour (ui::colours::glow);
+        g.drawText (shown, juce::Rectangle<float> (12.0f, 36.0f, w - 24.0f, 14.0f),
+                    juce::Justification::centredLeft);
+    }
+    else
+        paintStatusLines (g);
+    if (const auto lock = lockLine(); lock.isNotEmpty())
+    {
+        g.setColour (ui::colours::glow.withAlpha (static_cast<juce::uint8> (217)));
+        g.drawText (lock, juce::Rectangle<float> (12.0f, 89.0f, w - 24.0f, 12.0f),
+                    juce::Justification::centredLeft);
+    }
 
     // Scope frame and graticule.
     g.setColour (juce::Colour (0xff3a1209u));

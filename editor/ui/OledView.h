@@ -32,12 +32,24 @@ public:
     Line programLine() const;
     /** "ARP <mode> <rate>" while the arpeggiator is on, else "ARP OFF" in dim grey. */
     Line arpLine() const;
+    /** A one-line message (a result or a refusal) shown in place of the program and arpeggiator lines
+        for a few seconds. */
+    void showMessage (const juce::String& text);
+    /** The message while it is shown, else empty. */
+    juce::String currentMessage() const;
+    /** "PATTERN LOCKED" while program changes keep the pattern, else empty. */
+    juce::String lockLine() const;
+
     /** The oscilloscope trace of the 160 most recent output samples, oldest first, for width w. */
     juce::Path scopeTrace (float width) const;
 
 private:
+    void paintStatusLines (juce::Graphics& g);
+
     MorvelOneAudioProcessor& processor;
     int lastPresetIndex = -1;
+    juce::String message;
+    juce::uint32 messageUntil = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OledView)
 };
