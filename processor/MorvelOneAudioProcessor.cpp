@@ -33,14 +33,17 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
     presetManager.setObserver (this);
     presetManager.selectProgram (0);
 
-    // Program changes asked for on the audio thread wait for this timer on the message thread.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    controlThread.store (std::this_thread::get_id());
+    // Program changes asked for on the audio thread wait for this timer on the message thread (a plug-in
+    // has one of its own where the host's is not attached to the framework).
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         startTimer (20);
 }
 
 MorvelOneAudioProcessor::~MorvelOneAudioProcessor()
 {
     stopTimer();
+    cancelPendingUpdate();
     presetManager.setObserver (nullptr);
     for (auto* parameter : getParameters())
         parameter->removeListener (this);
@@ -75,8 +78,7 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     juce::ScopedNoDenormals noDenormals;
     const auto self = std::this_thread::get_id();
     processingThread.store (self);
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-        audioThread.store (self);
+    audioThread.store (self);
     const int numSamples = buffer.getNumSamples();
 
     keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
@@ -171,10 +173,10 @@ bool MorvelOneAudioProcessor::onAudioThread() const noexcept
     const auto self = std::this_thread::get_id();
     if (processingThread.load() == self)
         return true;
-    // A host that runs processBlock on its message thread may apply programs there.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        return false;
-    return audioThread.load() == self;
+    // The framework's message thread is no guide: a plug-in runs one of its own while the host calls
+    // from its own threads. A thread that runs blocks and also creates, saves or restores the processor
+    // is a host's main thread (offline bounces, simple hosts), where applying at once is what it expects.
+    return audioThread.load() == self && controlThread.load() != self;
 }
 
 void MorvelOneAudioProcessor::applyWaitingProgram()
@@ -191,6 +193,11 @@ void MorvelOneAudioProcessor::timerCallback()
 {
     if (waitingProgram.isWaiting())
         applyWaitingProgram();
+}
+
+void MorvelOneAudioProcessor::handleAsyncUpdate()
+{
+    announceEveryParameter (*this);
 }
 
 void MorvelOneAudioProcessor::parameterValueChanged (int parameterIndex, float)
@@ -216,6 +223,13 @@ void MorvelOneAudioProcessor::programApplied (int)
     // The host asked for the programs it chose; of any other it must hear.
     if (!applyingHostRequest.load())
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
+
+    // The VST3 wrapper tells its controller and host of a change only on the framework's message
+    // thread; from any other (a host calling without its run loop attached) the values reach the host
+    // only as the processor's outputs, which some hosts hand to the controller alone. Once more from
+    // the message thread, then: the current values, so a late announcement never brings back old ones.
+    if (wrapperType == wrapperType_VST3 && !juce::MessageManager::existsAndIsCurrentThread())
+        triggerAsyncUpdate();
 }
 
 const juce::String MorvelOneAudioProcessor::getProgramName (int index)

@@ -18,6 +18,7 @@
     a newer program change or a state restore drops and that leaves parameters edited meanwhile alone. */
 class MorvelOneAudioProcessor : public juce::AudioProcessor,
                                 private juce::Timer,
+                                private juce::AsyncUpdater,
                                 private juce::AudioProcessorParameter::Listener,
                                 private PresetManager::Observer
 {
@@ -64,6 +65,7 @@ private:
     bool onAudioThread() const noexcept;
     void applyWaitingProgram();
     void timerCallback() override;
+    void handleAsyncUpdate() override;
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
     void programWillApply (int program) override;
@@ -74,7 +76,8 @@ private:
 
     // Applying a program locks, allocates and notifies 68 parameters: never on the audio thread.
     std::atomic<std::thread::id> processingThread{}; ///< inside processBlock, else none
-    std::atomic<std::thread::id> audioThread{};      ///< the last thread besides the message thread to run it
+    std::atomic<std::thread::id> audioThread{};      ///< the last thread to run it
+    std::atomic<std::thread::id> controlThread{};    ///< the last to create, save or restore the processor
     ProgramRequests waitingProgram;
     std::atomic<std::thread::id> applyingThread{}; ///< writing a program or a state: its writes are no edits
     std::atomic<bool> applyingHostRequest{false};

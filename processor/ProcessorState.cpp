@@ -23,6 +23,7 @@ void dropNonFiniteValues (juce::ValueTree& state)
 
 void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    controlThread.store (std::this_thread::get_id());
     // A state read after a program change holds that program's values.
     if (!onAudioThread())
         applyWaitingProgram();
@@ -43,6 +44,7 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
         return;
 
     // A program change asked for before the restore never lands after it.
+    controlThread.store (std::this_thread::get_id());
     waitingProgram.cancel();
     applyingThread.store (std::this_thread::get_id());
 
