@@ -43,7 +43,6 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
 MorvelOneAudioProcessor::~MorvelOneAudioProcessor()
 {
     stopTimer();
-    cancelPendingUpdate();
     presetManager.setObserver (nullptr);
     for (auto* parameter : getParameters())
         parameter->removeListener (this);
@@ -195,11 +194,6 @@ void MorvelOneAudioProcessor::timerCallback()
         applyWaitingProgram();
 }
 
-void MorvelOneAudioProcessor::handleAsyncUpdate()
-{
-    announceEveryParameter (*this);
-}
-
 void MorvelOneAudioProcessor::parameterValueChanged (int parameterIndex, float)
 {
     if (applyingThread.load() == std::this_thread::get_id())
@@ -220,16 +214,11 @@ void MorvelOneAudioProcessor::programWillApply (int)
 void MorvelOneAudioProcessor::programApplied (int)
 {
     applyingThread.store (std::thread::id{});
-    // The host asked for the programs it chose; of any other it must hear.
-    if (!applyingHostRequest.load())
-        updateHostDisplay (ChangeDetails().withProgramChanged (true));
-
-    // The VST3 wrapper tells its controller and host of a change only on the framework's message
-    // thread; from any other (a host calling without its run loop attached) the values reach the host
-    // only as the processor's outputs, which some hosts hand to the controller alone. Once more from
-    // the message thread, then: the current values, so a late announcement never brings back old ones.
-    if (wrapperType == wrapperType_VST3 && !juce::MessageManager::existsAndIsCurrentThread())
-        triggerAsyncUpdate();
+    // Hosts hear of every program change, theirs too: the VST3 wrapper, told while its program
+    // parameter still holds the previous program, asks its host to read every value again, which a
+    // host must where the wrapper was called off the framework's message thread (its host's run loop not
+    // attached): there it reports the values only as the processor's outputs of the next block.
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 const juce::String MorvelOneAudioProcessor::getProgramName (int index)

@@ -18,7 +18,6 @@
     a newer program change or a state restore drops and that leaves parameters edited meanwhile alone. */
 class MorvelOneAudioProcessor : public juce::AudioProcessor,
                                 private juce::Timer,
-                                private juce::AsyncUpdater,
                                 private juce::AudioProcessorParameter::Listener,
                                 private PresetManager::Observer
 {
@@ -65,7 +64,6 @@ private:
     bool onAudioThread() const noexcept;
     void applyWaitingProgram();
     void timerCallback() override;
-    void handleAsyncUpdate() override;
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
     void programWillApply (int program) override;

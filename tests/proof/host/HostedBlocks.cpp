@@ -94,6 +94,11 @@ bool HostedBlocks::settleUntil (const std::function<bool()>& condition)
         settle();
         held = condition();
     } while (!held && juce::Time::getMillisecondCounter() < deadline);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    pause();
     return held;
+}
+
+void HostedBlocks::pause()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 }

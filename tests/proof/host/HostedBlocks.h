@@ -31,10 +31,13 @@ public:
     void settle();
 
     /** Settles until the condition holds (the host has heard of a change the plug-in tells it of
-        asynchronously), for at most two seconds; then 50 ms more of message loop, so the values the
-        framework's host queues for the plug-in's controller (flushed on a 60 Hz timer) have gone out
-        before the test acts again, as a person would. False when the condition never held. */
+        asynchronously), for at most two seconds, then pauses. False when the condition never held. */
     bool settleUntil (const std::function<bool()>& condition);
+
+    /** 100 ms of message loop, a person's pause between two actions: the values the framework's host
+        queues from an audio thread for the plug-in's controller (flushed on a 60 Hz timer) have gone
+        out before the test acts again. */
+    static void pause();
 
 private:
     void renderBlock();

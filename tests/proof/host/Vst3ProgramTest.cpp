@@ -108,6 +108,28 @@ protected:
         return problems;
     }
 
+    /** The framework's VST3 host keeps its own copy of every value and takes a program's values only when
+        the plug-in asks it to read them again, from the controller, which learns them from the
+        processor's outputs: through the host's message queue when the blocks run on its message thread,
+        and on a timer of the host's, in no fixed order with that request, when they run elsewhere. So
+        only with blocks on the message thread does that host's copy follow a program change; the
+        plug-in's state (what it plays) follows it everywhere, and the host's copy follows a restore. */
+    bool hostCopyFollowsPrograms() const { return GetParam() == HostThreading::messageThread; }
+
+    /** After a program change: until the host's copy holds the program where it follows programs, else
+        a block and a pause. */
+    void settleAfterProgram (HostedBlocks& blocks, juce::AudioPluginInstance& instance,
+                             const std::vector<InProcessValue>& expected)
+    {
+        if (hostCopyFollowsPrograms())
+            blocks.settleUntil ([&] { return hostReadingDiffers (instance, expected).isEmpty(); });
+        else
+        {
+            blocks.settle();
+            HostedBlocks::pause();
+        }
+    }
+
     static std::unique_ptr<HostedPlugin> plugin;
     static std::unique_ptr<InProcessDescription> inProcess;
 };
@@ -132,6 +154,8 @@ TEST_P (Vst3Programs, ProgramsInTurnEachReadBackWithTheirOwnValues)
         // What the plug-in holds is there at once; the host may hear of it a little later.
         const auto stateProblems = savedStateDiffers (*instance, expected, program);
         EXPECT_TRUE (stateProblems.isEmpty()) << "program " << program << ":\n" << stateProblems;
+        if (!hostCopyFollowsPrograms())
+            continue;
         blocks.settleUntil ([&] { return hostReadingDiffers (*instance, expected).isEmpty(); });
         const auto hostProblems = hostReadingDiffers (*instance, expected);
         EXPECT_TRUE (hostProblems.isEmpty()) << "program " << program << ":\n" << hostProblems;
@@ -148,7 +172,7 @@ TEST_P (Vst3Programs, EditsAfterAProgramChangeAreWhatTheStateHolds)
     constexpr int program = 14;
     instance->setCurrentProgram (program);
     auto expected = inProcess->programValues[(size_t) program];
-    blocks.settleUntil ([&] { return hostReadingDiffers (*instance, expected).isEmpty(); });
+    settleAfterProgram (blocks, *instance, expected);
 
     const char* edited[] = {"cutoff",    "resonance", "env_amt",  "f_decay",
                             "a_release", "lfo1_rate", "arp_gate", "fx_dly_mix"};
@@ -164,8 +188,11 @@ TEST_P (Vst3Programs, EditsAfterAProgramChangeAreWhatTheStateHolds)
         blocks.settle();
     }
 
-    const auto hostProblems = hostReadingDiffers (*instance, expected);
-    EXPECT_TRUE (hostProblems.isEmpty()) << hostProblems;
+    if (hostCopyFollowsPrograms())
+    {
+        const auto hostProblems = hostReadingDiffers (*instance, expected);
+        EXPECT_TRUE (hostProblems.isEmpty()) << hostProblems;
+    }
 
     // The plug-in's own reading of the saved state: the edits, over program 14's other values.
     juce::MemoryBlock saved;
@@ -214,7 +241,7 @@ TEST_P (Vst3Programs, SessionLoadKeepsTheRestoredValuesWhateverTheOrder)
         blocks.settle();
         source->setCurrentProgram (savedProgram);
         const auto& programValues = inProcess->programValues[(size_t) savedProgram];
-        blocks.settleUntil ([&] { return hostReadingDiffers (*source, programValues).isEmpty(); });
+        settleAfterProgram (blocks, *source, programValues);
         for (const char* id : {"cutoff", "arp_on"})
         {
             const int row = rowOf (id);
@@ -249,7 +276,7 @@ TEST_P (Vst3Programs, SessionLoadKeepsTheRestoredValuesWhateverTheOrder)
             // them: the host runs its blocks between the two calls, as it does while loading.
             instance->setCurrentProgram (program);
             const auto& programValues = inProcess->programValues[(size_t) program];
-            blocks.settleUntil ([&] { return hostReadingDiffers (*instance, programValues).isEmpty(); });
+            settleAfterProgram (blocks, *instance, programValues);
             instance->setStateInformation (session.getData(), (int) session.getSize());
         }
         else
@@ -262,10 +289,16 @@ TEST_P (Vst3Programs, SessionLoadKeepsTheRestoredValuesWhateverTheOrder)
         const bool programWins = !loadCase.programFirst && !loadCase.programTheStateNames;
         const auto& expected = programWins ? inProcess->programValues[(size_t) program] : restored.values;
         const int expectedProgram = programWins ? program : savedProgram;
-        blocks.settleUntil ([&] { return hostReadingDiffers (*instance, expected).isEmpty(); });
+        if (programWins)
+            settleAfterProgram (blocks, *instance, expected);
+        else
+            blocks.settleUntil ([&] { return hostReadingDiffers (*instance, expected).isEmpty(); });
         EXPECT_EQ (instance->getCurrentProgram(), expectedProgram);
-        const auto hostProblems = hostReadingDiffers (*instance, expected);
-        EXPECT_TRUE (hostProblems.isEmpty()) << hostProblems;
+        if (!programWins || hostCopyFollowsPrograms())
+        {
+            const auto hostProblems = hostReadingDiffers (*instance, expected);
+            EXPECT_TRUE (hostProblems.isEmpty()) << hostProblems;
+        }
         const auto stateProblems = savedStateDiffers (*instance, expected, expectedProgram);
         EXPECT_TRUE (stateProblems.isEmpty()) << stateProblems;
     }
