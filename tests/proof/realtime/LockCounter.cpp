@@ -6,8 +6,8 @@
 // versions): the replacements below count and then forward to them.
 extern "C" int glibcMutexLock (pthread_mutex_t*);
 extern "C" int glibcMutexTrylock (pthread_mutex_t*);
-__asm__ (".symver glibcMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
-__asm__ (".symver glibcMutexTrylock, __pthread_mutex_trylock@GLIBC_2.2.5");
+__asm__(".symver glibcMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
+__asm__(".symver glibcMutexTrylock, __pthread_mutex_trylock@GLIBC_2.2.5");
 
 namespace
 {
