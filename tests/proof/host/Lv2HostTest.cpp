@@ -178,8 +178,7 @@ TEST_P (Lv2HostRender, PhraseIsNonSilentAndMatchesTheInProcessRender)
     const auto difference = compareBuffers (hosted, reference, 1.0e-6f);
     EXPECT_EQ (difference.firstOver, -1) << "largest difference " << difference.maxAbsolute;
 
-    if (peakOf (reference) == 0.0f)
-        GTEST_SKIP() << "the in-process render is silent: the voices do not sound yet";
+    ASSERT_GT (peakOf (reference), 0.0f) << "the in-process render is silent";
     EXPECT_GT (peakOf (hosted), 1.0e-3f);
 }
 

@@ -125,8 +125,8 @@ TEST_F (Vst3Host, TwoHundredProgramsByName)
     EXPECT_EQ (instance->getProgramName (100), "USER 001");
     EXPECT_EQ (instance->getProgramName (199), "USER 100");
 
-    if (factoryBankIsPlaceholder (inProcess->programNames))
-        GTEST_SKIP() << "the factory bank is not built yet: all 100 factory programs share one name";
+    ASSERT_FALSE (factoryBankIsPlaceholder (inProcess->programNames))
+        << "all 100 factory programs share one name";
     EXPECT_EQ (instance->getProgramName (0), "ACID LEAD");
 }
 
@@ -177,8 +177,7 @@ TEST_P (Vst3HostRender, PhraseMatchesTheInProcessRender)
     EXPECT_EQ (difference.firstOver, -1) << "largest difference " << difference.maxAbsolute;
     EXPECT_GT (difference.comparedSamples, (int) (2.0 * settings.sampleRate));
 
-    if (peakOf (reference) == 0.0f)
-        GTEST_SKIP() << "the in-process render is silent: the voices do not sound yet";
+    ASSERT_GT (peakOf (reference), 0.0f) << "the in-process render is silent";
     EXPECT_GT (peakOf (hosted), 1.0e-3f);
     EXPECT_LT (peakOf (hosted), 1.0f);
 }
@@ -200,8 +199,7 @@ INSTANTIATE_TEST_SUITE_P (BlockSizes, Vst3HostRender,
 
 TEST_F (Vst3Host, StateRoundTripsThroughTheWrapperIntoASecondInstance)
 {
-    if (inProcess->stateBytes == 0)
-        GTEST_SKIP() << "the processor's state is empty: state persistence is not built yet";
+    ASSERT_GT (inProcess->stateBytes, 0) << "the processor's state is empty";
 
     // A program change through the host reaches the processor as a parameter change at the next block,
     // so the edits follow a block later, as a musician's would.
