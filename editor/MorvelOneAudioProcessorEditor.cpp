@@ -6,15 +6,18 @@ MorvelOneAudioProcessorEditor::MorvelOneAudioProcessorEditor (MorvelOneAudioProc
     : juce::AudioProcessorEditor (p), panel (p)
 {
     addAndMakeVisible (panel);
+    constrainer.setSizeLimits (MorvelPanel::designWidth / 2, MorvelPanel::designHeight / 2,
+                               MorvelPanel::designWidth * 2, MorvelPanel::designHeight * 2);
+    constrainer.setFixedAspectRatio ((double) MorvelPanel::designWidth / (double) MorvelPanel::designHeight);
+    setConstrainer (&constrainer);
     setResizable (true, true);
-    setResizeLimits (MorvelPanel::designWidth / 2, MorvelPanel::designHeight / 2,
-                     MorvelPanel::designWidth * 2, MorvelPanel::designHeight * 2);
-    getConstrainer()->setFixedAspectRatio ((double) MorvelPanel::designWidth /
-                                           (double) MorvelPanel::designHeight);
     setSize (MorvelPanel::designWidth, MorvelPanel::designHeight);
 }
 
-MorvelOneAudioProcessorEditor::~MorvelOneAudioProcessorEditor() = default;
+MorvelOneAudioProcessorEditor::~MorvelOneAudioProcessorEditor()
+{
+    setConstrainer (nullptr); // the base and the window outlive the member it points to
+}
 
 void MorvelOneAudioProcessorEditor::paint (juce::Graphics& g)
 {
@@ -23,7 +26,8 @@ void MorvelOneAudioProcessorEditor::paint (juce::Graphics& g)
 
 void MorvelOneAudioProcessorEditor::resized()
 {
-    // The panel keeps its design bounds; only its scale follows the window.
+    // The panel keeps its design bounds; only its scale and place follow the window.
     panel.setBounds (0, 0, MorvelPanel::designWidth, MorvelPanel::designHeight);
-    panel.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) MorvelPanel::designWidth));
+    const auto fit = fitPanel (getWidth(), getHeight(), MorvelPanel::designWidth, MorvelPanel::designHeight);
+    panel.setTransform (juce::AffineTransform::scale (fit.scale).translated ((float) fit.x, (float) fit.y));
 }

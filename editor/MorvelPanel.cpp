@@ -4,6 +4,7 @@
 #include "PanelControlTable.h"
 #include "PatternButtons.h"
 #include "ui/Colours.h"
+#include "ui/RefreshTimer.h"
 
 namespace
 {
@@ -76,6 +77,8 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
     setUpKeyboard();
 
     refreshPresetControls();
+    shownStatus = currentArpStatus();
+    startTimer (ui::refreshIntervalMs);
 }
 
 MorvelPanel::~MorvelPanel()
@@ -235,6 +238,17 @@ void MorvelPanel::randomisePattern()
     juce::Random random; // seeded from the clock and other changing sources on every click
     random.setSeedRandomly();
     processor.acidPattern.store (patternbuttons::randomPattern (random));
+}
+
+void MorvelPanel::timerCallback()
+{
+    ui::stopWhileHidden (*this, *this);
+    auto status = currentArpStatus();
+    if (status != shownStatus)
+    {
+        shownStatus = std::move (status);
+        repaint (statusBox);
+    }
 }
 
 float MorvelPanel::rawParameter (const char* parameterId) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/CachedPicture.h"
 #include "ui/ChoiceStrip.h"
 #include "ui/LevelMeter.h"
 #include "ui/MorvelLookAndFeel.h"
@@ -35,8 +36,9 @@ struct PanelSwitch
 };
 
 /** The whole front panel on its fixed 1200 x 730 design grid. Every control is created once in the
-    constructor; the editor scales the panel with a transform, so nothing is ever laid out again. */
-class MorvelPanel : public juce::Component
+    constructor; the editor scales the panel with a transform, so nothing is ever laid out again. The
+    picture behind the controls is drawn once per scale; only the arpeggiator status box's text is live. */
+class MorvelPanel : public juce::Component, private juce::Timer
 {
 public:
     static constexpr int designWidth = 1200;
@@ -50,8 +52,13 @@ public:
     /** Name field and user-slot box follow the current program; then the whole panel repaints. */
     void refreshPresetControls();
 
-    /** The arpeggiator status box's three lines for the given raw parameter values. */
-    static juce::StringArray arpStatusLines (float arpSync, float arpBpm, float arpPattern);
+    /** The arpeggiator status box's three lines for the given raw parameter values; hostClock tells
+        whether a host supplies a tempo or position that the synced clock can follow. */
+    static juce::StringArray arpStatusLines (float arpSync, bool hostClock, float arpBpm, float arpPattern);
+    /** The status box's lines for the processor's current values. */
+    juce::StringArray currentArpStatus() const;
+    /** Where the status box lies, in design units. */
+    static inline const juce::Rectangle<int> statusBox{642, 364, 76, 62};
 
     const std::vector<std::unique_ptr<PanelKnob>>& getKnobs() const noexcept { return knobs; }
     const std::vector<std::unique_ptr<ui::ChoiceStrip>>& getStrips() const noexcept { return strips; }
@@ -64,6 +71,8 @@ public:
 private:
     MorvelOneAudioProcessor& processor;
     ui::MorvelLookAndFeel lookAndFeel;
+    ui::CachedPicture backdrop;
+    juce::StringArray shownStatus;
     std::vector<std::unique_ptr<PanelKnob>> knobs;
     std::vector<std::unique_ptr<ui::ChoiceStrip>> strips;
     std::vector<std::unique_ptr<PanelSwitch>> switches;
@@ -94,6 +103,8 @@ private:
     void clearPattern();
     void randomisePattern();
     float rawParameter (const char* parameterId) const;
+    void timerCallback() override;
+    void paintBackdrop (juce::Graphics& g);
     void drawSection (juce::Graphics& g, juce::Rectangle<float> rect, const juce::String& title,
                       juce::Colour accent);
 

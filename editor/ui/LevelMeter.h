@@ -4,7 +4,8 @@
 
 class MorvelOneAudioProcessor;
 
-/** The 14-segment output meter: rises with the output peak at once, falls by 0.85 per tick. */
+/** The 14-segment output meter: rises with the output peak at once, falls by 0.85 per tick. It
+    repaints only when the number of lit segments changes. */
 class LevelMeter : public juce::Component, public juce::Timer
 {
 public:
@@ -20,10 +21,13 @@ public:
     /** Segment 0 is the bottom one. */
     bool isSegmentLit (int segment) const noexcept;
     juce::Colour segmentColour (int segment) const noexcept;
+    /** Lit segments form one run from the bottom: how many there are. */
+    int litSegments() const noexcept;
 
 private:
     MorvelOneAudioProcessor& processor;
     float level = 0.0f;
+    int shownLitSegments = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelMeter)
 };

@@ -98,24 +98,82 @@ TEST_F (EditorShell, StepGridPlayheadOnlyWhileTheArpeggiatorRuns)
 
 struct StatusCase
 {
-    float sync, bpm, pattern;
+    float sync;
+    bool hostClock;
+    float bpm, pattern;
     const char* lines[3];
 };
 
-TEST (ArpStatusBox, ShowsSyncTempoAndPattern)
+TEST (ArpStatusBox, ShowsWhatTheClockFollowsTempoAndPattern)
 {
     const StatusCase cases[] = {
-        {1.0f, 128.0f, 0.0f, {"SYNC:HOST", "128.0 BPM", "PTN:OFF"}},
-        {0.0f, 50.0f, 1.0f, {"SYNC:INT", "50.0 BPM", "PTN:ACID"}},
-        {0.0f, 220.0f, 0.0f, {"SYNC:INT", "220.0 BPM", "PTN:OFF"}},
-        {0.6f, 133.26f, 0.6f, {"SYNC:HOST", "133.3 BPM", "PTN:ACID"}},
+        {1.0f, true, 128.0f, 0.0f, {"SYNC:HOST", "128.0 BPM", "PTN:OFF"}},
+        {0.0f, true, 50.0f, 1.0f, {"SYNC:INT", "50.0 BPM", "PTN:ACID"}},
+        {0.0f, false, 220.0f, 0.0f, {"SYNC:INT", "220.0 BPM", "PTN:OFF"}},
+        {0.6f, true, 133.26f, 0.6f, {"SYNC:HOST", "133.3 BPM", "PTN:ACID"}},
+        // Asked to follow a host where none supplies a clock (the standalone): it runs on its own.
+        {1.0f, false, 120.0f, 0.0f, {"SYNC:INT", "120.0 BPM", "PTN:OFF"}},
     };
     for (const auto& c : cases)
     {
-        const auto lines = MorvelPanel::arpStatusLines (c.sync, c.bpm, c.pattern);
+        const auto lines = MorvelPanel::arpStatusLines (c.sync, c.hostClock, c.bpm, c.pattern);
         ASSERT_EQ (lines.size(), 3);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ (lines[i], c.lines[i]);
     }
+}
+
+/** Plays one block through the processor, with or without a host play head. */
+void playBlock (MorvelOneAudioProcessor& processor, juce::AudioPlayHead* playHead)
+{
+    processor.setPlayHead (playHead);
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    processor.setPlayHead (nullptr);
+}
+
+struct TransportPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> position;
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+};
+
+TEST_F (EditorShell, StatusBoxFollowsTheHostClockOnlyWhereAHostSuppliesOne)
+{
+    setParameter ("arp_sync", 1.0f);
+
+    struct Case
+    {
+        const char* what;
+        bool givePlayHead, tempo, position, playing;
+        const char* syncLine;
+    };
+    const Case cases[] = {
+        {"no play head (the standalone's audio device alone)", false, false, false, false, "SYNC:INT"},
+        {"a play head with time only (the standalone's player)", true, false, false, true, "SYNC:INT"},
+        {"a host tempo", true, true, false, false, "SYNC:HOST"},
+        {"a host playing with a position", true, false, true, true, "SYNC:HOST"},
+        {"a stopped host position without tempo", true, false, true, false, "SYNC:INT"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TransportPlayHead playHead;
+        juce::AudioPlayHead::PositionInfo info;
+        info.setTimeInSamples (0);
+        if (c.tempo)
+            info.setBpm (97.0);
+        if (c.position)
+            info.setPpqPosition (4.0);
+        info.setIsPlaying (c.playing);
+        playHead.position = info;
+        playBlock (processor(), c.givePlayHead ? &playHead : nullptr);
+        EXPECT_EQ (panel().currentArpStatus()[0], juce::String (c.syncLine));
+    }
+
+    setParameter ("arp_sync", 0.0f);
+    EXPECT_EQ (panel().currentArpStatus()[0], juce::String ("SYNC:INT")) << "the switch off: its own clock";
 }
 } // namespace panel_tests

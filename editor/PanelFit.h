@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Where the panel goes in a window of a given size: a uniform scale and a whole-pixel offset. */
+struct PanelPlacement
+{
+    float scale = 1.0f;
+    int x = 0, y = 0;
+};
+
+/** The largest placement of the panel's design grid that fits inside the window, centred in it. A window
+    at the design ratio (within a pixel of rounding) is filled edge to edge at width / design width. */
+PanelPlacement fitPanel (int windowWidth, int windowHeight, int designWidth, int designHeight);
+
+/** The editor's size rules. A corner drag (the resize corner, a window's bottom-right corner) keeps the
+    design ratio, as the framework's constrainer does. Any other request, such as a host resizing its
+    window to another shape, is taken as it is, within the size limits: the panel then fits inside it with
+    its ratio, and the rest shows the window's background. */
+class PanelBoundsConstrainer : public juce::ComponentBoundsConstrainer
+{
+public:
+    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                      const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                      bool isStretchingBottom, bool isStretchingRight) override;
+};
