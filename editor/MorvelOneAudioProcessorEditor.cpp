@@ -3,14 +3,20 @@
 #include "../processor/MorvelOneAudioProcessor.h"
 
 MorvelOneAudioProcessorEditor::MorvelOneAudioProcessorEditor (MorvelOneAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), panel (p)
+    : juce::AudioProcessorEditor (p), resizeCorner (this, &cornerConstrainer), panel (p)
 {
     addAndMakeVisible (panel);
-    constrainer.setSizeLimits (MorvelPanel::designWidth / 2, MorvelPanel::designHeight / 2,
-                               MorvelPanel::designWidth * 2, MorvelPanel::designHeight * 2);
-    constrainer.setFixedAspectRatio ((double) MorvelPanel::designWidth / (double) MorvelPanel::designHeight);
+    for (auto* rules : {static_cast<juce::ComponentBoundsConstrainer*> (&constrainer), &cornerConstrainer})
+    {
+        rules->setSizeLimits (MorvelPanel::designWidth / 2, MorvelPanel::designHeight / 2,
+                              MorvelPanel::designWidth * 2, MorvelPanel::designHeight * 2);
+        rules->setFixedAspectRatio ((double) MorvelPanel::designWidth / (double) MorvelPanel::designHeight);
+    }
     setConstrainer (&constrainer);
-    setResizable (true, true);
+    // The framework's own corner would share the host's rules; this one keeps the ratio while dragged.
+    setResizable (true, false);
+    resizeCorner.setAlwaysOnTop (true);
+    addAndMakeVisible (resizeCorner);
     setSize (MorvelPanel::designWidth, MorvelPanel::designHeight);
 }
 
@@ -30,4 +36,6 @@ void MorvelOneAudioProcessorEditor::resized()
     panel.setBounds (0, 0, MorvelPanel::designWidth, MorvelPanel::designHeight);
     const auto fit = fitPanel (getWidth(), getHeight(), MorvelPanel::designWidth, MorvelPanel::designHeight);
     panel.setTransform (juce::AffineTransform::scale (fit.scale).translated ((float) fit.x, (float) fit.y));
+    constexpr int cornerSize = 18;
+    resizeCorner.setBounds (getWidth() - cornerSize, getHeight() - cornerSize, cornerSize, cornerSize);
 }

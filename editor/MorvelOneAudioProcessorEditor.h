@@ -21,7 +21,9 @@ public:
     MorvelPanel& getPanel() noexcept { return panel; }
 
 private:
-    PanelBoundsConstrainer constrainer;
+    PanelBoundsConstrainer constrainer;                 ///< sizes a host or a window sets
+    juce::ComponentBoundsConstrainer cornerConstrainer; ///< the resize corner: the design ratio
+    juce::ResizableCornerComponent resizeCorner;
     MorvelPanel panel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelOneAudioProcessorEditor)

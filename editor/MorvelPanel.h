@@ -38,7 +38,7 @@ struct PanelSwitch
 /** The whole front panel on its fixed 1200 x 730 design grid. Every control is created once in the
     constructor; the editor scales the panel with a transform, so nothing is ever laid out again. The
     picture behind the controls is drawn once per scale; only the arpeggiator status box's text is live. */
-class MorvelPanel : public juce::Component, private juce::Timer
+class MorvelPanel : public juce::Component, public juce::Timer
 {
 public:
     static constexpr int designWidth = 1200;

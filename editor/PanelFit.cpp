@@ -17,21 +17,9 @@ PanelPlacement fitPanel (int windowWidth, int windowHeight, int designWidth, int
             juce::roundToInt (((float) windowHeight - (float) designHeight * scale) / 2.0f)};
 }
 
-void PanelBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds,
-                                          const juce::Rectangle<int>& previousBounds,
-                                          const juce::Rectangle<int>& limits, bool isStretchingTop,
-                                          bool isStretchingLeft, bool isStretchingBottom,
-                                          bool isStretchingRight)
+void PanelBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>&,
+                                          const juce::Rectangle<int>&, bool, bool, bool, bool)
 {
-    const bool cornerDrag =
-        (isStretchingTop || isStretchingBottom) && (isStretchingLeft || isStretchingRight);
-    if (cornerDrag || getFixedAspectRatio() <= 0.0)
-    {
-        ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop,
-                                                 isStretchingLeft, isStretchingBottom, isStretchingRight);
-        return;
-    }
-
     bounds.setSize (juce::jlimit (getMinimumWidth(), getMaximumWidth(), bounds.getWidth()),
                     juce::jlimit (getMinimumHeight(), getMaximumHeight(), bounds.getHeight()));
 }

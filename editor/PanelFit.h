@@ -13,10 +13,11 @@ struct PanelPlacement
     at the design ratio (within a pixel of rounding) is filled edge to edge at width / design width. */
 PanelPlacement fitPanel (int windowWidth, int windowHeight, int designWidth, int designHeight);
 
-/** The editor's size rules. A corner drag (the resize corner, a window's bottom-right corner) keeps the
-    design ratio, as the framework's constrainer does. Any other request, such as a host resizing its
-    window to another shape, is taken as it is, within the size limits: the panel then fits inside it with
-    its ratio, and the rest shows the window's background. */
+/** The editor's size rules for sizes a host or a window sets: a host that resizes its window to another
+    shape (jalv's window through the LV2 wrapper, which passes on any size the user drags it to) gets the
+    editor at that size, within the size limits; the panel then fits inside with its ratio, and the rest
+    shows the window's background. The design ratio is still reported, for hosts that fit a size to it
+    themselves (the VST3 wrapper), and the editor's resize corner keeps it while dragged. */
 class PanelBoundsConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:

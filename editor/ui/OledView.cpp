@@ -71,7 +71,7 @@ void OledView::timerCallback()
 
 juce::Rectangle<int> OledView::textArea() const
 {
-    return {10, 34, juce::jmax (getWidth() - 20, 0), 18};
+    return {10, 35, juce::jmax (getWidth() - 20, 0), 16};
 }
 
 juce::Rectangle<int> OledView::scopeArea() const
