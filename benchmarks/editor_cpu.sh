@@ -34,7 +34,7 @@ cleanup() {
     status=$?
     for pid in $pids; do kill "$pid" 2>/dev/null || true; done
     for pid in $pids; do
-        for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+        for _ in $(seq 25); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
         kill -9 "$pid" 2>/dev/null || true
     done
     if [ "$status" -ne 0 ]; then
@@ -64,6 +64,8 @@ done
 [ -n "$JACK_DEFAULT_SERVER" ] || { echo "editor_cpu: every server name is in use" >&2; exit 1; }
 export JACK_DEFAULT_SERVER
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$scratch/jackd.log" 2>&1 &
+# Not a job of this shell: its end after the kill is not reported as "Killed".
+disown $!
 pids="$pids $!"
 timeout 20 jack_wait -w -t 15 >/dev/null 2>&1 || { echo "editor_cpu: jackd did not start" >&2; exit 1; }
 
@@ -75,25 +77,29 @@ export DISPLAY=":$(head -n 1 "$scratch/display")"
 
 ticks_per_second="$(getconf CLK_TCK)"
 
-# utime + stime of every thread of a process so far, in clock ticks. The command name may hold spaces,
-# so the fields are counted after its closing parenthesis.
+# utime + stime so far, in clock ticks, of a whole process (/proc/PID/stat) or of one thread
+# (/proc/PID/task/TID/stat). The command name may hold spaces, so fields are counted after its ")".
 cpu_ticks() {
     local stat
-    stat="$(cat "/proc/$1/stat")"
+    stat="$(cat "$1")"
     stat="${stat##*) }"
     awk '{ print $12 + $13 }' <<<"$stat"
 }
 
-# Percent of one core used by a process over the measuring window.
+# Percent of one core used over the measuring window by the whole process and by its main thread
+# (the message thread, which does all the drawing), printed as "total main".
 measure() {
-    local pid="$1" start end t0 t1
-    start="$(cpu_ticks "$pid")"
+    local pid="$1" start end main_start main_end t0 t1
+    start="$(cpu_ticks "/proc/$pid/stat")"
+    main_start="$(cpu_ticks "/proc/$pid/task/$pid/stat")"
     t0="$(date +%s.%N)"
     sleep "$seconds"
-    end="$(cpu_ticks "$pid")"
+    end="$(cpu_ticks "/proc/$pid/stat")"
+    main_end="$(cpu_ticks "/proc/$pid/task/$pid/stat")"
     t1="$(date +%s.%N)"
-    awk -v a="$start" -v b="$end" -v t0="$t0" -v t1="$t1" -v hz="$ticks_per_second" \
-        'BEGIN { printf "%.1f", 100.0 * (b - a) / hz / (t1 - t0) }'
+    awk -v a="$start" -v b="$end" -v ma="$main_start" -v mb="$main_end" -v t0="$t0" -v t1="$t1" \
+        -v hz="$ticks_per_second" \
+        'BEGIN { s = 100.0 / hz / (t1 - t0); printf "%.1f %.1f", (b - a) * s, (mb - ma) * s }'
 }
 
 # Waits for a visible window of the process and prints its ID.
@@ -163,8 +169,8 @@ kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
 
 # --- the peer ---------------------------------------------------------------------------------------
-peer_idle="-"
-peer_playing="-"
+peer_idle="- -"
+peer_playing="- -"
 if [ "$peer" = 1 ]; then
     amsynth -a jack --jack_autoconnect=true >"$scratch/amsynth.log" 2>&1 &
     peer_pid=$!
@@ -187,7 +193,14 @@ if [ "$peer" = 1 ]; then
     wait "$peer_pid" 2>/dev/null || true
 fi
 
+row() {
+    local name="$1" idle_total idle_main playing_total playing_main
+    read -r idle_total idle_main <<<"$2"
+    read -r playing_total playing_main <<<"$3"
+    printf '%-26s %8s %8s %12s %8s\n' "$name" "$idle_total" "$idle_main" "$playing_total" "$playing_main"
+}
 echo "Editor CPU, percent of one core over ${seconds} s (Xvfb, jackd dummy 48 kHz / 512):"
-printf '%-28s %10s %14s\n' "" "idle" "held chord"
-printf '%-28s %10s %14s\n' "morvel one (standalone)" "$ours_idle" "$ours_playing"
-printf '%-28s %10s %14s\n' "amsynth -a jack" "$peer_idle" "$peer_playing"
+echo "(process: all threads, audio included; main: the main thread, which draws the editor)"
+printf '%-26s %8s %8s %12s %8s\n' "" "idle" "main" "held chord" "main"
+row "morvel one (standalone)" "$ours_idle" "$ours_playing"
+row "amsynth -a jack" "$peer_idle" "$peer_playing"

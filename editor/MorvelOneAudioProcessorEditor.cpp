@@ -27,6 +27,9 @@ MorvelOneAudioProcessorEditor::~MorvelOneAudioProcessorEditor()
 
 void MorvelOneAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // Only the margins around the panel show; its own picture is opaque (a pixel in from its edges,
+    // which may fall between pixels).
+    g.excludeClipRegion (panel.getBoundsInParent().reduced (1));
     g.fillAll (juce::Colour (0xff121316));
 }
 

@@ -6,7 +6,6 @@
 
 #include "ui/AssetImage.h"
 #include "ui/Colours.h"
-#include "ui/RefreshTimer.h"
 
 namespace
 {
@@ -51,7 +50,6 @@ juce::StringArray MorvelPanel::currentArpStatus() const
 
 void MorvelPanel::paint (juce::Graphics& g)
 {
-    ui::keepRefreshing (*this);
     // The valves and the display cover every pixel of their boxes but the rounded corners, and they
     // repaint the most: the panel need not draw under them.
     for (const auto* cover :

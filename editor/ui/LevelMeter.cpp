@@ -1,7 +1,6 @@
 #include "LevelMeter.h"
 
 #include "../../processor/MorvelOneAudioProcessor.h"
-#include "RefreshTimer.h"
 
 #include <cmath>
 
@@ -13,7 +12,7 @@ constexpr float fallPerTick = 0.85f;
 
 LevelMeter::LevelMeter (MorvelOneAudioProcessor& processorToWatch) : processor (processorToWatch)
 {
-    startTimer (ui::refreshIntervalMs);
+    startRefreshing();
 }
 
 LevelMeter::~LevelMeter()
@@ -25,7 +24,7 @@ void LevelMeter::timerCallback()
 {
     const auto peak = processor.engine.getFxRack().outputPeak.load();
     level = juce::jmax (level * fallPerTick, std::isfinite (peak) ? peak : 0.0f);
-    ui::stopWhileHidden (*this, *this);
+    stopWhileHidden (*this);
 
     // The picture depends on nothing but how many segments are lit.
     const auto lit = litSegments();
@@ -63,7 +62,7 @@ juce::Colour LevelMeter::segmentColour (int segment) const noexcept
 
 void LevelMeter::paint (juce::Graphics& g)
 {
-    ui::keepRefreshing (*this);
+    keepRefreshing();
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     const auto segmentHeight = h / static_cast<float> (numSegments);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "RefreshTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MorvelOneAudioProcessor;
 
 /** The 14-segment output meter: rises with the output peak at once, falls by 0.85 per tick. It
     repaints only when the number of lit segments changes. */
-class LevelMeter : public juce::Component, public juce::Timer
+class LevelMeter : public juce::Component, public ui::RefreshTimer
 {
 public:
     static constexpr int numSegments = 14;

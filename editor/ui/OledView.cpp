@@ -2,11 +2,10 @@
 
 #include "../../processor/MorvelOneAudioProcessor.h"
 #include "Colours.h"
-#include "RefreshTimer.h"
 
 #include <array>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 namespace
 {
@@ -37,7 +36,7 @@ juce::Font displayFont()
 
 OledView::OledView (MorvelOneAudioProcessor& processorToShow) : processor (processorToShow)
 {
-    startTimer (ui::refreshIntervalMs);
+    startRefreshing();
 }
 
 OledView::~OledView()
@@ -54,7 +53,7 @@ void OledView::timerCallback()
         if (onPresetChanged)
             onPresetChanged();
     }
-    ui::stopWhileHidden (*this, *this);
+    stopWhileHidden (*this);
 
     // Only what changed is drawn again: the two text lines, the trace.
     auto program = programLine().text;
@@ -65,7 +64,19 @@ void OledView::timerCallback()
         shownArpText = std::move (arp);
         repaint (textArea());
     }
-    if (readTrace (shownTrace))
+    // The trace is drawn again when a point moves by a visible fraction of a unit: a reverb tail far
+    // below what the picture can show does not keep the display busy.
+    std::array<float, scopePoints> samples{};
+    readTrace (samples);
+    bool traceMoved = false;
+    for (size_t k = 0; k < samples.size(); ++k)
+    {
+        const auto height =
+            static_cast<int16_t> (juce::roundToInt (drawnSample (samples[k]) * scopeScale * 32.0f));
+        traceMoved = traceMoved || height != shownTrace[k];
+        shownTrace[k] = height;
+    }
+    if (traceMoved)
         repaint (scopeArea());
 }
 
@@ -80,21 +91,21 @@ juce::Rectangle<int> OledView::scopeArea() const
     return {8, 51, juce::jmax (getWidth() - 16, 0), 41};
 }
 
-bool OledView::readTrace (std::array<float, scopePoints>& samples) const
+void OledView::readTrace (std::array<float, scopePoints>& samples) const
 {
     const auto& fx = processor.engine.getFxRack();
     const auto writeIndex = static_cast<int> (fx.scopeWriteIndex.load());
-    bool changed = false;
     for (int k = 0; k < scopePoints; ++k)
     {
         const auto slot =
             ((writeIndex + scopeRingSize - scopePoints + k) % scopeRingSize + scopeRingSize) % scopeRingSize;
-        const auto sample = fx.scopeRing[(size_t) slot].load();
-        // Compared as bit patterns, so a NaN counts as unchanged from the last NaN.
-        changed = changed || std::memcmp (&sample, &samples[(size_t) k], sizeof (float)) != 0;
-        samples[(size_t) k] = sample;
+        samples[(size_t) k] = fx.scopeRing[(size_t) slot].load();
     }
-    return changed;
+}
+
+float OledView::drawnSample (float sample) noexcept
+{
+    return std::isfinite (sample) ? juce::jlimit (-1.0f, 1.0f, sample) : 0.0f;
 }
 
 OledView::Line OledView::programLine() const
@@ -130,8 +141,7 @@ juce::Path OledView::scopeTrace (float width) const
     juce::Path trace;
     for (int k = 0; k < scopePoints; ++k)
     {
-        auto sample = samples[(size_t) k];
-        sample = std::isfinite (sample) ? juce::jlimit (-1.0f, 1.0f, sample) : 0.0f;
+        const auto sample = drawnSample (samples[(size_t) k]);
 
         const auto x =
             12.0f + static_cast<float> (k) * (width - 24.0f) / static_cast<float> (scopePoints - 1);
@@ -146,7 +156,7 @@ juce::Path OledView::scopeTrace (float width) const
 
 void OledView::paint (juce::Graphics& g)
 {
-    ui::keepRefreshing (*this);
+    keepRefreshing();
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
 

@@ -2,7 +2,6 @@
 
 #include "AssetImage.h"
 #include "Colours.h"
-#include "RefreshTimer.h"
 
 #include <array>
 #include <cmath>
@@ -62,7 +61,7 @@ juce::String offsetText (int semis)
 StepGrid::StepGrid (AcidPattern* patternToEdit, std::function<int()> playhead)
     : pattern (patternToEdit), playheadProvider (std::move (playhead))
 {
-    startTimer (refreshIntervalMs);
+    startRefreshing();
 }
 
 StepGrid::~StepGrid()
@@ -72,7 +71,7 @@ StepGrid::~StepGrid()
 
 void StepGrid::timerCallback()
 {
-    stopWhileHidden (*this, *this);
+    stopWhileHidden (*this);
     // Changes made elsewhere (presets, the pattern buttons, the playhead) redraw their columns only.
     const auto now = readShownState();
     for (int k = 0; k < numSteps; ++k)
@@ -125,7 +124,7 @@ juce::Rectangle<float> StepGrid::cellBounds (int row, int step) const
 
 void StepGrid::paint (juce::Graphics& g)
 {
-    keepRefreshing (*this);
+    keepRefreshing();
     g.setFont (boldFont (9.0f));
     g.setColour (colours::grey);
     for (const auto& row : rows)

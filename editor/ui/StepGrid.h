@@ -2,6 +2,8 @@
 
 #include "../../engine/sequencer/AcidPattern.h"
 
+#include "RefreshTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -13,7 +15,7 @@ namespace ui
 /** The 16-step pattern editor: Gate buttons, Accent and Slide LEDs and a semitone bar per step. It
     edits the live pattern byte by byte and keeps no copy of it; it only remembers what it last showed,
     so a tick redraws just the columns that changed. */
-class StepGrid : public juce::Component, public juce::Timer
+class StepGrid : public juce::Component, public RefreshTimer
 {
 public:
     enum Row

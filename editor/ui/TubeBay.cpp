@@ -3,7 +3,6 @@
 #include "../../processor/MorvelOneAudioProcessor.h"
 #include "AssetImage.h"
 #include "Colours.h"
-#include "RefreshTimer.h"
 
 #include <algorithm>
 #include <array>
@@ -28,7 +27,7 @@ juce::uint8 glowAlpha (float glow, float k)
 TubeBay::TubeBay (MorvelOneAudioProcessor& processorToWatch)
     : processor (processorToWatch), createdAtMs (juce::Time::getMillisecondCounterHiRes())
 {
-    startTimer (ui::refreshIntervalMs);
+    startRefreshing();
 }
 
 TubeBay::~TubeBay()
@@ -38,13 +37,18 @@ TubeBay::~TubeBay()
 
 void TubeBay::timerCallback()
 {
-    ui::stopWhileHidden (*this, *this);
+    stopWhileHidden (*this);
     // The glow moves (warm-up, flicker, drive) far more finely than a picture can show: a frame is
-    // drawn only when the hot picture's opacity byte changes.
+    // drawn only when the hot picture's opacity byte changes, and at most 15 times a second, which the
+    // flicker's slow swell needs (its fastest part stays under one shade).
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (shownShade >= 0 && now - shownAtMs < minFrameIntervalMs)
+        return;
     const auto shade = shadeOf (currentGlow());
     if (shade != shownShade)
     {
         shownShade = shade;
+        shownAtMs = now;
         repaint();
     }
 }
@@ -73,7 +77,7 @@ float TubeBay::glowLevel (double secondsSinceOpen, float tubeGlow) noexcept
 
 void TubeBay::paint (juce::Graphics& g)
 {
-    ui::keepRefreshing (*this);
+    keepRefreshing();
     const auto shade = shadeOf (currentGlow());
     g.setOpacity (1.0f);
     frameFor (shade).draw (g, getWidth(), getHeight(),

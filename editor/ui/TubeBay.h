@@ -2,6 +2,8 @@
 
 #include "CachedPicture.h"
 
+#include "RefreshTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -11,7 +13,7 @@ class MorvelOneAudioProcessor;
 /** The picture of two valves that warm up after the editor opens and glow with the tube drive. The glow
     is shown in 256 shades (the hot picture's opacity byte): a tick repaints only when the shade
     changes, and the frames of recent shades are kept, so the flicker costs a copy per frame. */
-class TubeBay : public juce::Component, public juce::Timer
+class TubeBay : public juce::Component, public ui::RefreshTimer
 {
 public:
     explicit TubeBay (MorvelOneAudioProcessor& processor);
@@ -29,6 +31,8 @@ private:
     MorvelOneAudioProcessor& processor;
     double createdAtMs;
     int shownShade = -1;
+    double shownAtMs = 0.0;
+    static constexpr double minFrameIntervalMs = 66.0;
     ui::CachedPicture coldPicture, hotPicture;
 
     struct Frame

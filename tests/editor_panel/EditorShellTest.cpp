@@ -255,7 +255,17 @@ TEST_F (EditorShell, StatusBoxFollowsTheHostClockOnlyWhereAHostSuppliesOne)
     EXPECT_EQ (panel().currentArpStatus()[0], juce::String ("SYNC:INT")) << "the switch off: its own clock";
 }
 
-// The status box lies outside every widget: the panel's own tick redraws it when a value changes.
+// On the panel one clock drives every widget's refresh: no widget runs a timer of its own, not even
+// after it paints (which restarts the timer of a widget on its own).
+TEST_F (EditorShell, ThePanelsClockDrivesTheWidgets)
+{
+    editor().createComponentSnapshot (editor().getLocalBounds());
+    panel().refreshTick();
+    EXPECT_FALSE (panel().getDisplay().isTimerRunning());
+    EXPECT_FALSE (panel().getStepGrid().isTimerRunning());
+}
+
+// The status box lies outside every widget: the panel's tick redraws it when a value changes.
 TEST_F (EditorShell, StatusBoxRedrawsWhenItsValuesChange)
 {
     struct Recorder : juce::CachedComponentImage
@@ -276,7 +286,7 @@ TEST_F (EditorShell, StatusBoxRedrawsWhenItsValuesChange)
     };
     auto* recorder = new Recorder; // owned by the panel
     panel().setCachedComponentImage (recorder);
-    auto tick = [this] { static_cast<juce::Timer&> (panel()).timerCallback(); };
+    auto tick = [this] { panel().refreshTick(); };
 
     tick();
     recorder->areas.clear();
