@@ -139,6 +139,9 @@ void StepGrid::paint (juce::Graphics& g)
 
     for (int k = 0; k < numSteps; ++k)
     {
+        // A tick redraws a column or two; the others draw nothing there.
+        if (!g.clipRegionIntersects (columnArea (k)))
+            continue;
         const auto stepBits = pattern->stepFlags[(size_t) k].load();
         const auto semis = static_cast<int> (pattern->stepSemis[(size_t) k].load());
         const auto xk = cellBounds (stepRow, k).getX();
