@@ -105,8 +105,6 @@ private:
     double lastTickMs = 0.0, lastShowingCheckMs = 0.0;
     bool onScreen = false;
 
-public:
-private:
     void addKnob (const char* parameterId, const char* caption, int x, int y, int size);
     void addSwitch (const char* parameterId, const char* caption, juce::Rectangle<int> bounds);
     void addChoiceStrip (const char* parameterId, int iconStyle, bool vertical, juce::Rectangle<int> bounds,
