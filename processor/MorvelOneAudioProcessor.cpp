@@ -101,6 +101,7 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
             }
             transport.isPlaying = position->getIsPlaying();
         }
+    hostSuppliesClock.store (transport.hasTempo || (transport.isPlaying && transport.hasPosition));
 
     engine.uiPitchWheel = pitchWheel.load();
     engine.uiModWheel = modWheel.load();

@@ -57,6 +57,7 @@ public:
     juce::MidiKeyboardState keyboardState; ///< its own lock guards the on-screen keyboard queue
     std::atomic<float> pitchWheel{0.0f};   ///< written by the editor's wheel, read by processBlock
     std::atomic<float> modWheel{0.0f};
+    std::atomic<bool> hostSuppliesClock{false}; ///< the last block's host gave a tempo or a running position
 
 private:
     float rawValue (const char* id) const noexcept;
