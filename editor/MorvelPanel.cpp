@@ -257,6 +257,8 @@ void MorvelPanel::installPatternControls()
     lockButton.setBounds (300, 432, 58, 22);
     lockButton.setToggleState (processor.presetManager.keepsPattern(), juce::dontSendNotification);
     lockButton.onClick = [this] { processor.presetManager.setKeepPattern (lockButton.getToggleState()); };
+    oled.onLockChanged = [this]
+    { lockButton.setToggleState (processor.presetManager.keepsPattern(), juce::dontSendNotification); };
     addAndMakeVisible (lockButton);
     patternButton.setBounds (364, 432, 76, 22);
     patternButton.onClick = [this] { patternMenu.showFor (patternButton); };

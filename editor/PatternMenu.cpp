@@ -11,11 +11,13 @@ PatternMenu::PatternMenu (PatternActions& a, EditHistory& h,
         window->addTextEditor ("name", initial);
         window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
         window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        // The panel may be gone by the time the dialog is answered.
+        juce::Component::SafePointer<juce::Component> owner (dialogParent);
         window->enterModalState (true,
                                  juce::ModalCallbackFunction::create (
-                                     [window, done] (int result)
+                                     [window, done, owner] (int result)
                                      {
-                                         if (result == 1)
+                                         if (result == 1 && owner != nullptr)
                                              done (window->getTextEditorContents ("name"));
                                      }),
                                  true);
@@ -91,11 +93,11 @@ juce::PopupMenu PatternMenu::build()
                        .setTicked (!chosen)
                        .setAction ([this] { actions.chosenRoot.reset(); }));
     for (const int note : {24, 36, 48, 60, 72})
-        roots.addItem (juce::PopupMenu::Item (juce::MidiMessage::getMidiNoteName (note, true, true, 3))
+        roots.addItem (juce::PopupMenu::Item (juce::MidiMessage::getMidiNoteName (note, true, true, 4))
                            .setTicked (chosen && *actions.chosenRoot == note)
                            .setAction ([this, note] { actions.chosenRoot = note; }));
     menu.addSubMenu ("Clip root key (" +
-                         juce::MidiMessage::getMidiNoteName (actions.exportRoot(), true, true, 3) + ")",
+                         juce::MidiMessage::getMidiNoteName (actions.exportRoot(), true, true, 4) + ")",
                      roots);
     menu.addSeparator();
 

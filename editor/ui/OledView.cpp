@@ -70,6 +70,8 @@ void OledView::timerCallback()
     {
         shownLock = std::move (lock);
         repaint (lockArea());
+        if (onLockChanged)
+            onLockChanged();
     }
     // The trace is drawn again when a point moves by a visible fraction of a unit: a reverb tail far
     // below what the picture can show does not keep the display busy.

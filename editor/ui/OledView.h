@@ -33,6 +33,8 @@ public:
 
     /** Called on the message thread when the program number differs from the last tick's. */
     std::function<void()> onPresetChanged;
+    /** Called on the message thread when the pattern lock changed (a state restore, an undo). */
+    std::function<void()> onLockChanged;
 
     void timerCallback() override;
     void paint (juce::Graphics& g) override;

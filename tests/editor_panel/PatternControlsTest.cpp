@@ -119,6 +119,16 @@ TEST_F (PatternControls, LockKeepsThePatternThroughProgramChangesAndSaysSo)
     EXPECT_EQ (panel().getDisplay().lockLine(), "");
     click (panel().nextButton);
     EXPECT_EQ (live(), text (processor().presetManager.getPreset (68).pattern));
+    // A state restored with the lock on shows on the switch at the display's next tick.
+    processor().presetManager.setKeepPattern (true);
+    juce::MemoryBlock locked;
+    processor().getStateInformation (locked);
+    processor().presetManager.setKeepPattern (false);
+    tickDisplay();
+    EXPECT_FALSE (panel().lockButton.getToggleState());
+    processor().setStateInformation (locked.getData(), (int) locked.getSize());
+    tickDisplay();
+    EXPECT_TRUE (panel().lockButton.getToggleState());
 }
 
 TEST_F (PatternControls, UndoAndRedoPatternEditsParameterChangesAndProgramChanges)
@@ -253,6 +263,25 @@ TEST_F (PatternControls, ClipsExportedImportedDroppedAndDragged)
     ASSERT_TRUE (runMenuItem ("Export MIDI clip..."));
     EXPECT_EQ (message(), "CLIP WRITTEN");
     EXPECT_EQ (clipFile.loadFileAsString().substring (0, 4), "MThd");
+    // The clip's notes start from the chosen root key: C2 from the menu here.
+    ASSERT_TRUE (runMenuItem ("C2", "Clip root key (C3)"));
+    EXPECT_EQ (panel().getPatternActions().exportRoot(), 36);
+    ASSERT_TRUE (runMenuItem ("Export MIDI clip..."));
+    {
+        juce::MemoryBlock data;
+        ASSERT_TRUE (clipFile.loadFileAsData (data));
+        const auto fromNotes = readPatternClip (data.getData(), data.getSize(), 3, 36);
+        ASSERT_TRUE (fromNotes.pattern.has_value());
+        EXPECT_EQ (text (*fromNotes.pattern), text (stockPattern (3)));
+        juce::MemoryInputStream in (data, false);
+        juce::MidiFile file;
+        ASSERT_TRUE (file.readFrom (in));
+        int lowest = 128;
+        for (const auto* event : *file.getTrack (0))
+            if (event->message.isNoteOn())
+                lowest = std::min (lowest, event->message.getNoteNumber());
+        EXPECT_EQ (lowest, 36); // stock pattern 3 never goes below its root
+    }
 
     processor().acidPattern.store (stockPattern (5));
     ASSERT_TRUE (runMenuItem ("Import MIDI clip..."));
