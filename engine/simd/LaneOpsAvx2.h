@@ -4,6 +4,8 @@
 // separate and every lane matches the scalar code bit for bit). Everything here is internal to such a
 // source: an inline function shared with baseline code could be merged into an AVX2 copy at link time.
 
+#include "LaneAvx2.h"
+
 #include <immintrin.h>
 
 namespace
@@ -12,6 +14,7 @@ namespace
 struct Avx2
 {
     using Reg = __m256;
+    using Lane = lane::Avx2;
     static constexpr int width = 8;
     static Reg load (const float* p) noexcept { return _mm256_load_ps (p); }
     static void store (float* p, Reg v) noexcept { _mm256_store_ps (p, v); }

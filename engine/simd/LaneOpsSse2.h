@@ -2,6 +2,8 @@
 
 // Included only by the SSE2 kernel sources (see the note in LaneOpsAvx2.h).
 
+#include "LaneSse2.h"
+
 #include <emmintrin.h>
 
 namespace
@@ -10,6 +12,7 @@ namespace
 struct Sse2
 {
     using Reg = __m128;
+    using Lane = lane::Sse2;
     static constexpr int width = 4;
     static Reg load (const float* p) noexcept { return _mm_load_ps (p); }
     static void store (float* p, Reg v) noexcept { _mm_store_ps (p, v); }
