@@ -3,6 +3,7 @@
 // Included only by the per-instruction-set sources, each with its own vector type V. Nothing here may be an
 // out-of-line function shared between those sources: each one is compiled with different target flags.
 
+#include "../voice/EnvelopeKernel.h"
 #include "LaneSoftClip.h"
 #include "OscillatorLanes.h"
 
@@ -75,35 +76,17 @@ inline Reg<V> wave (int shape, Reg<V> phase, Reg<V> dt, Reg<V> pulseWidth, int u
     }
 }
 
-/** One envelope sample: every stage's update computed, the lane's own stage selected. Stage values are
-    EnvStage as floats: Idle 0, Attack 1, Decay 2, Sustain 3, Release 4 (any other acts as Idle). */
+/** One envelope sample of every lane. */
 template <class V>
 inline void stepEnvelope (Reg<V>& stage, Reg<V>& level, Reg<V> sustain, Reg<V> attackCoeff, Reg<V> decayCoeff,
                           Reg<V> releaseCoeff) noexcept
 {
-    const auto floor = V::set1 (0.0001f);
-    const auto one = V::set1 (1.0f);
-    const auto attack = V::equal (stage, V::set1 (1.0f));
-    const auto decay = V::equal (stage, V::set1 (2.0f));
-    const auto held = V::equal (stage, V::set1 (3.0f));
-    const auto release = V::equal (stage, V::set1 (4.0f));
-
-    const auto attackLevel = V::add (level, V::mul (V::sub (V::set1 (1.25f), level), attackCoeff));
-    const auto attackDone = V::greaterOrEqual (attackLevel, one);
-    const auto decayLevel = V::add (level, V::mul (V::sub (sustain, level), decayCoeff));
-    const auto decayDone = V::less (V::abs (V::sub (decayLevel, sustain)), floor);
-    const auto releaseLevel = V::sub (level, V::mul (level, releaseCoeff));
-    const auto releaseDone = V::less (releaseLevel, floor);
-
-    level =
-        V::select (attack, V::select (attackDone, one, attackLevel),
-                   V::select (decay, V::select (decayDone, sustain, decayLevel),
-                              V::select (held, sustain,
-                                         V::select (release, V::select (releaseDone, V::zero(), releaseLevel),
-                                                    V::zero()))));
-    stage = V::select (attack, V::select (attackDone, V::set1 (2.0f), stage),
-                       V::select (decay, V::select (decayDone, V::set1 (3.0f), stage),
-                                  V::select (release, V::select (releaseDone, V::zero(), stage), stage)));
+    using Lane = typename V::Lane;
+    Lane laneStage (stage), laneLevel (level);
+    lane::stepEnvelope (laneStage, laneLevel, Lane (sustain), Lane (attackCoeff), Lane (decayCoeff),
+                        Lane (releaseCoeff));
+    stage = laneStage.v;
+    level = laneLevel.v;
 }
 
 /** The lanes of one vector, first lane firstLane, over the whole sub-block. */
