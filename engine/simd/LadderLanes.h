@@ -32,34 +32,18 @@ struct LadderLanes
     alignas (32) float output[maxSamples][maxLanes]{};
 
     /** Puts a channel's state and coefficients into a lane. */
-    void load (int lane, const LadderState& s, float laneG, float laneK, float laneOutputGain) noexcept
+    void load (int index, const LadderState& s, float laneG, float laneK, float laneOutputGain) noexcept
     {
-        g[lane] = laneG;
-        k[lane] = laneK;
-        outputGain[lane] = laneOutputGain;
-        y1[lane] = s.y1;
-        y2[lane] = s.y2;
-        y3[lane] = s.y3;
-        y4[lane] = s.y4;
-        t1[lane] = s.t1;
-        t2[lane] = s.t2;
-        t3[lane] = s.t3;
-        t4[lane] = s.t4;
-        lastInput[lane] = s.lastInput;
+        g[index] = laneG;
+        k[index] = laneK;
+        outputGain[index] = laneOutputGain;
+        lane::forEachLadderField (*this, s, [index] (float* row, float value) { row[index] = value; });
     }
 
     /** Gives a lane's state back to its channel. */
-    void store (int lane, LadderState& s) const noexcept
+    void store (int index, LadderState& s) const noexcept
     {
-        s.y1 = y1[lane];
-        s.y2 = y2[lane];
-        s.y3 = y3[lane];
-        s.y4 = y4[lane];
-        s.t1 = t1[lane];
-        s.t2 = t2[lane];
-        s.t3 = t3[lane];
-        s.t4 = t4[lane];
-        s.lastInput = lastInput[lane];
+        lane::forEachLadderField (s, *this, [index] (float& value, const float* row) { value = row[index]; });
     }
 
     /** Zeroes the lanes from numLanes up to the end, so padding lanes compute harmless zeros. */
