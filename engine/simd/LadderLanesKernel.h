@@ -4,6 +4,7 @@
 // out-of-line function shared between those sources: each one is compiled with different target flags.
 
 #include "../voice/LadderKernel.h"
+#include "../voice/VoiceFrameKernel.h"
 #include "LadderLanes.h"
 
 namespace ladder_lanes_kernel
@@ -35,8 +36,8 @@ inline void runGroups (LadderLanes& lanes, int firstLane) noexcept
             const int first = firstLane + j * width;
             const L out =
                 lane::processLadder (channel[j], Lanes::load (&lanes.input[i][first]), g[j], k[j], mode);
-            Lanes::store (&lanes.output[i][first],
-                          Lanes::load (&lanes.weight[i][first]) * (out * outputGain[j]));
+            const L weight = Lanes::load (&lanes.weight[i][first]);
+            Lanes::store (&lanes.output[i][first], lane::voiceOutput (weight, out, outputGain[j]));
         }
     }
 

@@ -46,7 +46,7 @@ private:
     };
 
     /** Glide and the set-up of one voice (lane), once per sub-block. */
-    void prepareVoice (int lane, const SharedSetup& shared, const VoiceRenderContext& ctx) noexcept;
+    void prepareVoice (int index, const SharedSetup& shared, const VoiceRenderContext& ctx) noexcept;
 
     LaneIsa isa;
     OscillatorLanes oscillators;
