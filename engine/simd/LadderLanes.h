@@ -50,24 +50,40 @@ struct LadderLanes
     void clearPadding() noexcept;
 };
 
-/** Instruction sets the lanes can run on; Avx2 only where the processor reports it. */
+/** What the lanes run on, narrowest first: plain float (one lane at a time, the only one of the portable
+    build), SSE2 (baseline x86-64) and AVX2 (only where the processor reports it). */
 enum class LaneIsa
 {
+    Float,
     Sse2,
     Avx2
 };
 
-/** The widest instruction set this processor runs. */
+/** The widest lane type this build and processor run. */
 LaneIsa bestLaneIsa() noexcept;
 
 /** Runs numSamples samples of every lane. Padding lanes must be cleared first. */
+void processLadderLanesFloat (LadderLanes& lanes) noexcept;
 void processLadderLanesSse2 (LadderLanes& lanes) noexcept;
 void processLadderLanesAvx2 (LadderLanes& lanes) noexcept;
 
 inline void processLadderLanes (LadderLanes& lanes, LaneIsa isa) noexcept
 {
-    if (isa == LaneIsa::Avx2)
+#if MORVEL_PORTABLE
+    (void) isa;
+    processLadderLanesFloat (lanes);
+#else
+    switch (isa)
+    {
+    case LaneIsa::Avx2:
         processLadderLanesAvx2 (lanes);
-    else
+        break;
+    case LaneIsa::Sse2:
         processLadderLanesSse2 (lanes);
+        break;
+    case LaneIsa::Float:
+        processLadderLanesFloat (lanes);
+        break;
+    }
+#endif
 }

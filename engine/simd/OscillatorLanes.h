@@ -53,6 +53,7 @@ struct OscillatorLanes
 };
 
 /** Runs numSamples samples of every lane. Padding lanes must be cleared first. */
+void processOscillatorLanesFloat (OscillatorLanes& lanes) noexcept;
 void processOscillatorLanesSse2 (OscillatorLanes& lanes) noexcept;
 void processOscillatorLanesAvx2 (OscillatorLanes& lanes) noexcept;
 
@@ -60,8 +61,21 @@ void processOscillatorLanesAvx2 (OscillatorLanes& lanes) noexcept;
 
 inline void processOscillatorLanes (OscillatorLanes& lanes, LaneIsa isa) noexcept
 {
-    if (isa == LaneIsa::Avx2)
+#if MORVEL_PORTABLE
+    (void) isa;
+    processOscillatorLanesFloat (lanes);
+#else
+    switch (isa)
+    {
+    case LaneIsa::Avx2:
         processOscillatorLanesAvx2 (lanes);
-    else
+        break;
+    case LaneIsa::Sse2:
         processOscillatorLanesSse2 (lanes);
+        break;
+    case LaneIsa::Float:
+        processOscillatorLanesFloat (lanes);
+        break;
+    }
+#endif
 }

@@ -18,8 +18,12 @@ class VoiceLanes
 public:
     VoiceLanes() noexcept : isa (bestLaneIsa()) {}
 
-    /** The instruction set of the ladder lanes: the widest available unless set narrower. */
-    void setIsa (LaneIsa newIsa) noexcept { isa = newIsa == LaneIsa::Avx2 ? bestLaneIsa() : newIsa; }
+    /** The lane type: the widest available unless set narrower. */
+    void setIsa (LaneIsa newIsa) noexcept
+    {
+        const LaneIsa best = bestLaneIsa();
+        isa = (int) newIsa > (int) best ? best : newIsa;
+    }
     LaneIsa getIsa() const noexcept { return isa; }
 
     /** Adds ctx.numSamples samples of every active voice to left and right. */
