@@ -3,8 +3,8 @@
 #include "../voice/LadderState.h"
 
 /** The ladders of one sub-block laid out lane by lane (one lane per voice channel), so that independent
-    channels run side by side in vector registers. Every lane computes exactly the scalar ladder's float
-    operations in the scalar ladder's order, so each lane's output is bit-identical to processLadder. */
+    channels run side by side in vector registers. The lanes run the voice's own ladder kernel over a
+    vector lane type, so each lane's output is bit-identical to processLadder. */
 struct LadderLanes
 {
     static constexpr int maxLanes = 16;   ///< eight voices, two channels each under unison

@@ -3,10 +3,9 @@
 #include "../voice/VoiceLaneState.h"
 
 /** The per-sample part of the voices of one sub-block laid out one lane per voice: both envelopes, the
-    oscillators, sub and noise and the mix into the ladder inputs. Every lane computes exactly the float
-    operations of the voice's own render in the same order; its branches (envelope stages, polyBLEP
-    regions, wraps) become selections between results computed as the scalar code computes them, and the
-    sines are the scalar library call per lane. */
+    oscillators, sub and noise and the mix into the ladder inputs. The lanes run the voice's own kernel
+    (lane::voiceFrame) over a vector lane type, so each lane takes the float operations of the voice's own
+    render in the same order. */
 struct OscillatorLanes
 {
     static constexpr int maxLanes = 8;    ///< one per voice
