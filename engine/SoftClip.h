@@ -4,15 +4,21 @@
 
 namespace lane
 {
-/** The one saturation curve: x limited to [-3, 3], then x(x^2 + 27) / (9x^2 + 27), exactly +-1 at +-3.
-    Beyond +-3 the limit (+-1, what the curve gives at +-3) is chosen after the division, which keeps the
-    limit off a ladder's dependency chain: only the final selection is on it. A NaN passes through. */
+/** The one saturation curve: x limited to [-3, 3], then x(x^2 + 27) / (9x^2 + 27), exactly +-1 at +-3; a
+    NaN passes through. One voice limits first, with branches the processor predicts; vector lanes choose
+    the limit (+-1, the curve's value at +-3) after the division, so that only one selection sits on a
+    ladder's dependency chain. Both orders give the same bits. */
 template <class L>
 inline L softClip (L x) noexcept
 {
+    if constexpr (Traits<L>::width == 1)
+        x = x < -3.0f ? -3.0f : (x > 3.0f ? 3.0f : x);
     const L x2 = x * x;
     const L curve = x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
-    return select (abs (x) > 3.0f, select (x < 0.0f, L (-1.0f), L (1.0f)), curve);
+    if constexpr (Traits<L>::width == 1)
+        return curve;
+    else
+        return select (abs (x) > 3.0f, select (x < 0.0f, L (-1.0f), L (1.0f)), curve);
 }
 } // namespace lane
 

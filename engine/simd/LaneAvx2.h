@@ -76,6 +76,14 @@ inline Avx2 select (Avx2Mask mask, Avx2 a, Avx2 b) noexcept
 {
     return _mm256_blendv_ps (b.v, a.v, mask.bits);
 }
+inline Avx2 selectSeldom (Avx2Mask mask, Avx2 a, Avx2 b) noexcept
+{
+    return select (mask, a, b);
+}
+inline bool mayHold (Avx2Mask) noexcept
+{
+    return true;
+}
 inline bool any (Avx2Mask mask) noexcept
 {
     return _mm256_movemask_ps (mask.bits) != 0;

@@ -28,6 +28,22 @@ inline float select (bool mask, float a, float b) noexcept
     return mask ? a : b;
 }
 
+/** mask ? a : b for a mask that seldom holds: one voice branches around it, which keeps the choice off the
+    dependency chain; vector lanes select. */
+inline float selectSeldom (bool mask, float a, float b) noexcept
+{
+    if (__builtin_expect (mask, 0))
+        return a;
+    return b;
+}
+
+/** Whether work for the lanes where the mask holds must run: for one voice, whether it holds; vector lanes
+    always run it, since a branch on a rarely uniform mask costs more than the work. */
+inline bool mayHold (bool mask) noexcept
+{
+    return mask;
+}
+
 /** Whether the mask holds in any lane: lets a kernel skip work that is rarely needed. */
 inline bool any (bool mask) noexcept
 {

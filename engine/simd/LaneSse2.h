@@ -72,6 +72,14 @@ inline Sse2 select (Sse2Mask mask, Sse2 a, Sse2 b) noexcept
 {
     return _mm_or_ps (_mm_and_ps (mask.bits, a.v), _mm_andnot_ps (mask.bits, b.v));
 }
+inline Sse2 selectSeldom (Sse2Mask mask, Sse2 a, Sse2 b) noexcept
+{
+    return select (mask, a, b);
+}
+inline bool mayHold (Sse2Mask) noexcept
+{
+    return true;
+}
 inline bool any (Sse2Mask mask) noexcept
 {
     return _mm_movemask_ps (mask.bits) != 0;

@@ -10,7 +10,7 @@ template <class L>
 inline void advancePhase (L& phase, L increment) noexcept
 {
     phase = phase + increment;
-    phase = select (phase >= 1.0f, phase - 1.0f, phase);
+    phase = selectSeldom (phase >= 1.0f, phase - 1.0f, phase);
 }
 
 /** Polynomial band-limited step correction around the wrap of a phase advancing by dt per sample. The two
@@ -21,7 +21,7 @@ inline L polyBlep (L phase, L dt) noexcept
 {
     const auto afterWrap = phase < dt;
     const auto beforeWrap = phase > 1.0f - dt;
-    if (!any (afterWrap | beforeWrap))
+    if (!mayHold (afterWrap | beforeWrap))
         return L (0.0f);
     const L t = select (afterWrap, phase, phase - 1.0f) / dt;
     const L tt = t * t;

@@ -61,23 +61,19 @@ void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, ui
     const float amplitude = amplitudeScale (accent, velocity, p.vel_sens, ctx.ampMod);
     const int mode = p.filter_mode;
 
-    // Local copies: the compiler need not reload them after each store into the mix.
     auto state = oscillators();
-    LadderState leftChannel = filterLeft, rightChannel = filterRight;
     const auto nextNoise = [&noiseSeed] { return nextEngineRandom (noiseSeed); };
     for (int i = 0; i < ctx.numSamples; ++i)
     {
         const auto frame = lane::voiceFrame (state, inc, filter.inputGain, amplitude, settings, nextNoise, 1);
-        const float leftOut = lane::processLadder (leftChannel, frame.leftInput, filter.g, filter.k, mode);
+        const float leftOut = lane::processLadder (filterLeft, frame.leftInput, filter.g, filter.k, mode);
         const float rightOut =
-            settings.unison ? lane::processLadder (rightChannel, frame.rightInput, filter.g, filter.k, mode)
+            settings.unison ? lane::processLadder (filterRight, frame.rightInput, filter.g, filter.k, mode)
                             : leftOut;
         left[i] += lane::voiceOutput (frame.weight, leftOut, filter.outputGain);
         right[i] += lane::voiceOutput (frame.weight, rightOut, filter.outputGain);
     }
     setOscillators (state);
-    filterLeft = leftChannel;
-    filterRight = rightChannel;
 
     if (ampStage == EnvStage::Idle)
         clearSoundState();
