@@ -14,8 +14,8 @@ inline void advancePhase (L& phase, L increment) noexcept
 }
 
 /** Polynomial band-limited step correction around the wrap of a phase advancing by dt per sample. The two
-    regions of a cycle never overlap (dt is at most 0.45), so one quotient serves both; it is skipped when
-    no lane is in either. */
+    regions of a cycle never overlap (dt is at most 0.45), so one quotient serves both; one voice skips it
+    outside both. */
 template <class L>
 inline L polyBlep (L phase, L dt) noexcept
 {
