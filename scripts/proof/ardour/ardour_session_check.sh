@@ -1,0 +1,119 @@
+#!/bin/bash
+# The synthesizer in Ardour 7, headless (ardour7-lua on Ardour's "None (Dummy)" backend), as a musician
+# uses it, for the LV2 and the VST3 bundle in turn:
+#   1. a new session with a MIDI track playing the synthesizer and a short MIDI phrase;
+#   2. the program "RESO ACID" chosen from Ardour's preset list, then cutoff 350 Hz, resonance 0.42 and
+#      the arpeggiator off set through Ardour's own controls; the session saved; an export;
+#   3. the session opened again in a new Ardour process: Ardour's control values read, the session
+#      saved under a second snapshot name, an export.
+# session_check.py then decodes the plug-in's own state from both snapshots and fails when Ardour's
+# controls differ from the plug-in's values, when the plug-in holds the program's values instead of the
+# edits after reopening, or when the export after reopening differs from the one before.
+#
+# Usage: scripts/proof/ardour/ardour_session_check.sh [artefacts folder] [lv2|vst3 ...]
+#   artefacts folder: holds LV2/ and VST3/ (default build/plugin/MorvelOne_artefacts/Release)
+#   MORVEL_ARDOUR_KEEP=1 keeps the scratch folder (sessions, logs, exports) and prints where it is.
+# Everything Ardour and the plug-in write goes to a scratch HOME; the bundles are copied with cp -rp so
+# that they stay older than Ardour's VST3 scan cache.
+set -u
+
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/../../.." && pwd)"
+artefacts="${1:-$repo/build/plugin/MorvelOne_artefacts/Release}"
+shift || true
+formats="${*:-lv2 vst3}"
+
+lv2_bundle="$artefacts/LV2/morvel one.lv2"
+vst3_bundle="$artefacts/VST3/morvel one.vst3"
+scanner=/usr/lib/ardour7/ardour-vst3-scanner
+for tool in ardour7-lua python3 timeout; do
+    command -v "$tool" >/dev/null || { echo "ardour_session_check: $tool is missing (Debian: ardour, python3)"; exit 1; }
+done
+
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/morvel-ardour.XXXXXX")"
+cleanup() {
+    status=$?
+    if [ "${MORVEL_ARDOUR_KEEP:-0}" = 1 ]; then echo "ardour_session_check: kept $scratch"; else rm -rf "$scratch"; fi
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# Ardour reads XDG_CONFIG_HOME and XDG_CACHE_HOME before HOME: with all XDG_* unset, its configuration,
+# scan cache and the plug-in's user bank all land under the scratch HOME.
+for name in $(env | sed -n 's/^\(XDG_[A-Za-z_]*\)=.*/\1/p'); do unset "$name"; done
+
+# Ardour's export presets are found in its configuration folder: a float WAV at the session's rate, so
+# two exports compare sample for sample (the format is Ardour's own "BWAV 32float Export").
+write_export_preset() {
+    mkdir -p "$HOME/.config/ardour7/export"
+    cat >"$HOME/.config/ardour7/export/morvel-check.preset" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<ExportPreset id="5c1f6a52-7e0b-4d53-9a43-0d6f4b1e9a11" name="morvel check">
+  <ExportFormat id="20b4ab09-6452-4cb3-bd66-b921cdbd2942"/>
+</ExportPreset>
+EOF
+}
+
+# One ardour7-lua run. Ardour 7 sometimes crashes while tearing down after an export; a run that
+# finished its work ("#done" recorded) counts, one that did not is started once more from scratch.
+run_lua() {
+    local step="$1" log="$2" attempt rc
+    for attempt in 1 2; do
+        timeout 120 ardour7-lua "$here/$step.lua" >"$log" 2>&1
+        rc=$?
+        if grep -q "^$step	#done	" "$MORVEL_ARDOUR_RESULTS" 2>/dev/null; then
+            [ "$rc" -eq 0 ] || echo "  ($step: Ardour exited with $rc after finishing its work)"
+            return 0
+        fi
+        echo "  ($step: Ardour exited with $rc before finishing, attempt $attempt; log: $(tail -n 3 "$log" | tr '\n' ' '))"
+        [ "$step" = session_create ] && rm -rf "$MORVEL_ARDOUR_SESSION_DIR"
+        sed -i "/^$step	/d" "$MORVEL_ARDOUR_RESULTS" 2>/dev/null
+        rm -f "$MORVEL_ARDOUR_EXPORT_DIR"/*
+    done
+    return 1
+}
+
+check_format() {
+    local fmt="$1" work="$scratch/$1"
+    export HOME="$work/home"
+    mkdir -p "$HOME" "$work/export" "$work/no-lv2"
+    export MORVEL_ARDOUR_FORMAT="$fmt"
+    export MORVEL_ARDOUR_LUA_DIR="$here"
+    export MORVEL_ARDOUR_SESSION_DIR="$work/session"
+    export MORVEL_ARDOUR_RESULTS="$work/results.tsv"
+    export MORVEL_ARDOUR_EXPORT_DIR="$work/export"
+    export MORVEL_ARDOUR_EXPORT_PRESET="5c1f6a52-7e0b-4d53-9a43-0d6f4b1e9a11"
+    export MORVEL_ARDOUR_PROGRAM="RESO ACID"
+    MORVEL_ARDOUR_EDITS="$(python3 "$here/session_check.py" edits "$fmt")" || return 1
+    export MORVEL_ARDOUR_EDITS
+    write_export_preset
+
+    if [ "$fmt" = lv2 ]; then
+        [ -d "$lv2_bundle" ] || { echo "ardour_session_check: no LV2 bundle at $lv2_bundle"; return 1; }
+        mkdir -p "$HOME/.lv2"
+        cp -rp "$lv2_bundle" "$HOME/.lv2/"
+        export LV2_PATH="$HOME/.lv2"
+    else
+        [ -d "$vst3_bundle" ] || { echo "ardour_session_check: no VST3 bundle at $vst3_bundle"; return 1; }
+        mkdir -p "$HOME/.vst3"
+        cp -rp "$vst3_bundle" "$HOME/.vst3/"
+        export LV2_PATH="$work/no-lv2"
+        # Ardour itself only reads the scan cache; its scanner writes the entry for the new bundle.
+        LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -f -q "$HOME/.vst3/morvel one.vst3" \
+            >"$work/scan.log" 2>&1 || { echo "ardour_session_check: the VST3 scan failed"; cat "$work/scan.log"; return 1; }
+    fi
+
+    run_lua session_create "$work/create.log" || { echo "FAIL ${fmt^^}: creating the session"; return 1; }
+    run_lua session_reopen "$work/reopen.log" || { echo "FAIL ${fmt^^}: reopening the session"; return 1; }
+    python3 "$here/session_check.py" report "$fmt" "$work"
+}
+
+status=0
+for fmt in $formats; do
+    case "$fmt" in
+    lv2 | vst3) check_format "$fmt" || status=1 ;;
+    *) echo "ardour_session_check: unknown format $fmt"; status=1 ;;
+    esac
+done
+exit "$status"

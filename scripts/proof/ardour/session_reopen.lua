@@ -1,0 +1,19 @@
+-- Second half of the session check, in a new Ardour process: the saved session opened again, Ardour's
+-- own control values read, the session saved under a second snapshot name (so the plug-in's state as
+-- it now stands is written beside the first), then an export.
+local M = dofile(assert(os.getenv("MORVEL_ARDOUR_LUA_DIR"), "MORVEL_ARDOUR_LUA_DIR is not set") .. "/morvel_session.lua")
+
+if load_session(M.session_dir, M.session_name) == nil then
+    M.fail("Ardour could not open the session in " .. M.session_dir)
+end
+
+local insert = M.instrument_insert()
+-- Time for anything the plug-in or Ardour does late after loading (a deferred program change).
+M.run_engine(2.0)
+M.record_controls("reopened", insert)
+
+Session:save_state("reopened", false, false, false, false, false)
+M.export("after-reopen")
+M.record("session_reopen", "#done", 1)
+close_session()
+quit()
