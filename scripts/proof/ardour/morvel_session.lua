@@ -81,6 +81,7 @@ end
 -- Lets the engine run so that the plug-in processes blocks and its own deferred work completes.
 function M.run_engine(seconds)
     ARDOUR.LuaAPI.usleep(math.floor(seconds * 1000000))
+    if not ARDOUR.LuaAPI.wait_for_process_callback(4, 10000) then M.fail("Ardour's engine does not run") end
 end
 
 function M.export(name)

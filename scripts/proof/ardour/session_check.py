@@ -29,6 +29,11 @@ PROGRAM = "RESO ACID"
 EDITS = {"cutoff": 350.0, "resonance": 0.42, "arp_on": 0.0}
 PROGRAM_VALUES = {"cutoff": 420.0, "resonance": 0.9, "arp_on": 1.0}
 SHOWN = ["cutoff", "resonance", "arp_on"]
+# Two exports of one state are not sample for sample the same: the engine runs between them (free
+# running modulation, smoothed values settling in the last bit) and the resonant filter makes that grow.
+# Their loudness envelopes stay within about 2 % of the loudest window; the arpeggiator left on, or the
+# program's cutoff and resonance, move it by far more than the tolerance.
+ENVELOPE_TOLERANCE = 0.10
 
 
 class Spec:
@@ -141,6 +146,12 @@ def read_wav(path):
     return [int.from_bytes(raw[i:i + width], "little", signed=True) / scale for i in range(0, len(raw), width)]
 
 
+def loudness_envelope(samples, window=4800):
+    """RMS of the mid signal in 100 ms windows (stereo, 48 kHz)."""
+    mid = [(samples[i] + samples[i + 1]) * 0.5 for i in range(0, len(samples) - 1, 2)]
+    return [math.sqrt(sum(v * v for v in mid[w:w + window]) / window) for w in range(0, len(mid) - window + 1, window)]
+
+
 def cmd_edits(fmt):
     specs = param_specs()
     print(";".join(f"{specs[p].ardour_key(fmt)}={specs[p].to_ardour(fmt, v):.9g}" for p, v in EDITS.items()))
@@ -171,7 +182,8 @@ def cmd_report(fmt, work):
             faults.append(f"{moment}: the plug-in's state in {snapshot}.ardour cannot be read ({e})")
 
     print(f"--- {fmt.upper()}: program \"{PROGRAM}\", then cutoff 350 Hz, resonance 0.42, arpeggiator off")
-    unit = "" if fmt == "lv2" else " (normalised, then in the plug-in's units)"
+    if fmt == "vst3":
+        print("(Ardour holds VST3 values normalised; in brackets converted to the plug-in's units)")
     print(f"{'':28}" + "".join(f"{p:>24}" for p in SHOWN))
     for moment in ("created", "program-chosen", "edited", "reopened"):
         values = ardour_values(moment)
@@ -184,7 +196,7 @@ def cmd_report(fmt, work):
                 row.append(fmt_value(v))
             else:
                 row.append(f"{v:.4f} ({fmt_value(specs[p].from_normalised(v))})")
-        print(f"{moment + ': Ardour' + unit[:0]:28}" + "".join(f"{c:>24}" for c in row))
+        print(f"{moment + ': Ardour':28}" + "".join(f"{c:>24}" for c in row))
         if moment in states:
             plugin_values, attrs = states[moment]
             print(f"{moment + ': plug-in':28}" + "".join(f"{fmt_value(plugin_values.get(p, float('nan'))):>24}" for p in SHOWN)
@@ -208,14 +220,18 @@ def cmd_report(fmt, work):
     before, after = work / "export" / "before-reopen.wav", work / "export" / "after-reopen.wav"
     if before.exists() and after.exists():
         a, b = read_wav(before), read_wav(after)
-        peak = max((abs(x) for x in a), default=0.0)
-        diff = max((abs(x - y) for x, y in zip(a, b)), default=0.0) if len(a) == len(b) else float("inf")
-        print(f"exports: peak {peak:.4f} before reopening; largest difference after reopening {diff:.3g}"
-              + (" (bit-identical)" if diff == 0.0 else ""))
-        if peak < 1e-3:
+        envelope_a, envelope_b = loudness_envelope(a), loudness_envelope(b)
+        loudest = max(envelope_a, default=0.0)
+        sample_diff = max((abs(x - y) for x, y in zip(a, b)), default=0.0)
+        envelope_diff = max((abs(x - y) for x, y in zip(envelope_a, envelope_b)), default=0.0)
+        envelope_diff = envelope_diff / loudest if loudest > 0.0 and len(a) == len(b) else float("inf")
+        print(f"exports: loudest 100 ms {loudest:.4f} RMS before reopening; after reopening the samples differ by "
+              f"up to {sample_diff:.3g}, the loudness envelope by {100 * envelope_diff:.1f} % of the loudest")
+        if loudest < 1e-3:
             faults.append("the export before reopening is silent")
-        if diff != 0.0:
-            faults.append(f"the export after reopening differs from the one before (by up to {diff:.3g})")
+        if envelope_diff > ENVELOPE_TOLERANCE:
+            faults.append(f"the export after reopening does not play what the one before played (loudness "
+                          f"envelope {100 * envelope_diff:.1f} % apart, more than {100 * ENVELOPE_TOLERANCE:.0f} %)")
     else:
         print("exports: none (skipped or failed)")
 
