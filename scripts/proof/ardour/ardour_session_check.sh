@@ -55,38 +55,43 @@ write_export_preset() {
 EOF
 }
 
-# One ardour7-lua run. Ardour 7 sometimes crashes while tearing down after an export; a run that
-# finished its work ("#done" recorded) counts, one that did not is started once more from scratch.
+# One ardour7-lua run. Ardour 7 sometimes crashes while tearing down after an export: a run that
+# finished its work ("#done" recorded) counts whatever its exit status; one killed by a signal (or the
+# time limit) before finishing starts once more from scratch. A failure the Lua script reports is final.
 run_lua() {
     local step="$1" log="$2" attempt rc
+    export MORVEL_ARDOUR_RESULTS="$work/$step.tsv"
     for attempt in 1 2; do
+        rm -f "$MORVEL_ARDOUR_RESULTS"
         timeout 120 ardour7-lua "$here/$step.lua" >"$log" 2>&1
         rc=$?
-        if grep -q "^$step	#done	" "$MORVEL_ARDOUR_RESULTS" 2>/dev/null; then
+        if grep -q "^#done	" "$MORVEL_ARDOUR_RESULTS" 2>/dev/null; then
             [ "$rc" -eq 0 ] || echo "  ($step: Ardour exited with $rc after finishing its work)"
             return 0
         fi
-        echo "  ($step: Ardour exited with $rc before finishing, attempt $attempt; log: $(tail -n 3 "$log" | tr '\n' ' '))"
+        grep "^ardour session check:" "$log"
+        if [ "$rc" -lt 124 ] || [ "$attempt" -eq 2 ]; then
+            echo "  ($step: Ardour exited with $rc; last lines of its log:)"
+            tail -n 5 "$log" | sed 's/^/    /'
+            return 1
+        fi
+        echo "  ($step: Ardour exited with $rc before finishing; starting it once more)"
         [ "$step" = session_create ] && rm -rf "$MORVEL_ARDOUR_SESSION_DIR"
-        sed -i "/^$step	/d" "$MORVEL_ARDOUR_RESULTS" 2>/dev/null
         rm -f "$MORVEL_ARDOUR_EXPORT_DIR"/*
     done
-    return 1
 }
 
 check_format() {
-    local fmt="$1" work="$scratch/$1"
+    local fmt="$1"
+    work="$scratch/$1"
     export HOME="$work/home"
     mkdir -p "$HOME" "$work/export" "$work/no-lv2"
     export MORVEL_ARDOUR_FORMAT="$fmt"
     export MORVEL_ARDOUR_LUA_DIR="$here"
     export MORVEL_ARDOUR_SESSION_DIR="$work/session"
-    export MORVEL_ARDOUR_RESULTS="$work/results.tsv"
     export MORVEL_ARDOUR_EXPORT_DIR="$work/export"
     export MORVEL_ARDOUR_EXPORT_PRESET="5c1f6a52-7e0b-4d53-9a43-0d6f4b1e9a11"
     export MORVEL_ARDOUR_PROGRAM="RESO ACID"
-    MORVEL_ARDOUR_EDITS="$(python3 "$here/session_check.py" edits "$fmt")" || return 1
-    export MORVEL_ARDOUR_EDITS
     write_export_preset
 
     if [ "$fmt" = lv2 ]; then
@@ -104,6 +109,8 @@ check_format() {
             >"$work/scan.log" 2>&1 || { echo "ardour_session_check: the VST3 scan failed"; cat "$work/scan.log"; return 1; }
     fi
 
+    MORVEL_ARDOUR_EDITS="$(python3 "$here/session_check.py" edits "$fmt" "$HOME/.lv2/morvel one.lv2")" || return 1
+    export MORVEL_ARDOUR_EDITS
     run_lua session_create "$work/create.log" || { echo "FAIL ${fmt^^}: creating the session"; return 1; }
     run_lua session_reopen "$work/reopen.log" || { echo "FAIL ${fmt^^}: reopening the session"; return 1; }
     python3 "$here/session_check.py" report "$fmt" "$work"

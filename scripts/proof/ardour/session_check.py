@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The checking half of the Ardour session check.
 
-  session_check.py edits <format>
-      prints the edits for the Lua script: the three parameters in Ardour's units for the format.
+  session_check.py edits <format> <copied bundle>
+      prints the edits for the Lua script, each in Ardour's units for the format.
   session_check.py report <format> <work folder>
-      reads what Ardour showed (results.tsv), decodes the plug-in's own state from the two saved
-      snapshots and compares the exports; prints a table and exits 1 on any fault.
+      reads what Ardour showed (session_create.tsv, session_reopen.tsv), decodes the plug-in's own
+      state from the saved snapshots and compares the exports; prints a table, exits 1 on any fault.
 
 Ardour's units: an LV2 control holds the plug-in's own value (Hz, index of a choice, 0/1), a VST3
 control the normalised value. The plug-in's state is the framework's XML in its binary wrapper
@@ -28,7 +28,10 @@ PROGRAM = "RESO ACID"
 # The edits made after choosing the program, in the plug-in's units, and what the program itself holds.
 EDITS = {"cutoff": 350.0, "resonance": 0.42, "arp_on": 0.0}
 PROGRAM_VALUES = {"cutoff": 420.0, "resonance": 0.9, "arp_on": 1.0}
-SHOWN = ["cutoff", "resonance", "arp_on"]
+# Choices picked by their label, with the value the host sends for it: for LV2 the value of the scale
+# point that the bundle's metadata gives that label, for VST3 the normalised step.
+CHOICE_EDITS = {"arp_mode": "DOWN", "arp_rate": "1/8", "osc2_wave": "SQR"}
+SHOWN = ["cutoff", "resonance", "arp_on", "arp_mode", "arp_rate", "osc2_wave"]
 # Two exports of one state are not sample for sample the same: the engine runs between them (free
 # running modulation, smoothed values settling in the last bit) and the resonant filter makes that grow.
 # Their loudness envelopes stay within about 2 % of the loudest window; the arpeggiator left on, or the
@@ -37,9 +40,10 @@ ENVELOPE_TOLERANCE = 0.10
 
 
 class Spec:
-    def __init__(self, pid, name, kind, lo, hi, skew):
+    def __init__(self, pid, name, kind, lo, hi, skew, choices):
         self.pid, self.name, self.kind = pid, name, kind
         self.lo, self.hi, self.skew = lo, hi, skew
+        self.choices = choices.split("|") if choices else []
 
     def to_normalised(self, value):
         proportion = (value - self.lo) / (self.hi - self.lo)
@@ -69,8 +73,9 @@ class Spec:
 
 def param_specs():
     text = (REPO / "processor" / "ParamSpecs.cpp").read_text()
-    row = re.compile(r'\{"(\w+)", "([^"]*)", ParamKind::(\w+), (-?[\d.]+)f, (-?[\d.]+)f, (-?[\d.]+)f, ([\d.]+)f,')
-    specs = [Spec(m[1], m[2], m[3], float(m[4]), float(m[5]), float(m[7])) for m in row.finditer(text)]
+    row = re.compile(r'\{"(\w+)", "([^"]*)", ParamKind::(\w+), (-?[\d.]+)f, (-?[\d.]+)f, (-?[\d.]+)f, ([\d.]+)f, '
+                     r'(?:nullptr|"([^"]*)")\}')
+    specs = [Spec(m[1], m[2], m[3], float(m[4]), float(m[5]), float(m[7]), m[8]) for m in row.finditer(text)]
     if len(specs) != 68:
         sys.exit(f"session_check: read {len(specs)} parameters from ParamSpecs.cpp, not 68")
     return {s.pid: s for s in specs}
@@ -115,9 +120,9 @@ def plugin_state(fmt, session_dir, snapshot):
     raise ValueError(f"no {fmt} processor in {snapshot}.ardour")
 
 
-def read_results(path):
+def read_results(paths):
     moments = {}
-    for line in path.read_text().splitlines():
+    for line in (line for path in paths for line in path.read_text().splitlines()):
         moment, key, value = line.split("\t", 2)
         moments.setdefault(moment, {})[key] = value
     return moments
@@ -152,99 +157,157 @@ def loudness_envelope(samples, window=4800):
     return [math.sqrt(sum(v * v for v in mid[w:w + window]) / window) for w in range(0, len(mid) - window + 1, window)]
 
 
-def cmd_edits(fmt):
+def lv2_scale_points(ttl_text, pid):
+    """Label -> value of the scale points the LV2 metadata gives the parameter <plug-in URI>:<pid>."""
+    block = re.search(r"(?ms)^plug:" + re.escape(pid) + r"\s*\n(.*?)\s\.\s*$", ttl_text)
+    points = {}
+    for point in re.findall(r"\[([^\[\]]*)\]", block[1] if block else ""):
+        label, value = re.search(r'rdfs:label\s+"([^"]*)"', point), re.search(r"rdf:value\s+(\S+?)\s*;?\s*$", point.strip() + " ")
+        if label and value:
+            points[label[1]] = float(value[1].rstrip(";"))
+    return points
+
+
+def all_edits(specs):
+    """Every edit as parameter ID -> the plug-in's value (a choice's index)."""
+    edits = dict(EDITS)
+    edits.update({p: float(specs[p].choices.index(label)) for p, label in CHOICE_EDITS.items()})
+    return edits
+
+
+def cmd_edits(fmt, bundle):
     specs = param_specs()
-    print(";".join(f"{specs[p].ardour_key(fmt)}={specs[p].to_ardour(fmt, v):.9g}" for p, v in EDITS.items()))
+    sent = {p: specs[p].to_ardour(fmt, v) for p, v in EDITS.items()}
+    if fmt == "lv2":
+        ttl = (pathlib.Path(bundle) / "dsp.ttl").read_text()
+        for p, label in CHOICE_EDITS.items():
+            points = lv2_scale_points(ttl, p)
+            if label not in points:
+                sys.exit(f"session_check: the LV2 metadata gives {p} no scale point {label}")
+            sent[p] = points[label]
+    else:
+        sent.update({p: specs[p].to_normalised(specs[p].choices.index(label)) for p, label in CHOICE_EDITS.items()})
+    print(";".join(f"{specs[p].ardour_key(fmt)}={v:.9g}" for p, v in sent.items()))
 
 
 def fmt_value(value):
     return f"{value:.6g}"
 
 
+# Moments of the sequence: what Ardour's controls showed, and the snapshot holding the plug-in's state
+# written at that moment (none at creation).
+MOMENTS = (("created", None), ("program-chosen", "program-chosen"), ("edited", SESSION_NAME),
+           ("reopened", "reopened"))
+
+
+def ardour_values(specs, fmt, shown, moment, faults):
+    values = shown.get(moment, {})
+    missing = [s.pid for s in specs.values() if s.ardour_key(fmt) not in values]
+    if missing:
+        faults.append(f"{moment}: Ardour shows no control for {', '.join(missing[:5])}")
+    return {pid: float(values[s.ardour_key(fmt)]) for pid, s in specs.items() if s.ardour_key(fmt) in values}
+
+
+def print_row(label, cells, tail=""):
+    print(f"{label:24}" + "".join(f"{c:>15}" for c in cells) + tail)
+
+
+def check_host_sees_plugin(specs, fmt, moment, ardour, plugin, faults):
+    disagree = [p for p in specs if p in ardour and p in plugin and not specs[p].agrees(fmt, ardour[p], plugin[p])]
+    if disagree:
+        listed = ", ".join(f"{p} Ardour {fmt_value(specs[p].from_ardour(fmt, ardour[p]))} / plug-in {fmt_value(plugin[p])}"
+                           for p in disagree[:6])
+        faults.append(f"{moment}: Ardour's controls differ from the plug-in's values for {len(disagree)} of 68 "
+                      f"parameters: {listed}")
+
+
+def check_edits_held(specs, moment, plugin, faults):
+    lost = [p for p, v in all_edits(specs).items() if not specs[p].agrees("lv2", v, plugin.get(p, math.nan))]
+    if lost:
+        program = all(specs[p].agrees("lv2", v, plugin.get(p, math.nan)) for p, v in PROGRAM_VALUES.items())
+        faults.append(f"{moment}: the plug-in holds " + ", ".join(f"{p} {fmt_value(plugin.get(p, math.nan))}" for p in lost)
+                      + " instead of the edits" + (f" (\"{PROGRAM}\" as the program stores it)" if program else ""))
+
+
+def check_restored(specs, saved, reopened, faults):
+    """After reopening, the plug-in holds exactly the state it saved: every value, program and pattern."""
+    (saved_values, saved_attrs), (values, attrs) = saved, reopened
+    changed = [p for p in specs if not specs[p].agrees("lv2", saved_values.get(p, math.nan), values.get(p, math.nan))]
+    if changed:
+        faults.append(f"reopened: the plug-in's values differ from the saved state for {len(changed)} parameters: "
+                      + ", ".join(f"{p} {fmt_value(values.get(p, math.nan))} (saved {fmt_value(saved_values.get(p, math.nan))})"
+                                  for p in changed[:6]))
+    for key in ("presetIndex", "pattern"):
+        if saved_attrs.get(key) != attrs.get(key):
+            faults.append(f"reopened: the plug-in's {key} is {attrs.get(key)!r}, the saved state's {saved_attrs.get(key)!r}")
+
+
+def check_exports(work, faults):
+    before, after = work / "export" / "before-reopen.wav", work / "export" / "after-reopen.wav"
+    if not (before.exists() and after.exists()):
+        faults.append("the exports are missing")
+        return
+    a, b = read_wav(before), read_wav(after)
+    envelope_a, envelope_b = loudness_envelope(a), loudness_envelope(b)
+    loudest = max(envelope_a, default=0.0)
+    sample_diff = max((abs(x - y) for x, y in zip(a, b)), default=0.0)
+    envelope_diff = max((abs(x - y) for x, y in zip(envelope_a, envelope_b)), default=0.0)
+    envelope_diff = envelope_diff / loudest if loudest > 0.0 and len(a) == len(b) else math.inf
+    print(f"exports: loudest 100 ms {loudest:.4f} RMS before reopening; after reopening the samples differ by "
+          f"up to {sample_diff:.3g}, the loudness envelope by {100 * envelope_diff:.1f} % of the loudest")
+    if loudest < 1e-3:
+        faults.append("the export before reopening is silent")
+    if envelope_diff > ENVELOPE_TOLERANCE:
+        faults.append(f"the export after reopening does not play what the one before played (loudness "
+                      f"envelope {100 * envelope_diff:.1f} % apart, more than {100 * ENVELOPE_TOLERANCE:.0f} %)")
+
+
 def cmd_report(fmt, work):
     specs = param_specs()
     session_dir = work / "session"
-    shown = read_results(work / "results.tsv")
+    shown = read_results([work / "session_create.tsv", work / "session_reopen.tsv"])
     faults = []
 
-    def ardour_values(moment):
-        values = shown.get(moment, {})
-        missing = [s.pid for s in specs.values() if s.ardour_key(fmt) not in values]
-        if missing:
-            faults.append(f"{moment}: Ardour shows no control for {', '.join(missing[:5])}")
-        return {pid: float(values[s.ardour_key(fmt)]) for pid, s in specs.items() if s.ardour_key(fmt) in values}
-
+    print(f"--- {fmt.upper()}: program \"{PROGRAM}\", then cutoff 350 Hz, resonance 0.42, arpeggiator off, "
+          + ", ".join(f"{p} {label}" for p, label in CHOICE_EDITS.items()))
+    if fmt == "vst3":
+        print("(Ardour holds VST3 values normalised; in brackets converted to the plug-in's units)")
+    print_row("", SHOWN)
     states = {}
-    for moment, snapshot in (("edited", SESSION_NAME), ("reopened", "reopened")):
+    for moment, snapshot in MOMENTS:
+        ardour = ardour_values(specs, fmt, shown, moment, faults)
+        cells = ["-" if p not in ardour else fmt_value(ardour[p]) if fmt == "lv2"
+                 else f"{ardour[p]:.3f} ({specs[p].from_normalised(ardour[p]):.4g})" for p in SHOWN]
+        print_row(f"{moment}: Ardour", cells)
+        if snapshot is None:
+            continue
         try:
             states[moment] = plugin_state(fmt, session_dir, snapshot)
         except (OSError, ValueError, AttributeError, TypeError, ET.ParseError) as e:
             faults.append(f"{moment}: the plug-in's state in {snapshot}.ardour cannot be read ({e})")
-
-    print(f"--- {fmt.upper()}: program \"{PROGRAM}\", then cutoff 350 Hz, resonance 0.42, arpeggiator off")
-    if fmt == "vst3":
-        print("(Ardour holds VST3 values normalised; in brackets converted to the plug-in's units)")
-    print(f"{'':28}" + "".join(f"{p:>24}" for p in SHOWN))
-    for moment in ("created", "program-chosen", "edited", "reopened"):
-        values = ardour_values(moment)
-        row = []
-        for p in SHOWN:
-            v = values.get(p)
-            if v is None:
-                row.append("-")
-            elif fmt == "lv2":
-                row.append(fmt_value(v))
-            else:
-                row.append(f"{v:.4f} ({fmt_value(specs[p].from_normalised(v))})")
-        print(f"{moment + ': Ardour':28}" + "".join(f"{c:>24}" for c in row))
-        if moment in states:
-            plugin_values, attrs = states[moment]
-            print(f"{moment + ': plug-in':28}" + "".join(f"{fmt_value(plugin_values.get(p, float('nan'))):>24}" for p in SHOWN)
-                  + f"   presetIndex {attrs.get('presetIndex')}")
-            disagree = [p for p in specs if p in values and p in plugin_values
-                        and not specs[p].agrees(fmt, values[p], plugin_values[p])]
-            if disagree:
-                listed = ", ".join(
-                    f"{p} Ardour {fmt_value(specs[p].from_ardour(fmt, values[p]))} / plug-in {fmt_value(plugin_values[p])}"
-                    for p in disagree[:6])
-                faults.append(f"{moment}: Ardour's controls differ from the plug-in's values for "
-                              f"{len(disagree)} of 68 parameters: {listed}")
-            lost = [p for p, v in EDITS.items() if not specs[p].agrees("lv2", v, plugin_values.get(p, float("nan")))]
-            if lost:
-                program = all(specs[p].agrees("lv2", PROGRAM_VALUES[p], plugin_values.get(p, float("nan"))) for p in lost)
-                faults.append(f"{moment}: the plug-in holds "
-                              + ", ".join(f"{p} {fmt_value(plugin_values.get(p, float('nan')))}" for p in lost)
-                              + (f" (the program's values) instead of the edits" if program else " instead of the edits"))
+            continue
+        plugin, attrs = states[moment]
+        print_row(f"{moment}: plug-in", [fmt_value(plugin.get(p, math.nan)) for p in SHOWN],
+                  f"   program {attrs.get('presetIndex')}")
+        check_host_sees_plugin(specs, fmt, moment, ardour, plugin, faults)
+        if moment != "program-chosen":
+            check_edits_held(specs, moment, plugin, faults)
     print(f"Ardour's preset after reopening: \"{shown.get('reopened', {}).get('#last-preset', '')}\"")
-
-    before, after = work / "export" / "before-reopen.wav", work / "export" / "after-reopen.wav"
-    if before.exists() and after.exists():
-        a, b = read_wav(before), read_wav(after)
-        envelope_a, envelope_b = loudness_envelope(a), loudness_envelope(b)
-        loudest = max(envelope_a, default=0.0)
-        sample_diff = max((abs(x - y) for x, y in zip(a, b)), default=0.0)
-        envelope_diff = max((abs(x - y) for x, y in zip(envelope_a, envelope_b)), default=0.0)
-        envelope_diff = envelope_diff / loudest if loudest > 0.0 and len(a) == len(b) else float("inf")
-        print(f"exports: loudest 100 ms {loudest:.4f} RMS before reopening; after reopening the samples differ by "
-              f"up to {sample_diff:.3g}, the loudness envelope by {100 * envelope_diff:.1f} % of the loudest")
-        if loudest < 1e-3:
-            faults.append("the export before reopening is silent")
-        if envelope_diff > ENVELOPE_TOLERANCE:
-            faults.append(f"the export after reopening does not play what the one before played (loudness "
-                          f"envelope {100 * envelope_diff:.1f} % apart, more than {100 * ENVELOPE_TOLERANCE:.0f} %)")
-    else:
-        print("exports: none (skipped or failed)")
+    if "edited" in states and "reopened" in states:
+        check_restored(specs, states["edited"], states["reopened"], faults)
+    check_exports(work, faults)
 
     for f in faults:
         print(f"FAIL {fmt.upper()}: {f}")
     if not faults:
-        print(f"PASS {fmt.upper()}: Ardour's controls equal the plug-in's values, before and after reopening")
+        print(f"PASS {fmt.upper()}: Ardour's controls equal the plug-in's values, and the plug-in plays the saved "
+              "state after reopening")
     return 1 if faults else 0
 
 
 def main(argv):
-    if len(argv) == 3 and argv[1] == "edits":
-        cmd_edits(argv[2])
+    if len(argv) == 4 and argv[1] == "edits":
+        cmd_edits(argv[2], argv[3])
         return 0
     if len(argv) == 4 and argv[1] == "report":
         return cmd_report(argv[2], pathlib.Path(argv[3]))

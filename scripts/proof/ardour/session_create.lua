@@ -42,6 +42,7 @@ if not preset or not preset.valid then M.fail("Ardour's preset list has no progr
 if not plugin:load_preset(preset) then M.fail("Ardour could not load the program " .. program) end
 M.run_engine(1.0)
 M.record_controls("program-chosen", insert)
+Session:save_state("program-chosen", false, false, false, false, false)
 
 local controls = M.controls(insert)
 for key, value in edits:gmatch("([^;=]+)=([^;]+)") do
@@ -54,6 +55,6 @@ M.record_controls("edited", insert)
 
 Session:save_state("", false, false, false, false, false)
 M.export("before-reopen")
-M.record("session_create", "#done", 1)
+M.record("#done", "#done", 1)
 close_session()
 quit()

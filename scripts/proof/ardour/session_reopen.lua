@@ -14,6 +14,6 @@ M.record_controls("reopened", insert)
 
 Session:save_state("reopened", false, false, false, false, false)
 M.export("after-reopen")
-M.record("session_reopen", "#done", 1)
+M.record("#done", "#done", 1)
 close_session()
 quit()
