@@ -13,6 +13,7 @@
 # Usage: scripts/proof/ardour/ardour_session_check.sh [artefacts folder] [lv2|vst3 ...]
 #   artefacts folder: holds LV2/ and VST3/ (default build/plugin/MorvelOne_artefacts/Release)
 #   MORVEL_ARDOUR_KEEP=1 keeps the scratch folder (sessions, logs, exports) and prints where it is.
+#   Exit status: 0 passed, 1 a fault or a failure, 77 Ardour 7 is not installed.
 # Everything Ardour and the plug-in write goes to a scratch HOME; the bundles are copied with cp -rp so
 # that they stay older than Ardour's VST3 scan cache.
 set -u
@@ -26,9 +27,13 @@ formats="${*:-lv2 vst3}"
 lv2_bundle="$artefacts/LV2/morvel one.lv2"
 vst3_bundle="$artefacts/VST3/morvel one.vst3"
 scanner=/usr/lib/ardour7/ardour-vst3-scanner
-for tool in ardour7-lua python3 timeout; do
-    command -v "$tool" >/dev/null || { echo "ardour_session_check: $tool is missing (Debian: ardour, python3)"; exit 1; }
+for tool in python3 timeout; do
+    command -v "$tool" >/dev/null || { echo "ardour_session_check: $tool is missing"; exit 1; }
 done
+if ! command -v ardour7-lua >/dev/null || [ ! -x "$scanner" ]; then
+    echo "ardour_session_check: Ardour 7 is not installed (Debian: ardour); skipped"
+    exit 77
+fi
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/morvel-ardour.XXXXXX")"
 cleanup() {
