@@ -47,6 +47,13 @@ trap 'exit 1' INT TERM
 # Ardour reads XDG_CONFIG_HOME and XDG_CACHE_HOME before HOME: with all XDG_* unset, its configuration,
 # scan cache and the plug-in's user bank all land under the scratch HOME.
 for name in $(env | sed -n 's/^\(XDG_[A-Za-z_]*\)=.*/\1/p'); do unset "$name"; done
+# The framework connects to an X display as the plug-in starts (":0.0" when DISPLAY is unset) and the
+# process ends when that display goes away, so an X server of some other program would decide the
+# outcome. Ardour runs headless here: DISPLAY names a display that does not exist.
+display=4242
+while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY XAUTHORITY
 
 # Ardour's export presets are found in its configuration folder: a float WAV at the session's rate, so
 # two exports compare sample for sample (the format is Ardour's own "BWAV 32float Export").

@@ -162,9 +162,9 @@ def lv2_scale_points(ttl_text, pid):
     block = re.search(r"(?ms)^plug:" + re.escape(pid) + r"\s*\n(.*?)\s\.\s*$", ttl_text)
     points = {}
     for point in re.findall(r"\[([^\[\]]*)\]", block[1] if block else ""):
-        label, value = re.search(r'rdfs:label\s+"([^"]*)"', point), re.search(r"rdf:value\s+(\S+?)\s*;?\s*$", point.strip() + " ")
+        label, value = re.search(r'rdfs:label\s+"([^"]*)"', point), re.search(r'rdf:value\s+"?([-+\d.eE]+)', point)
         if label and value:
-            points[label[1]] = float(value[1].rstrip(";"))
+            points[label[1]] = float(value[1])
     return points
 
 
