@@ -15,6 +15,7 @@ in the state folder's state.ttl for LV2.
 
 import base64
 import math
+import os
 import pathlib
 import re
 import struct
@@ -297,11 +298,20 @@ def cmd_report(fmt, work):
         check_restored(specs, states["edited"], states["reopened"], faults)
     check_exports(work, faults)
 
+    host_faults = [f for f in faults if "Ardour's controls differ" in f]
+    if fmt == "lv2" and host_faults:
+        print("NOTE LV2: Ardour 7.3 keeps an LV2 property control (the framework's LV2 parameters are patch:writable "
+              "properties) at the value Ardour itself last sent, 0 before that, and restores none on reopening; it "
+              "takes no value from the plug-in's patch:Set output.")
+        if os.environ.get("MORVEL_ARDOUR_LV2_HOST_VALUES", "check") == "note":
+            for f in host_faults:
+                print(f"NOTE LV2 (not counted, MORVEL_ARDOUR_LV2_HOST_VALUES=note): {f}")
+            faults = [f for f in faults if f not in host_faults]
     for f in faults:
         print(f"FAIL {fmt.upper()}: {f}")
     if not faults:
-        print(f"PASS {fmt.upper()}: Ardour's controls equal the plug-in's values, and the plug-in plays the saved "
-              "state after reopening")
+        print(f"PASS {fmt.upper()}: " + ("" if host_faults else "Ardour's controls equal the plug-in's values, and ")
+              + "the plug-in plays the saved state after reopening")
     return 1 if faults else 0
 
 
