@@ -1,6 +1,7 @@
 #include "UserBankFile.h"
 
 #include "TextNumbers.h"
+#include "UntrustedXml.h"
 
 namespace
 {
@@ -90,7 +91,7 @@ bool readUserBankFile (const juce::File& file, std::vector<Preset>& userPresets)
                                      ((juce::uint8) text[0] == 0xfe && (juce::uint8) text[1] == 0xff));
     if (!utf16 && !juce::CharPointer_UTF8::isValidString (text, size))
         return false;
-    const auto root = juce::parseXML (juce::String::createStringFromData (text, size));
+    const auto root = parseUntrustedXml (juce::String::createStringFromData (text, size));
     return root != nullptr && applyUserBankXml (*root, userPresets);
 }
 

@@ -13,7 +13,7 @@ packages="
   lv2-dev lilv-utils
   xvfb xauth x11-utils xdotool imagemagick
   jackd2 jack-capture
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   synthv1-lv2
 "
 

@@ -6,6 +6,7 @@ build="${MORVEL_BUILD_DIR:-$root/build}"
 jobs="${MORVEL_JOBS:-$(nproc)}"
 
 "$root/scripts/install-deps.sh"
+"$root/scripts/check-format.sh"
 "$root/scripts/build.sh"
 
 # Tests never see the real user's folders.

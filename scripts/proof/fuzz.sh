@@ -5,6 +5,7 @@
 #   MORVEL_FUZZ_BUILD_DIR  build tree (default <repo>/build-fuzz)
 #   MORVEL_FUZZ_RUNS       inputs per target (default: per target, see below); MORVEL_FUZZ_SECONDS instead
 #                          bounds each target by time (for long runs; see scripts/proof/README.md)
+#   MORVEL_FUZZ_INPUT_TIMEOUT  seconds one input may take before it counts as a hang (default 5)
 #   MORVEL_JOBS            parallel compile jobs (default: the number of cores, at most 8)
 set -eu
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -43,7 +44,7 @@ run() {
     fi
     echo "fuzz: $target ($bound)"
     if ! timeout $(( ${MORVEL_FUZZ_SECONDS:-600} + 600 )) "$build/tests/proof/$target" "$bound" -seed=1 \
-            -max_len=65536 -timeout=60 -rss_limit_mb=4096 -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
+            -max_len=65536 -timeout="${MORVEL_FUZZ_INPUT_TIMEOUT:-5}" -rss_limit_mb=4096 -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
             "$work/corpus" >"$work/log" 2>&1; then
         tail -n 60 "$work/log"
         echo "fuzz: $target failed; the input that broke it:" "$work/artifacts"/*

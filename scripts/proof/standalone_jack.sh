@@ -1,14 +1,18 @@
 #!/bin/bash
 # The standalone application against a real JACK server: jackd on its dummy backend, the application
-# under Xvfb with JACK chosen as its audio device, a note played by clicking the on-screen keyboard,
-# and the application's output recorded from the JACK graph with jack_capture. Passes when the
-# recording is not silent. Everything started here is stopped again, each wait bounded.
-# Usage: scripts/proof/standalone_jack.sh "<build>/plugin/MorvelOne_artefacts/Release/Standalone/morvel one"
+# under Xvfb with JACK chosen as its audio device, and the application's output recorded from the JACK
+# graph with jack_capture. The note is played either by clicking the on-screen keyboard ("keyboard", the
+# default) or by a JACK MIDI sequencer connected to the application's JACK MIDI input ("jack-midi"; the
+# output must be silent before the connection). Passes when the recording is not silent. Everything
+# started here is stopped again, each wait bounded.
+# Usage: scripts/proof/standalone_jack.sh "<build>/plugin/MorvelOne_artefacts/Release/Standalone/morvel one" [keyboard|jack-midi]
 set -eu
 
-app="${1:?usage: standalone_jack.sh <standalone executable>}"
+app="${1:?usage: standalone_jack.sh <standalone executable> [keyboard|jack-midi]}"
+mode="${2:-keyboard}"
 [ -x "$app" ] || { echo "standalone_jack: no executable at $app"; exit 1; }
-for tool in jackd jack_lsp jack_wait jack_capture Xvfb xdotool python3 timeout; do
+case "$mode" in keyboard | jack-midi) ;; *) echo "standalone_jack: unknown mode $mode"; exit 1 ;; esac
+for tool in jackd jack_lsp jack_wait jack_capture jack_connect jack_midiseq Xvfb xdotool python3 timeout; do
     command -v "$tool" >/dev/null || { echo "standalone_jack: $tool is missing"; exit 1; }
 done
 
@@ -95,10 +99,10 @@ pids="$pids $app_pid"
 window="$(timeout 30 xdotool search --sync --onlyvisible --name '^morvel one$' | head -n 1)" \
     || { echo "standalone_jack: no window titled 'morvel one'"; exit 1; }
 
-# The application's own output ports in the JACK graph.
+# The application's own audio output ports in the JACK graph (its client is named after it).
 ports=""
 for _ in $(seq 150); do
-    ports="$(jack_lsp 2>/dev/null | grep -v '^system:' | grep -iv 'jack_capture' || true)"
+    ports="$(jack_lsp 2>/dev/null | grep '^morvel one:' || true)"
     [ -n "$ports" ] && break
     kill -0 "$app_pid" 2>/dev/null || { echo "standalone_jack: the application exited"; exit 1; }
     sleep 0.2
@@ -108,10 +112,52 @@ echo "standalone_jack: application ports:" $ports
 
 capture_args=()
 while IFS= read -r port; do capture_args+=(--port "$port"); done <<<"$ports"
-jack_capture --daemon --recording-time 4 --bitdepth 16 --format wav "${capture_args[@]}" \
-    "$scratch/capture.wav" >"$scratch/capture.log" 2>&1 &
-capture_pid=$!
-pids="$pids $capture_pid"
+
+# Records the application's output for $1 seconds into $2 (in the background; $capture_pid).
+start_capture() {
+    jack_capture --daemon --recording-time "$1" --bitdepth 16 --format wav "${capture_args[@]}" \
+        "$2" >"$scratch/capture.log" 2>&1 &
+    capture_pid=$!
+    pids="$pids $capture_pid"
+}
+
+# Prints the recording's length and peak; passes when it is longer than 1 s and its peak is above $2
+# ("loud") or below 1e-4 ("silent").
+check_recording() {
+    python3 - "$1" "$2" <<'PY'
+import sys, wave, array
+with wave.open(sys.argv[1]) as recording:
+    frames = recording.readframes(recording.getnframes())
+    samples = array.array("h", frames)
+    seconds = recording.getnframes() / recording.getframerate()
+peak = max((abs(s) for s in samples), default=0) / 32768.0
+print(f"standalone_jack: recorded {seconds:.2f} s, peak {peak:.4f}")
+wanted = peak > 1e-3 if sys.argv[2] == "loud" else peak < 1e-4
+sys.exit(0 if seconds > 1.0 and wanted else 1)
+PY
+}
+
+if [ "$mode" = "jack-midi" ]; then
+    midi_in="morvel one MIDI:midi_in"
+    for _ in $(seq 50); do jack_lsp 2>/dev/null | grep -qxF "$midi_in" && break; sleep 0.2; done
+    jack_lsp -t "$midi_in" 2>/dev/null | grep -q midi || { echo "standalone_jack: no JACK MIDI port $midi_in"; exit 1; }
+
+    start_capture 2 "$scratch/before.wav"
+    wait "$capture_pid" || { echo "standalone_jack: jack_capture failed"; exit 1; }
+    check_recording "$scratch/before.wav" silent || { echo "standalone_jack: sound before any MIDI"; exit 1; }
+
+    # Middle C held for three quarters of every second.
+    jack_midiseq morvel-proof-seq 48000 0 60 36000 >"$scratch/midiseq.log" 2>&1 &
+    pids="$pids $!"
+    for _ in $(seq 50); do jack_lsp 2>/dev/null | grep -qxF "morvel-proof-seq:out" && break; sleep 0.2; done
+    jack_connect "morvel-proof-seq:out" "$midi_in" || { echo "standalone_jack: cannot connect the sequencer"; exit 1; }
+    start_capture 4 "$scratch/capture.wav"
+    wait "$capture_pid" || { echo "standalone_jack: jack_capture failed"; exit 1; }
+    check_recording "$scratch/capture.wav" loud
+    exit $?
+fi
+
+start_capture 4 "$scratch/capture.wav"
 
 # The on-screen keyboard sits at (106, 566, 1070, 146) of the 1200 x 730 panel, which fills the width
 # of the window's content below any title bar. Hold a white key near the middle while recording.
@@ -129,14 +175,4 @@ xdotool mousemove --window "$window" "$click_x" "$click_y" mousedown 1
 timeout 30 tail --pid="$capture_pid" -f /dev/null || true
 xdotool mouseup 1 || true
 wait "$capture_pid" || { echo "standalone_jack: jack_capture failed"; exit 1; }
-
-python3 - "$scratch/capture.wav" <<'PY'
-import sys, wave, array
-with wave.open(sys.argv[1]) as recording:
-    frames = recording.readframes(recording.getnframes())
-    samples = array.array("h", frames)
-    seconds = recording.getnframes() / recording.getframerate()
-peak = max((abs(s) for s in samples), default=0) / 32768.0
-print(f"standalone_jack: recorded {seconds:.2f} s, peak {peak:.4f}")
-sys.exit(0 if seconds > 1.0 and peak > 1e-3 else 1)
-PY
+check_recording "$scratch/capture.wav" loud

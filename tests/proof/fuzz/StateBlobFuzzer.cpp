@@ -1,9 +1,10 @@
 // A host hands back any bytes as the plug-in state. A rejected blob (too short, no magic, no XML, another
-// root) changes nothing; an accepted one leaves every parameter finite and in range, a legal program
-// number and a legal pattern.
+// root, XML the framework cannot read in bounded time) changes nothing; an accepted one leaves every
+// parameter finite and in range, a legal program number and a legal pattern.
 
 #include "../../support/UniqueScratchFolder.h"
 #include "FuzzCheck.h"
+#include "presets/UntrustedXml.h"
 #include "processor/MorvelOneAudioProcessor.h"
 #include "processor/ParamSpecs.h"
 
@@ -35,13 +36,15 @@ Fixture& fixture()
 
 bool acceptedByTheRules (const uint8_t* data, size_t size)
 {
-    // Text that is not UTF-8 is malformed (the framework's reader must never see it).
     if (size > 8)
     {
         const auto storedLength = (int) juce::ByteOrder::littleEndianInt (data + 4);
-        if (storedLength > 0 &&
-            !juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data) + 8,
-                                                    juce::jmin ((int) size - 8, storedLength)))
+        const auto* text = reinterpret_cast<const char*> (data) + 8;
+        const auto textLength = juce::jmin ((int) size - 8, storedLength);
+        // Text that is not UTF-8 is malformed (the framework's reader must never see it), and text the
+        // framework's reader cannot read in bounded time is refused before it sees it.
+        if (storedLength > 0 && (!juce::CharPointer_UTF8::isValidString (text, textLength) ||
+                                 !isSafeForXmlReader (juce::String::fromUTF8 (text, textLength))))
             return false;
     }
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);

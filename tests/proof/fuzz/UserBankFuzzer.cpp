@@ -1,9 +1,10 @@
-// Any bytes as the user bank file "user_presets.xml". A file that is not the bank (not XML, another root)
-// loads nothing; whatever loads holds only finite numbers and legal patterns; the factory programs and
-// the file itself are never touched by loading.
+// Any bytes as the user bank file "user_presets.xml". A file that is not the bank (not XML, another root,
+// XML the framework cannot read in bounded time) loads nothing; whatever loads holds only finite numbers
+// and legal patterns; the factory programs and the file itself are never touched by loading.
 
 #include "../../support/UniqueScratchFolder.h"
 #include "FuzzCheck.h"
+#include "presets/UntrustedXml.h"
 #include "processor/MorvelOneAudioProcessor.h"
 #include "processor/ParamSpecs.h"
 
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                                      ((uint8_t) text[0] == 0xfe && (uint8_t) text[1] == 0xff));
     const bool readable = utf16 || juce::CharPointer_UTF8::isValidString (text, (int) size);
     const auto document =
-        readable ? juce::parseXML (juce::String::createStringFromData (data, (int) size)) : nullptr;
+        readable ? parseUntrustedXml (juce::String::createStringFromData (data, (int) size)) : nullptr;
     const bool isBank = document != nullptr && document->hasTagName ("MorvelOneUserBank");
     for (int slot = 0; slot < 100; ++slot)
     {

@@ -104,7 +104,7 @@ TEST_F (Lv2Host, Lv2infoDescribesAStereoInstrumentWithItsPrograms)
     EXPECT_EQ (audioInputs, 0);
     EXPECT_EQ (atomInputs, 1);
 
-    // The programs are listed as the bundle's presets, by name.
+    // The factory programs are listed as the bundle's presets, by name; the user slots are not.
     juce::StringArray presets;
     bool inPresets = false;
     for (const auto& line : lines)
@@ -121,8 +121,9 @@ TEST_F (Lv2Host, Lv2infoDescribesAStereoInstrumentWithItsPrograms)
         else if (inPresets)
             inPresets = false;
     }
-    EXPECT_EQ (presets.size(), 200);
+    EXPECT_EQ (presets.size(), 100);
     auto expected = inProcess->programNames;
+    expected.removeRange (100, expected.size());
     presets.sort (false);
     expected.sort (false);
     EXPECT_EQ (presets, expected);

@@ -1,0 +1,43 @@
+#include "JackLibrary.h"
+
+#include <dlfcn.h>
+
+namespace
+{
+template <typename Function>
+bool lookUp (void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function> (dlsym (library, name));
+    return function != nullptr;
+}
+
+bool load (JackLibrary& jack)
+{
+    void* library = dlopen ("libjack.so.0", RTLD_LAZY);
+    if (library == nullptr)
+        library = dlopen ("libjack.so", RTLD_LAZY);
+    if (library == nullptr)
+        return false;
+    // The library stays loaded for the life of the process, as the framework's own JACK device keeps it.
+    return lookUp (library, "jack_client_open", jack.clientOpen) &&
+           lookUp (library, "jack_client_close", jack.clientClose) &&
+           lookUp (library, "jack_activate", jack.activate) &&
+           lookUp (library, "jack_deactivate", jack.deactivate) &&
+           lookUp (library, "jack_set_process_callback", jack.setProcessCallback) &&
+           lookUp (library, "jack_on_shutdown", jack.onShutdown) &&
+           lookUp (library, "jack_port_register", jack.portRegister) &&
+           lookUp (library, "jack_port_get_buffer", jack.portGetBuffer) &&
+           lookUp (library, "jack_midi_get_event_count", jack.midiGetEventCount) &&
+           lookUp (library, "jack_midi_event_get", jack.midiEventGet);
+}
+} // namespace
+
+const JackLibrary* JackLibrary::get()
+{
+    static const JackLibrary* const loaded = []() -> const JackLibrary*
+    {
+        static JackLibrary library;
+        return load (library) ? &library : nullptr;
+    }();
+    return loaded;
+}

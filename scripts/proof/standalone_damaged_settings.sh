@@ -1,0 +1,51 @@
+#!/bin/bash
+# The standalone starts although its settings file is one the framework's XML reader would loop on:
+# the file is moved aside unchanged and the application's window appears. Runs under Xvfb with a
+# scratch HOME; every wait is bounded.
+# Usage: scripts/proof/standalone_damaged_settings.sh "<artefacts>/Standalone/morvel one"
+set -eu
+
+app="${1:?usage: standalone_damaged_settings.sh <standalone executable>}"
+[ -x "$app" ] || { echo "damaged_settings: no executable at $app"; exit 1; }
+
+scratch="$(mktemp -d)"
+pids=""
+cleanup() {
+    status=$?
+    for pid in $pids; do kill -9 "$pid" 2>/dev/null || true; done
+    rm -rf "$scratch"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+export HOME="$scratch/home"
+export XDG_CONFIG_HOME="$HOME/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+settings="$HOME/.config/morvel one.settings"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><?x?>b</PROPERTIES>\n' >"$settings"
+cp "$settings" "$scratch/original"
+
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+pids="$pids $!"
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$app" >"$scratch/app.log" 2>&1 &
+app_pid=$!
+pids="$pids $app_pid"
+
+window=""
+for _ in $(seq 100); do
+    window="$(xdotool search --pid "$app_pid" --name "morvel one" 2>/dev/null | head -n 1 || true)"
+    [ -n "$window" ] && break
+    kill -0 "$app_pid" 2>/dev/null || { echo "damaged_settings: the application exited"; exit 1; }
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "damaged_settings: no window within 20 s (hung reading the settings?)"; exit 1; }
+
+kept="$settings.unreadable"
+[ -f "$kept" ] || { echo "damaged_settings: the damaged file was not kept as $kept"; ls -la "$HOME/.config"; exit 1; }
+cmp -s "$kept" "$scratch/original" || { echo "damaged_settings: the kept file differs from the original"; exit 1; }
+echo "damaged_settings: started, damaged settings kept as $(basename "$kept")"
