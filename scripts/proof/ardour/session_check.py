@@ -302,7 +302,8 @@ def cmd_report(fmt, work):
     if fmt == "lv2" and host_faults:
         print("NOTE LV2: Ardour 7.3 keeps an LV2 property control (the framework's LV2 parameters are patch:writable "
               "properties) at the value Ardour itself last sent, 0 before that, and restores none on reopening; it "
-              "takes no value from the plug-in's patch:Set output.")
+              "takes no value from the plug-in's patch:Set output "
+              "(scripts/proof/ardour/lv2_property_probe/run.sh shows it).")
         if os.environ.get("MORVEL_ARDOUR_LV2_HOST_VALUES", "check") == "note":
             for f in host_faults:
                 print(f"NOTE LV2 (not counted, MORVEL_ARDOUR_LV2_HOST_VALUES=note): {f}")
