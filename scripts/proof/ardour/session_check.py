@@ -198,7 +198,7 @@ def fmt_value(value):
 # Moments of the sequence: what Ardour's controls showed, and the snapshot holding the plug-in's state
 # written at that moment (none at creation).
 MOMENTS = (("created", None), ("program-chosen", "program-chosen"), ("edited", SESSION_NAME),
-           ("reopened", "reopened"))
+           ("loaded", "loaded"), ("reopened", "reopened"))
 
 
 def ardour_values(specs, fmt, shown, moment, faults):
@@ -230,17 +230,17 @@ def check_edits_held(specs, moment, plugin, faults):
                       + " instead of the edits" + (f" (\"{PROGRAM}\" as the program stores it)" if program else ""))
 
 
-def check_restored(specs, saved, reopened, faults):
+def check_restored(specs, moment, saved, reopened, faults):
     """After reopening, the plug-in holds exactly the state it saved: every value, program and pattern."""
     (saved_values, saved_attrs), (values, attrs) = saved, reopened
     changed = [p for p in specs if not specs[p].agrees("lv2", saved_values.get(p, math.nan), values.get(p, math.nan))]
     if changed:
-        faults.append(f"reopened: the plug-in's values differ from the saved state for {len(changed)} parameters: "
+        faults.append(f"{moment}: the plug-in's values differ from the saved state for {len(changed)} parameters: "
                       + ", ".join(f"{p} {fmt_value(values.get(p, math.nan))} (saved {fmt_value(saved_values.get(p, math.nan))})"
                                   for p in changed[:6]))
     for key in ("presetIndex", "pattern"):
         if saved_attrs.get(key) != attrs.get(key):
-            faults.append(f"reopened: the plug-in's {key} is {attrs.get(key)!r}, the saved state's {saved_attrs.get(key)!r}")
+            faults.append(f"{moment}: the plug-in's {key} is {attrs.get(key)!r}, the saved state's {saved_attrs.get(key)!r}")
 
 
 def check_exports(work, faults):
@@ -294,8 +294,9 @@ def cmd_report(fmt, work):
         if moment != "program-chosen":
             check_edits_held(specs, moment, plugin, faults)
     print(f"Ardour's preset after reopening: \"{shown.get('reopened', {}).get('#last-preset', '')}\"")
-    if "edited" in states and "reopened" in states:
-        check_restored(specs, states["edited"], states["reopened"], faults)
+    for moment in ("loaded", "reopened"):
+        if "edited" in states and moment in states:
+            check_restored(specs, moment, states["edited"], states[moment], faults)
     check_exports(work, faults)
 
     host_faults = [f for f in faults if "Ardour's controls differ" in f]
