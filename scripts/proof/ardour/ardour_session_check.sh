@@ -2,17 +2,20 @@
 # The synthesizer in Ardour 7, headless (ardour7-lua on Ardour's "None (Dummy)" backend), as a musician
 # uses it, for the LV2 and the VST3 bundle in turn:
 #   1. a new session with a MIDI track playing the synthesizer and a short MIDI phrase;
-#   2. the program "RESO ACID" chosen from Ardour's preset list, then cutoff 350 Hz, resonance 0.42 and
-#      the arpeggiator off set through Ardour's own controls; the session saved; an export;
-#   3. the session opened again in a new Ardour process: Ardour's control values read, the session
-#      saved under a second snapshot name, an export.
-# session_check.py then decodes the plug-in's own state from both snapshots and fails when Ardour's
-# controls differ from the plug-in's values, when the plug-in holds the program's values instead of the
-# edits after reopening, or when the export after reopening differs from the one before.
+#   2. the program "RESO ACID" chosen from Ardour's preset list, then cutoff 350 Hz, resonance 0.42, the
+#      arpeggiator off and three choices set through Ardour's own controls; the session saved; an export;
+#   3. the session opened again in a new Ardour process: Ardour's control values read and the session
+#      saved under other snapshot names, at once and after the engine has run; an export.
+# session_check.py then decodes the plug-in's own state from the snapshots and fails when Ardour's
+# controls differ from the plug-in's values, when the plug-in does not hold the edits, when the reopened
+# plug-in differs from the saved state, or when the export after reopening does not play what the one
+# before played. scripts/proof/README.md describes each step.
 #
 # Usage: scripts/proof/ardour/ardour_session_check.sh [artefacts folder] [lv2|vst3 ...]
 #   artefacts folder: holds LV2/ and VST3/ (default build/plugin/MorvelOne_artefacts/Release)
 #   MORVEL_ARDOUR_KEEP=1 keeps the scratch folder (sessions, logs, exports) and prints where it is.
+#   MORVEL_ARDOUR_LV2_HOST_VALUES=note reports LV2 differences between Ardour's controls and the
+#   plug-in's values without failing (Ardour 7.3 takes no LV2 property value from a plug-in).
 #   Exit status: 0 passed, 1 a fault or a failure, 77 Ardour 7 is not installed.
 # Everything Ardour and the plug-in write goes to a scratch HOME; the bundles are copied with cp -rp so
 # that they stay older than Ardour's VST3 scan cache.
@@ -55,8 +58,8 @@ while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY XAUTHORITY
 
-# Ardour's export presets are found in its configuration folder: a float WAV at the session's rate, so
-# two exports compare sample for sample (the format is Ardour's own "BWAV 32float Export").
+# Ardour's export presets are found in its configuration folder: a float WAV at the session's rate
+# (the format is Ardour's own "BWAV 32float Export"), so the exports are compared undithered.
 write_export_preset() {
     mkdir -p "$HOME/.config/ardour7/export"
     cat >"$HOME/.config/ardour7/export/morvel-check.preset" <<'EOF'
