@@ -14,6 +14,8 @@
 # Usage: scripts/proof/ardour/ardour_session_check.sh [artefacts folder] [lv2|vst3 ...]
 #   artefacts folder: holds LV2/ and VST3/ (default build/plugin/MorvelOne_artefacts/Release)
 #   MORVEL_ARDOUR_KEEP=1 keeps the scratch folder (sessions, logs, exports) and prints where it is.
+#   MORVEL_ARDOUR_TRACE=1 reopens the session under gdb and prints the order of the processor's program
+#   and state calls with their threads and callers (needs gdb and the plug-in's symbols).
 #   MORVEL_ARDOUR_LV2_HOST_VALUES=note reports LV2 differences between Ardour's controls and the
 #   plug-in's values without failing (Ardour 7.3 takes no LV2 property value from a plug-in).
 #   Exit status: 0 passed, 1 a fault or a failure, 77 Ardour 7 is not installed.
@@ -78,7 +80,11 @@ run_lua() {
     export MORVEL_ARDOUR_RESULTS="$work/$step.tsv"
     for attempt in 1 2; do
         rm -f "$MORVEL_ARDOUR_RESULTS"
-        timeout 120 ardour7-lua "$here/$step.lua" >"$log" 2>&1
+        if [ "${MORVEL_ARDOUR_TRACE:-0}" = 1 ] && [ "$step" = session_reopen ]; then
+            trace_lua "$step" "$log"
+        else
+            timeout 120 ardour7-lua "$here/$step.lua" >"$log" 2>&1
+        fi
         rc=$?
         if grep -q "^#done	" "$MORVEL_ARDOUR_RESULTS" 2>/dev/null; then
             [ "$rc" -eq 0 ] || echo "  ($step: Ardour exited with $rc after finishing its work)"
@@ -94,6 +100,19 @@ run_lua() {
         [ "$step" = session_create ] && rm -rf "$MORVEL_ARDOUR_SESSION_DIR"
         rm -f "$MORVEL_ARDOUR_EXPORT_DIR"/*
     done
+}
+
+# The reopening under gdb (what ardour7-lua runs, with its environment), the calls of the processor's
+# program and state entry points written to trace.log.
+trace_lua() {
+    local step="$1" log="$2"
+    LD_LIBRARY_PATH=/usr/lib/ardour7 ARDOUR_DATA_PATH=/usr/share/ardour7 ARDOUR_CONFIG_PATH=/etc/ardour7 \
+        ARDOUR_DLL_PATH=/usr/lib/ardour7 VAMP_PATH=/usr/lib/ardour7/vamp \
+        timeout 300 gdb -q -batch -x "$here/trace_calls.gdb" --args /usr/lib/ardour7/luasession "$here/$step.lua" \
+        >"$log" 2>&1
+    grep -A6 "^--- " "$log" | sed -E 's/^#[0-9]+ +0x[0-9a-f]+ in /    /; s/^#[0-9]+ +/    /; s/ \(\) at \/.*//; s/ at \/.*//' \
+        | grep -E '^(--- |    )' >"$work/trace.log"
+    grep -q "exited normally\|exited with code" "$log"
 }
 
 check_format() {
@@ -129,6 +148,12 @@ check_format() {
     run_lua session_create "$work/create.log" || { echo "FAIL ${fmt^^}: creating the session"; return 1; }
     run_lua session_reopen "$work/reopen.log" || { echo "FAIL ${fmt^^}: reopening the session"; return 1; }
     python3 "$here/session_check.py" report "$fmt" "$work"
+    local verdict=$?
+    if [ -f "$work/trace.log" ]; then
+        echo "--- ${fmt^^}: the processor's program and state calls while Ardour reopened the session"
+        cat "$work/trace.log"
+    fi
+    return "$verdict"
 }
 
 status=0
