@@ -110,7 +110,7 @@ trace_lua() {
         ARDOUR_DLL_PATH=/usr/lib/ardour7 VAMP_PATH=/usr/lib/ardour7/vamp \
         timeout 300 gdb -q -batch -x "$here/trace_calls.gdb" --args /usr/lib/ardour7/luasession "$here/$step.lua" \
         >"$log" 2>&1
-    grep -A6 "^--- " "$log" | sed -E 's/^#[0-9]+ +0x[0-9a-f]+ in /    /; s/^#[0-9]+ +/    /; s/ \(\) at \/.*//; s/ at \/.*//' \
+    grep -A7 "^--- " "$log" | sed -E 's/^#[0-9]+ +0x[0-9a-f]+ in /    /; s/^#[0-9]+ +/    /; s/ \(\) at \/.*//; s/ at \/.*//' \
         | grep -E '^(--- |    )' >"$work/trace.log"
     grep -q "exited normally\|exited with code" "$log"
 }
