@@ -18,7 +18,7 @@ struct AssetCase
     int tolerance;
 };
 
-void PrintTo (const AssetCase& c, std::ostream* os)
+static void PrintTo (const AssetCase& c, std::ostream* os)
 {
     *os << c.resource;
 }
