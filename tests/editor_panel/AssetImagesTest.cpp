@@ -20,7 +20,7 @@ struct AssetCase
     int tolerance;
 };
 
-static void PrintTo (const AssetCase& c, std::ostream* os)
+void PrintTo (const AssetCase& c, std::ostream* os)
 {
     *os << c.resource;
 }
