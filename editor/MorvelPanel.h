@@ -5,6 +5,7 @@
 #include "ui/LevelMeter.h"
 #include "ui/MorvelLookAndFeel.h"
 #include "ui/OledView.h"
+#include "ui/RefreshPace.h"
 #include "ui/StepGrid.h"
 #include "ui/TubeBay.h"
 #include "ui/Wheel.h"
@@ -60,9 +61,18 @@ public:
     /** The status box's lines for the processor's current values. */
     juce::StringArray currentArpStatus() const;
     /** One refresh of everything that follows the processor: the widgets' ticks, then the status box,
-        each drawing again only what changed. The panel's clock calls it about every 33 ms while the
-        panel is on screen. */
-    void refreshTick();
+        each drawing again only what changed. Returns whether anything did or is still moving. The
+        panel's clock calls it about every 33 ms while the panel is on screen and anything moves, every
+        100 ms once nothing has for a second. */
+    bool refreshTick();
+    /** One frame of the display at this time (ms), with whether the panel is on screen: runs a tick
+        when one is due and the panel shows. */
+    void onDisplayFrame (double nowMs, bool showing);
+    const ui::RefreshPace& getRefreshPace() const noexcept { return pace; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     /** Where the status box lies, in design units. */
     static inline const juce::Rectangle<int> statusBox{642, 364, 76, 62};
 
@@ -101,9 +111,14 @@ public:
 private:
     // The display's frame callbacks wake the message thread anyway; ticking on them costs no wake-ups
     // of its own, and none at all while the panel has no window.
+    // On Linux the window's own frame timer wakes the message thread at the display's rate whether
+    // anyone listens or not: a timer of the panel's own would only add wake-ups.
     juce::VBlankAttachment frameClock;
-    double lastTickMs = 0.0, lastShowingCheckMs = 0.0;
+    ui::RefreshPace pace;
+    double lastShowingCheckMs = -1.0e9;
     bool onScreen = false;
+
+    bool showingAt (double nowMs);
 
     void addKnob (const char* parameterId, const char* caption, int x, int y, int size);
     void addSwitch (const char* parameterId, const char* caption, juce::Rectangle<int> bounds);
@@ -115,7 +130,6 @@ private:
     void clearPattern();
     void randomisePattern();
     float rawParameter (const char* parameterId) const;
-    void onDisplayFrame();
     std::array<float, 4> statusInputs() const;
     void paintBackdrop (juce::Graphics& g);
     void drawSection (juce::Graphics& g, juce::Rectangle<float> rect, const juce::String& title,

@@ -50,18 +50,19 @@ void OledView::timerCallback()
     if (index != lastPresetIndex)
     {
         lastPresetIndex = index;
+        noteActivity();
         if (onPresetChanged)
             onPresetChanged();
     }
     stopWhileHidden (*this);
 
-    // Only what changed is drawn again: the two text lines, the trace.
-    auto program = programLine().text;
-    auto arp = arpLine().text;
-    if (program != shownProgramText || arp != shownArpText)
+    // Only what changed is drawn again: the two text lines, the trace. The lines' inputs are compared,
+    // not their texts: nothing is looked up or formatted while nothing changes.
+    const auto lines = lineInputs();
+    if (lines != shownLineInputs)
     {
-        shownProgramText = std::move (program);
-        shownArpText = std::move (arp);
+        shownLineInputs = lines;
+        noteActivity();
         repaint (textArea());
     }
     // The trace is drawn again when a point moves by a visible fraction of a unit: a reverb tail far
@@ -77,7 +78,18 @@ void OledView::timerCallback()
         shownTrace[k] = height;
     }
     if (traceMoved)
+    {
+        noteActivity();
         repaint (scopeArea());
+    }
+}
+
+std::array<int, 4> OledView::lineInputs() const
+{
+    const auto arpOn = rawParameter (processor, "arp_on") > 0.5f;
+    return {processor.presetManager.getCurrentIndex(), arpOn ? 1 : 0,
+            arpOn ? choiceIndex (rawParameter (processor, "arp_mode"), 6) : 0,
+            arpOn ? choiceIndex (rawParameter (processor, "arp_rate"), 5) : 0};
 }
 
 juce::Rectangle<int> OledView::textArea() const
