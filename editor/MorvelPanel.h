@@ -80,6 +80,7 @@ public:
     const std::vector<std::unique_ptr<ui::ChoiceStrip>>& getStrips() const noexcept { return strips; }
     const std::vector<std::unique_ptr<PanelSwitch>>& getSwitches() const noexcept { return switches; }
     OledView& getDisplay() noexcept { return oled; }
+    const TubeBay& getTubeBay() const noexcept { return tubeBay; }
     /** The step the grid highlights: the arpeggiator's current step while it runs, else -1. */
     int playheadStep() const;
     ui::StepGrid& getStepGrid() noexcept { return stepGrid; }

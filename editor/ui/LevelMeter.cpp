@@ -31,6 +31,7 @@ void LevelMeter::timerCallback()
     if (lit != shownLitSegments)
     {
         shownLitSegments = lit;
+        noteActivity();
         repaint();
     }
     // The fall goes by ticks: while it can be seen, the ticks keep their full rate. Once only the
