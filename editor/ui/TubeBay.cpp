@@ -55,24 +55,17 @@ void TubeBay::timerCallback()
     const auto drive = processor.engine.getFxRack().tubeGlow.load();
     const auto steadyShade = shadeOf (steadyGlowLevel (seconds, drive));
     const auto steadyMoved = steadyShade != shownSteadyShade;
+    if (steadyMoved)
+        noteActivity();
     if (shownShade >= 0 && now - shownAtMs < (steadyMoved ? minFrameIntervalMs : minFlickerIntervalMs))
-    {
-        if (steadyMoved)
-            noteActivity();
         return;
-    }
+    shownSteadyShade = steadyShade;
     const auto shade = shadeOf (glowLevel (seconds, drive));
-    if (shade != shownShade || steadyMoved)
+    if (shade != shownShade)
     {
-        if (steadyMoved)
-            noteActivity();
-        shownSteadyShade = steadyShade;
-        if (shade != shownShade)
-        {
-            shownShade = shade;
-            shownAtMs = now;
-            repaint();
-        }
+        shownShade = shade;
+        shownAtMs = now;
+        repaint();
     }
 }
 
