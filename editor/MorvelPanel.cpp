@@ -81,6 +81,7 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
     for (auto* widget : {static_cast<ui::RefreshTimer*> (&tubeBay), static_cast<ui::RefreshTimer*> (&oled),
                          static_cast<ui::RefreshTimer*> (&meter), static_cast<ui::RefreshTimer*> (&stepGrid)})
         widget->driveFromOutside();
+    keyboardRefresh().stopTimer();
     // Whatever the mouse does on the panel may change what the clock polls: the full rate at once.
     addMouseListener (this, true);
     frameClock = juce::VBlankAttachment (this,
@@ -274,6 +275,14 @@ void MorvelPanel::onDisplayFrame (double nowMs, bool showing)
         pace.ticked (nowMs, showing && refreshTick());
 }
 
+juce::Timer& MorvelPanel::keyboardRefresh() noexcept
+{
+    // The on-screen keyboard draws the keys that MIDI or the computer keys press from a 20 Hz timer of
+    // its own, a base class it keeps private (a C-style cast reaches it): its tick joins the panel's
+    // clock instead, so the keyboard adds no wake-ups of its own.
+    return (juce::Timer&) keyboard;
+}
+
 bool MorvelPanel::showingAt (double nowMs)
 {
     // Whether the window is minimised costs a round trip to the display server: asked twice a second.
@@ -294,6 +303,8 @@ bool MorvelPanel::refreshTick()
         widget->timerCallback();
         changed = widget->takeActivity() || changed;
     }
+
+    keyboardRefresh().timerCallback();
 
     // The raw values are compared, not the texts: nothing is formatted while nothing changes.
     const auto status = statusInputs();

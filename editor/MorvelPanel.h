@@ -84,6 +84,8 @@ public:
     /** The step the grid highlights: the arpeggiator's current step while it runs, else -1. */
     int playheadStep() const;
     ui::StepGrid& getStepGrid() noexcept { return stepGrid; }
+    /** The on-screen keyboard's refresh timer, which the panel's clock drives. */
+    juce::Timer& keyboardRefresh() noexcept;
 
 private:
     MorvelOneAudioProcessor& processor;
@@ -110,10 +112,9 @@ public:
     juce::MidiKeyboardComponent keyboard;
 
 private:
-    // The display's frame callbacks wake the message thread anyway; ticking on them costs no wake-ups
-    // of its own, and none at all while the panel has no window.
-    // On Linux the window's own frame timer wakes the message thread at the display's rate whether
-    // anyone listens or not: a timer of the panel's own would only add wake-ups.
+    // The display's frame callbacks wake the message thread anyway (on Linux the window's frame timer
+    // runs at the display's rate whether anyone listens or not): ticking on them costs no wake-ups of
+    // its own, where a timer of the panel's own would add some, and none while the panel has no window.
     juce::VBlankAttachment frameClock;
     ui::RefreshPace pace;
     double lastShowingCheckMs = -1.0e9;
