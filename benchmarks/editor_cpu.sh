@@ -3,7 +3,8 @@
 # jackd on its dummy backend, measured from /proc (user + system time of the whole process, every
 # thread) over a fixed window, first idle (no notes) and then holding a chord; beside it Debian's
 # amsynth (`amsynth -a jack`) with its editor open, under the same conditions. Prints percent of one
-# core. A measurement, not a test: nothing here passes or fails on the figures.
+# core, and each thread's share of ours. A measurement, not a test: nothing here passes or fails on the
+# figures.
 # Usage: benchmarks/editor_cpu.sh [standalone executable] [--seconds N] [--no-peer]
 set -eu
 
@@ -86,10 +87,23 @@ cpu_ticks() {
     awk '{ print $12 + $13 }' <<<"$stat"
 }
 
+# "TID ticks name" for every thread of a process.
+thread_ticks() {
+    local task stat name
+    for task in /proc/"$1"/task/*; do
+        stat="$(cat "$task/stat" 2>/dev/null)" || continue
+        name="${stat#*(}"
+        name="${name%)*}"
+        echo "${task##*/} $(cpu_ticks "$task/stat") ${name// /_}"
+    done
+}
+
 # Percent of one core used over the measuring window by the whole process and by its main thread
-# (the message thread, which does all the drawing), printed as "total main".
+# (the message thread, which does all the drawing), printed as "total main". Every thread's share goes
+# to the file named by the second argument, busiest first.
 measure() {
-    local pid="$1" start end main_start main_end t0 t1
+    local pid="$1" threads_out="$2" start end main_start main_end t0 t1
+    thread_ticks "$pid" >"$scratch/threads.before"
     start="$(cpu_ticks "/proc/$pid/stat")"
     main_start="$(cpu_ticks "/proc/$pid/task/$pid/stat")"
     t0="$(date +%s.%N)"
@@ -97,6 +111,12 @@ measure() {
     end="$(cpu_ticks "/proc/$pid/stat")"
     main_end="$(cpu_ticks "/proc/$pid/task/$pid/stat")"
     t1="$(date +%s.%N)"
+    thread_ticks "$pid" >"$scratch/threads.after"
+    awk -v t0="$t0" -v t1="$t1" -v hz="$ticks_per_second" -v main="$pid" \
+        'NR == FNR { before[$1] = $2; next }
+         { s = 100.0 / hz / (t1 - t0); share = ($2 - before[$1]) * s
+           if (share >= 0.05) printf "%6.1f  %s%s\n", share, $3, ($1 == main ? " (main)" : "") }' \
+        "$scratch/threads.before" "$scratch/threads.after" | sort -rn >"$threads_out"
     awk -v a="$start" -v b="$end" -v ma="$main_start" -v mb="$main_end" -v t0="$t0" -v t1="$t1" \
         -v hz="$ticks_per_second" \
         'BEGIN { s = 100.0 / hz / (t1 - t0); printf "%.1f %.1f", (b - a) * s, (mb - ma) * s }'
@@ -149,7 +169,7 @@ pids="$pids $app_pid"
 window="$(window_of "$app_pid")" || { echo "editor_cpu: the standalone shows no window" >&2; exit 1; }
 # Past the valves' warm-up and the first paints.
 sleep 4
-ours_idle="$(measure "$app_pid")"
+ours_idle="$(measure "$app_pid" "$scratch/ours_idle.threads")"
 
 # The chord comes from the on-screen keyboard played with the computer keyboard ("a", "d", "g" are C, E
 # and G of its fifth octave): a click on a key gives it the keyboard focus, then the keys are held.
@@ -163,7 +183,7 @@ sleep 0.5
 xdotool mousemove --window "$window" 5 5
 xdotool keydown --window "$window" a d g
 sleep 2
-ours_playing="$(measure "$app_pid")"
+ours_playing="$(measure "$app_pid" "$scratch/ours_playing.threads")"
 xdotool keyup --window "$window" a d g
 kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
@@ -177,12 +197,12 @@ if [ "$peer" = 1 ]; then
     pids="$pids $peer_pid"
     if window_of "$peer_pid" >/dev/null; then
         sleep 4
-        peer_idle="$(measure "$peer_pid")"
+        peer_idle="$(measure "$peer_pid" "$scratch/peer_idle.threads")"
         midi_in="$(jack_lsp 2>/dev/null | grep -i '^amsynth:.*midi' | head -n 1 || true)"
         if [ -n "$midi_in" ]; then
             hold_chord_into "$midi_in"
             sleep 2
-            peer_playing="$(measure "$peer_pid")"
+            peer_playing="$(measure "$peer_pid" "$scratch/peer_playing.threads")"
             stop_chord
         fi
     else
@@ -204,3 +224,8 @@ echo "(process: all threads, audio included; main: the main thread, which draws 
 printf '%-26s %8s %8s %12s %8s\n' "" "idle" "main" "held chord" "main"
 row "morvel one (standalone)" "$ours_idle" "$ours_playing"
 row "amsynth -a jack" "$peer_idle" "$peer_playing"
+for phase in idle playing; do
+    [ -s "$scratch/ours_$phase.threads" ] || continue
+    echo "morvel one, $phase, by thread (percent of one core; under 0.05 left out):"
+    cat "$scratch/ours_$phase.threads"
+done

@@ -5,6 +5,8 @@
 MorvelOneAudioProcessorEditor::MorvelOneAudioProcessorEditor (MorvelOneAudioProcessor& p)
     : juce::AudioProcessorEditor (p), resizeCorner (this, &cornerConstrainer), panel (p)
 {
+    // The margins and the panel cover every pixel: the window behind is never painted under a repaint.
+    setOpaque (true);
     addAndMakeVisible (panel);
     for (auto* rules : {static_cast<juce::ComponentBoundsConstrainer*> (&constrainer), &cornerConstrainer})
     {

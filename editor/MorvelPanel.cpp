@@ -85,7 +85,15 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
     for (auto* widget : {static_cast<ui::RefreshTimer*> (&tubeBay), static_cast<ui::RefreshTimer*> (&oled),
                          static_cast<ui::RefreshTimer*> (&meter), static_cast<ui::RefreshTimer*> (&stepGrid)})
         widget->driveFromOutside();
-    frameClock = juce::VBlankAttachment (this, [this] { onDisplayFrame(); });
+    keyboardRefresh().stopTimer();
+    // Whatever the mouse does on the panel may change what the clock polls: the full rate at once.
+    addMouseListener (this, true);
+    frameClock = juce::VBlankAttachment (this,
+                                         [this]
+                                         {
+                                             const auto now = juce::Time::getMillisecondCounterHiRes();
+                                             onDisplayFrame (now, showingAt (now));
+                                         });
 }
 
 MorvelPanel::~MorvelPanel()
@@ -306,28 +314,60 @@ void MorvelPanel::filesDropped (const juce::StringArray& files, int x, int y)
     oled.showMessage (result.wasOk() ? "CLIP IMPORTED" : result.getErrorMessage());
 }
 
-void MorvelPanel::onDisplayFrame()
+void MorvelPanel::mouseDown (const juce::MouseEvent&)
 {
-    // Frames come at the display's rate (60 Hz or more); the widgets refresh at about 30 Hz.
-    const auto now = juce::Time::getMillisecondCounterHiRes();
-    if (now - lastTickMs < ui::refreshIntervalMs - 4)
-        return;
-    lastTickMs = now;
-    // Whether the window is minimised costs a round trip to the display server: asked twice a second.
-    if (now - lastShowingCheckMs >= 500.0)
-    {
-        lastShowingCheckMs = now;
-        onScreen = isShowing();
-    }
-    if (onScreen)
-        refreshTick();
+    pace.wake();
 }
 
-void MorvelPanel::refreshTick()
+void MorvelPanel::mouseDrag (const juce::MouseEvent&)
 {
-    for (auto* widget : {static_cast<juce::Timer*> (&oled), static_cast<juce::Timer*> (&tubeBay),
-                         static_cast<juce::Timer*> (&meter), static_cast<juce::Timer*> (&stepGrid)})
+    pace.wake();
+}
+
+void MorvelPanel::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&)
+{
+    pace.wake();
+}
+
+void MorvelPanel::onDisplayFrame (double nowMs, bool showing)
+{
+    // Sound (a note from a MIDI port, a host's playback) brings the full rate back within a frame.
+    if (pace.isQuiet() && meter.wouldRise (processor.engine.getFxRack().outputPeak.load()))
+        pace.wake();
+    if (pace.isDue (nowMs))
+        pace.ticked (nowMs, showing && refreshTick());
+}
+
+juce::Timer& MorvelPanel::keyboardRefresh() noexcept
+{
+    // The on-screen keyboard draws the keys that MIDI or the computer keys press from a 20 Hz timer of
+    // its own, a base class it keeps private (a C-style cast reaches it): its tick joins the panel's
+    // clock instead, so the keyboard adds no wake-ups of its own.
+    return (juce::Timer&) keyboard;
+}
+
+bool MorvelPanel::showingAt (double nowMs)
+{
+    // Whether the window is minimised costs a round trip to the display server: asked twice a second.
+    if (nowMs - lastShowingCheckMs >= 500.0)
+    {
+        lastShowingCheckMs = nowMs;
+        onScreen = isShowing();
+    }
+    return onScreen;
+}
+
+bool MorvelPanel::refreshTick()
+{
+    bool changed = false;
+    for (auto* widget : {static_cast<ui::RefreshTimer*> (&oled), static_cast<ui::RefreshTimer*> (&tubeBay),
+                         static_cast<ui::RefreshTimer*> (&meter), static_cast<ui::RefreshTimer*> (&stepGrid)})
+    {
         widget->timerCallback();
+        changed = widget->takeActivity() || changed;
+    }
+
+    keyboardRefresh().timerCallback();
 
     // The raw values are compared, not the texts: nothing is formatted while nothing changes.
     const auto status = statusInputs();
@@ -335,7 +375,9 @@ void MorvelPanel::refreshTick()
     {
         shownStatus = status;
         repaint (statusBox);
+        changed = true;
     }
+    return changed;
 }
 
 std::array<float, 4> MorvelPanel::statusInputs() const

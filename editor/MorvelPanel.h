@@ -9,6 +9,7 @@
 #include "ui/LevelMeter.h"
 #include "ui/MorvelLookAndFeel.h"
 #include "ui/OledView.h"
+#include "ui/RefreshPace.h"
 #include "ui/StepGrid.h"
 #include "ui/TubeBay.h"
 #include "ui/Wheel.h"
@@ -67,9 +68,18 @@ public:
     /** The status box's lines for the processor's current values. */
     juce::StringArray currentArpStatus() const;
     /** One refresh of everything that follows the processor: the widgets' ticks, then the status box,
-        each drawing again only what changed. The panel's clock calls it about every 33 ms while the
-        panel is on screen. */
-    void refreshTick();
+        each drawing again only what changed. Returns whether anything did or is still moving. The
+        panel's clock calls it about every 33 ms while the panel is on screen and anything moves, every
+        100 ms once nothing has for a second. */
+    bool refreshTick();
+    /** One frame of the display at this time (ms), with whether the panel is on screen: runs a tick
+        when one is due and the panel shows. */
+    void onDisplayFrame (double nowMs, bool showing);
+    const ui::RefreshPace& getRefreshPace() const noexcept { return pace; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     /** Where the status box lies, in design units. */
     static inline const juce::Rectangle<int> statusBox{642, 364, 76, 62};
 
@@ -77,6 +87,7 @@ public:
     const std::vector<std::unique_ptr<ui::ChoiceStrip>>& getStrips() const noexcept { return strips; }
     const std::vector<std::unique_ptr<PanelSwitch>>& getSwitches() const noexcept { return switches; }
     OledView& getDisplay() noexcept { return oled; }
+    const TubeBay& getTubeBay() const noexcept { return tubeBay; }
     /** The step the grid highlights: the arpeggiator's current step while it runs, else -1. */
     int playheadStep() const;
     ui::StepGrid& getStepGrid() noexcept { return stepGrid; }
@@ -92,6 +103,9 @@ public:
     /** A .mid dropped on the step grid becomes the pattern. */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** The on-screen keyboard's refresh timer, which the panel's clock drives. */
+    juce::Timer& keyboardRefresh() noexcept;
 
 private:
     MorvelOneAudioProcessor& processor;
@@ -124,11 +138,15 @@ public:
     juce::MidiKeyboardComponent keyboard;
 
 private:
-    // The display's frame callbacks wake the message thread anyway; ticking on them costs no wake-ups
-    // of its own, and none at all while the panel has no window.
+    // The display's frame callbacks wake the message thread anyway (on Linux the window's frame timer
+    // runs at the display's rate whether anyone listens or not): ticking on them costs no wake-ups of
+    // its own, where a timer of the panel's own would add some, and none while the panel has no window.
     juce::VBlankAttachment frameClock;
-    double lastTickMs = 0.0, lastShowingCheckMs = 0.0;
+    ui::RefreshPace pace;
+    double lastShowingCheckMs = -1.0e9;
     bool onScreen = false;
+
+    bool showingAt (double nowMs);
 
     void addKnob (const char* parameterId, const char* caption, int x, int y, int size);
     void addSwitch (const char* parameterId, const char* caption, juce::Rectangle<int> bounds);
@@ -144,7 +162,6 @@ private:
     void clearPattern();
     void randomisePattern();
     float rawParameter (const char* parameterId) const;
-    void onDisplayFrame();
     std::array<float, 4> statusInputs() const;
     void paintBackdrop (juce::Graphics& g);
     void drawSection (juce::Graphics& g, juce::Rectangle<float> rect, const juce::String& title,

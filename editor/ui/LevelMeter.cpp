@@ -31,22 +31,37 @@ void LevelMeter::timerCallback()
     if (lit != shownLitSegments)
     {
         shownLitSegments = lit;
+        noteActivity();
         repaint();
     }
+    // The fall goes by ticks: while it can be seen, the ticks keep their full rate. Once only the
+    // bottom segment is lit it stays so for hundreds of ticks.
+    if (lit > 1)
+        noteActivity();
 }
 
 int LevelMeter::litSegments() const noexcept
 {
+    return segmentsLitAt (level);
+}
+
+bool LevelMeter::wouldRise (float peak) const noexcept
+{
+    return std::isfinite (peak) && segmentsLitAt (peak) > shownLitSegments;
+}
+
+int LevelMeter::segmentsLitAt (float levelShown) noexcept
+{
+    const auto shown = juce::jlimit (0.0f, 1.0f, levelShown * displayGain);
     int lit = 0;
-    while (lit < numSegments && isSegmentLit (lit))
+    while (lit < numSegments && shown > static_cast<float> (lit) / static_cast<float> (numSegments))
         ++lit;
     return lit;
 }
 
 bool LevelMeter::isSegmentLit (int segment) const noexcept
 {
-    const auto shown = juce::jlimit (0.0f, 1.0f, level * displayGain);
-    return shown > static_cast<float> (segment) / static_cast<float> (numSegments);
+    return segment < segmentsLitAt (level);
 }
 
 juce::Colour LevelMeter::segmentColour (int segment) const noexcept

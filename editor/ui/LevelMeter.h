@@ -25,8 +25,12 @@ public:
     juce::Colour segmentColour (int segment) const noexcept;
     /** Lit segments form one run from the bottom: how many there are. */
     int litSegments() const noexcept;
+    /** Whether an output peak would light more segments than the meter shows now. */
+    bool wouldRise (float peak) const noexcept;
 
 private:
+    static int segmentsLitAt (float level) noexcept;
+
     MorvelOneAudioProcessor& processor;
     float level = 0.0f;
     int shownLitSegments = 0;

@@ -50,20 +50,21 @@ void OledView::timerCallback()
     if (index != lastPresetIndex)
     {
         lastPresetIndex = index;
+        noteActivity();
         if (onPresetChanged)
             onPresetChanged();
     }
     stopWhileHidden (*this);
 
-    // Only what changed is drawn again: the two text lines, the trace.
-    auto program = programLine().text;
-    auto arp = arpLine().text;
+    // Only what changed is drawn again: the two text lines, the trace. The lines' inputs are compared,
+    // not their texts: nothing is looked up or formatted while nothing changes.
+    const auto lines = lineInputs();
     auto shown = currentMessage();
-    if (program != shownProgramText || arp != shownArpText || shown != shownMessage)
+    if (lines != shownLineInputs || shown != shownMessage)
     {
-        shownProgramText = std::move (program);
-        shownArpText = std::move (arp);
+        shownLineInputs = lines;
         shownMessage = std::move (shown);
+        noteActivity();
         repaint (textArea());
     }
     if (auto lock = lockLine(); lock != shownLock)
@@ -86,7 +87,18 @@ void OledView::timerCallback()
         shownTrace[k] = height;
     }
     if (traceMoved)
+    {
+        noteActivity();
         repaint (scopeArea());
+    }
+}
+
+std::array<int, 4> OledView::lineInputs() const
+{
+    const auto arpOn = rawParameter (processor, "arp_on") > 0.5f;
+    return {processor.presetManager.getCurrentIndex(), arpOn ? 1 : 0,
+            arpOn ? choiceIndex (rawParameter (processor, "arp_mode"), 6) : 0,
+            arpOn ? choiceIndex (rawParameter (processor, "arp_rate"), 5) : 0};
 }
 
 juce::Rectangle<int> OledView::textArea() const

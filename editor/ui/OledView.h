@@ -70,7 +70,9 @@ private:
     MorvelOneAudioProcessor& processor;
     int lastPresetIndex = -1;
     ui::CachedPicture background;
-    juce::String shownProgramText, shownArpText;
+    /** What the two lines show: program number, arpeggiator on, its mode and rate (0 while off). */
+    std::array<int, 4> lineInputs() const;
+    std::array<int, 4> shownLineInputs{-1, -1, -1, -1};
     std::array<int16_t, scopePoints> shownTrace{}; ///< heights in 1/32 unit at the last tick
     juce::String message;
     juce::uint32 messageUntil = 0;

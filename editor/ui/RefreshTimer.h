@@ -20,6 +20,15 @@ public:
         stopTimer();
     }
 
+    /** Whether a tick since the last call drew something again or found the widget still moving; a
+        driver slows down while none does. */
+    bool takeActivity() noexcept
+    {
+        const auto wasActive = active;
+        active = false;
+        return wasActive;
+    }
+
 protected:
     void startRefreshing()
     {
@@ -43,7 +52,11 @@ protected:
             startTimer (refreshIntervalMs);
     }
 
+    /** Called from the tick when it repaints, or when the next ticks will (a meter still falling). */
+    void noteActivity() noexcept { active = true; }
+
 private:
     bool drivenFromOutside = false;
+    bool active = false;
 };
 } // namespace ui

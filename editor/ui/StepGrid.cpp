@@ -76,7 +76,10 @@ void StepGrid::timerCallback()
     const auto now = readShownState();
     for (int k = 0; k < numSteps; ++k)
         if (now.columns[(size_t) k] != shown.columns[(size_t) k])
+        {
+            noteActivity();
             repaint (columnArea (k));
+        }
     shown = now;
 }
 

@@ -22,6 +22,14 @@ juce::uint8 glowAlpha (float glow, float k)
         return 255;
     return static_cast<juce::uint8> (std::nearbyint (fraction * 255.0f));
 }
+/** The glow of the warm-up and the drive, before the flicker. */
+double warmGlow (double secondsSinceOpen, float tubeGlow) noexcept
+{
+    const auto a = juce::jlimit (0.0, 1.0, secondsSinceOpen / warmUpSeconds);
+    const auto warm = a * a * (3.0 - 2.0 * a);
+    const auto drive = std::isfinite (tubeGlow) ? juce::jlimit (0.0f, 1.0f, tubeGlow) : 0.0f;
+    return warm * (drive * 0.58 + 0.42);
+}
 } // namespace
 
 TubeBay::TubeBay (MorvelOneAudioProcessor& processorToWatch)
@@ -39,12 +47,20 @@ void TubeBay::timerCallback()
 {
     stopWhileHidden (*this);
     // The glow moves (warm-up, flicker, drive) far more finely than a picture can show: a frame is
-    // drawn only when the hot picture's opacity byte changes, and at most 15 times a second, which the
-    // flicker's slow swell needs (its fastest part stays under one shade).
+    // drawn only when the hot picture's opacity byte changes. The warm-up and the drive show at up to
+    // 15 frames a second; the flicker alone, whose swell spans a few shades a second, at 5, and it
+    // counts as no change to the panel's clock, so the valves at rest let the panel slow down.
     const auto now = juce::Time::getMillisecondCounterHiRes();
-    if (shownShade >= 0 && now - shownAtMs < minFrameIntervalMs)
+    const auto seconds = (now - createdAtMs) * 0.001;
+    const auto drive = processor.engine.getFxRack().tubeGlow.load();
+    const auto steadyShade = shadeOf (steadyGlowLevel (seconds, drive));
+    const auto steadyMoved = steadyShade != shownSteadyShade;
+    if (steadyMoved)
+        noteActivity();
+    if (shownShade >= 0 && now - shownAtMs < (steadyMoved ? minFrameIntervalMs : minFlickerIntervalMs))
         return;
-    const auto shade = shadeOf (currentGlow());
+    shownSteadyShade = steadyShade;
+    const auto shade = shadeOf (glowLevel (seconds, drive));
     if (shade != shownShade)
     {
         shownShade = shade;
@@ -64,15 +80,17 @@ int TubeBay::shadeOf (float glow) noexcept
     return juce::roundToInt (juce::jlimit (0.0f, 1.0f, glow) * 255.0f);
 }
 
+float TubeBay::steadyGlowLevel (double secondsSinceOpen, float tubeGlow) noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, static_cast<float> (warmGlow (secondsSinceOpen, tubeGlow)));
+}
+
 float TubeBay::glowLevel (double secondsSinceOpen, float tubeGlow) noexcept
 {
     const auto t = secondsSinceOpen;
-    const auto a = juce::jlimit (0.0, 1.0, t / warmUpSeconds);
-    const auto warm = a * a * (3.0 - 2.0 * a);
     const auto flicker =
         1.0 + 0.022 * std::sin (6.9 * t) + 0.014 * std::sin (17.3 * t + 1.3) + 0.008 * std::sin (41.0 * t);
-    const auto drive = std::isfinite (tubeGlow) ? juce::jlimit (0.0f, 1.0f, tubeGlow) : 0.0f;
-    return juce::jlimit (0.0f, 1.0f, static_cast<float> (warm * (drive * 0.58 + 0.42) * flicker));
+    return juce::jlimit (0.0f, 1.0f, static_cast<float> (warmGlow (t, tubeGlow) * flicker));
 }
 
 void TubeBay::paint (juce::Graphics& g)

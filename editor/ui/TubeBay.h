@@ -24,15 +24,17 @@ public:
 
     /** Brightness 0..1 at t seconds after opening, for a tube glow d (limited to 0..1). */
     static float glowLevel (double secondsSinceOpen, float tubeGlow) noexcept;
+    /** The same without the flicker: what the warm-up and the drive alone show. */
+    static float steadyGlowLevel (double secondsSinceOpen, float tubeGlow) noexcept;
     /** The hot picture's opacity as a byte: frames of the same shade look the same. */
     static int shadeOf (float glow) noexcept;
 
 private:
     MorvelOneAudioProcessor& processor;
     double createdAtMs;
-    int shownShade = -1;
+    int shownShade = -1, shownSteadyShade = -1;
     double shownAtMs = 0.0;
-    static constexpr double minFrameIntervalMs = 66.0;
+    static constexpr double minFrameIntervalMs = 66.0, minFlickerIntervalMs = 200.0;
     ui::CachedPicture coldPicture, hotPicture;
 
     struct Frame

@@ -1,4 +1,5 @@
 // The editor window: size limits, fixed aspect ratio, the panel scaled as a whole; the status box text.
+#include "../editor_widgets/WidgetTestSupport.h"
 #include "PanelTestSupport.h"
 
 namespace panel_tests
@@ -263,6 +264,25 @@ TEST_F (EditorShell, ThePanelsClockDrivesTheWidgets)
     panel().refreshTick();
     EXPECT_FALSE (panel().getDisplay().isTimerRunning());
     EXPECT_FALSE (panel().getStepGrid().isTimerRunning());
+    EXPECT_FALSE (panel().keyboardRefresh().isTimerRunning()) << "the on-screen keyboard's own timer";
+}
+
+// A key pressed from outside the editor (MIDI, the computer keys) shows on the panel's next tick.
+TEST_F (EditorShell, TheKeyboardShowsPressedKeysOnThePanelsTick)
+{
+    auto& repaints = widget_tests::RepaintRecorder::attachTo (panel().keyboard);
+    panel().refreshTick();
+    repaints.clear();
+    processor().keyboardState.noteOn (1, 60, 1.0f);
+    EXPECT_TRUE (repaints.areas().isEmpty()) << "nothing before the tick";
+    panel().refreshTick();
+    EXPECT_FALSE (repaints.areas().isEmpty());
+    repaints.clear();
+    panel().refreshTick();
+    EXPECT_TRUE (repaints.areas().isEmpty()) << "drawn once";
+    processor().keyboardState.noteOff (1, 60, 0.0f);
+    panel().refreshTick();
+    EXPECT_FALSE (repaints.areas().isEmpty());
 }
 
 // The status box lies outside every widget: the panel's tick redraws it when a value changes.

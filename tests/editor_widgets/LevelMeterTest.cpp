@@ -143,3 +143,39 @@ TEST_F (LevelMeterTest, RepaintsOnlyWhenTheLitSegmentsChange)
     }
 }
 } // namespace
+
+namespace
+{
+// The panel's clock slows down once nothing moves: the meter counts as moving while its fall shows,
+// and a peak that would light more than it shows is a reason to wake the clock.
+TEST_F (LevelMeterTest, MovesWhileItsFallShowsAndRisesWithALouderPeak)
+{
+    meter.takeActivity();
+    tickWithPeak (0.0f);
+    EXPECT_FALSE (meter.takeActivity()) << "silence";
+    tickWithPeak (1.0f);
+    EXPECT_TRUE (meter.takeActivity());
+    int fallingTicks = 0;
+    for (; fallingTicks < 100 && litSegments() > 1; ++fallingTicks)
+    {
+        tickWithPeak (0.0f);
+        EXPECT_TRUE (meter.takeActivity()) << "tick " << fallingTicks;
+    }
+    EXPECT_EQ (fallingTicks, 18);
+    tickWithPeak (0.0f);
+    EXPECT_FALSE (meter.takeActivity()) << "only the bottom segment, for hundreds of ticks";
+
+    struct Case
+    {
+        float peak;
+        bool rises;
+    };
+    for (const auto& c : {Case{0.0f, false}, Case{0.01f, false}, Case{0.1f, true}, Case{1.0f, true},
+                          Case{std::numeric_limits<float>::quiet_NaN(), false},
+                          Case{std::numeric_limits<float>::infinity(), false}})
+    {
+        SCOPED_TRACE (c.peak);
+        EXPECT_EQ (meter.wouldRise (c.peak), c.rises);
+    }
+}
+} // namespace

@@ -213,3 +213,35 @@ TEST_F (OledViewTest, ItsTimerStopsWhileItIsNotOnScreenAndRunsAgainWhenItPaints)
     oled.stopTimer();
 }
 } // namespace
+
+namespace
+{
+// The lines are redrawn when what they show changes, and only then.
+TEST_F (OledViewTest, TheLinesRedrawWithTheArpeggiatorsModeAndRateOnlyWhileItIsOn)
+{
+    auto& repaints = widget_tests::RepaintRecorder::attachTo (oled);
+    const auto text = oled.textArea();
+    struct Step
+    {
+        const char* id;
+        float value;
+        bool redraws;
+    };
+    const Step steps[] = {
+        {"arp_on", 1.0f, true},    {"arp_mode", 2.0f, true}, {"arp_mode", 2.0f, false},
+        {"arp_rate", 4.0f, true},  {"arp_on", 0.0f, true},   {"arp_mode", 5.0f, false},
+        {"arp_rate", 1.0f, false}, {"arp_on", 1.0f, true},
+    };
+    processor.setParameter ("arp_on", 0.0f);
+    oled.timerCallback();
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (testing::Message() << step.id << " " << step.value);
+        repaints.clear();
+        processor.setParameter (step.id, step.value);
+        oled.timerCallback();
+        EXPECT_EQ (repaints.areas().containsRectangle (text), step.redraws);
+        EXPECT_EQ (oled.takeActivity(), step.redraws);
+    }
+}
+} // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -75,5 +76,34 @@ TEST (TubeBay, GlowShadesAreTheOpacityBytes)
         SCOPED_TRACE (c.glow);
         EXPECT_EQ (TubeBay::shadeOf (c.glow), c.shade);
     }
+}
+} // namespace
+
+namespace
+{
+// Once warm, a change of the drive shows and keeps the panel's clock at its full rate; within 66 ms of the
+// last frame it waits for the next tick.
+TEST (TubeBay, ADriveChangeIsActivityAndShowsWithinTwoFrames)
+{
+    widget_tests::ScratchProcessor processor;
+    TubeBay bay (processor.get());
+    bay.setBounds (0, 0, 252, 112);
+    auto& repaints = widget_tests::RepaintRecorder::attachTo (bay);
+    processor.fxRack().tubeGlow.store (0.0f);
+    std::this_thread::sleep_for (std::chrono::milliseconds (2300)); // past the warm-up
+    bay.timerCallback();
+    bay.takeActivity();
+    bay.timerCallback();
+    EXPECT_FALSE (bay.takeActivity()) << "warm valves and a steady drive: only the flicker moves";
+
+    processor.fxRack().tubeGlow.store (1.0f);
+    repaints.clear();
+    bay.timerCallback();
+    EXPECT_TRUE (bay.takeActivity());
+    std::this_thread::sleep_for (std::chrono::milliseconds (70));
+    bay.timerCallback();
+    EXPECT_FALSE (repaints.areas().isEmpty());
+    EXPECT_GT (TubeBay::steadyGlowLevel (10.0, 1.0f), TubeBay::steadyGlowLevel (10.0, 0.0f));
+    EXPECT_NEAR (TubeBay::steadyGlowLevel (10.0, 0.5f), 0.71, 1.0e-6) << "the glow without its flicker";
 }
 } // namespace
