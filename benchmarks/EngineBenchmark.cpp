@@ -267,6 +267,22 @@ int main (int argc, char** argv)
     heavy.noise_level = 0.2f;
     heavy.fx_od_on = heavy.fx_fuzz_on = heavy.fx_dly_on = heavy.fx_rev_on = true;
 
+    if (option == "--profile-hosted")
+    {
+        // Our VST3 hosted at blocks of 64, idle and on the chord job, for a profiler (the fixed cost of
+        // a block).
+        measuredSeconds = argc > 2 ? std::max (0.1, std::atof (argv[2])) : 2.0;
+        auto ours = HostedSynth::vst3 (MORVEL_BENCH_VST3_BUNDLE, sampleRate, 64);
+        if (ours.instance == nullptr)
+        {
+            std::printf ("%s\n", ours.why.toRawUTF8());
+            return 1;
+        }
+        const double idle = hostedIdleJob (ours, 64);
+        const double chordJob = hostedChordJob (ours, 64);
+        std::printf ("hosted, blocks of 64: idle %.1f ns, chord job %.1f ns per frame\n", idle, chordJob);
+        return 0;
+    }
     if (option == "--profile")
     {
         // A short run of the two loaded scenarios in lanes, for a profiler (or, given a length in seconds

@@ -1,5 +1,7 @@
 #include "SynthEngine.h"
 
+#include "EngineRandom.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +31,16 @@ SynthEngine::SynthEngine()
     events.reserve (eventCapacity);
     arpEvents.reserve (eventCapacity);
     midiEvents.reserve (eventCapacity);
+}
+
+void advanceLfoPhase (LfoState& lfo, float rateHz, int len, float sampleRate) noexcept
+{
+    lfo.phase += (16.0f / sampleRate) * rateHz * (float) len * 0.0625f;
+    if (lfo.phase >= 1.0f)
+    {
+        lfo.phase -= 1.0f;
+        lfo.heldValue = nextEngineRandom (lfo.seed);
+    }
 }
 
 int SynthEngine::activeVoiceCount() const noexcept
@@ -114,14 +126,13 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
                           const AcidPattern& pattern)
 {
     const int n = buffer.getNumSamples();
+    skippedOutputSection = false;
     if ((int) mixLeft.size() < n)
     {
         // Only a block longer than the prepared size gets here.
         mixLeft.resize ((size_t) n + 64);
         mixRight.resize ((size_t) n + 64);
     }
-    std::fill_n (mixLeft.begin(), n, 0.0f);
-    std::fill_n (mixRight.begin(), n, 0.0f);
     midiEvents.clear();
     events.clear();
     arpEvents.clear();
@@ -146,6 +157,26 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     }
 
     const float sr = (float) sampleRate;
+    if (useSilenceShortcut && events.empty() && activeVoiceCount() == 0 && n > 0)
+    {
+        // Nothing sounds and nothing starts: only the global modulation moves on.
+        if (smoothedCutoff < 0.0f)
+        {
+            smoothedCutoff = params.cutoff;
+            smoothedResonance = params.resonance;
+        }
+        for (int pos = 0; pos < n; pos += maxSubBlock)
+            advanceModulationWithoutVoices (std::min (maxSubBlock, n - pos), params, sr);
+        skippedOutputSection = fxRack.processSilence (buffer, n, params, transport);
+        if (skippedOutputSection)
+            return;
+        std::fill_n (mixLeft.begin(), n, 0.0f);
+        std::fill_n (mixRight.begin(), n, 0.0f);
+        fxRack.process (mixLeft.data(), mixRight.data(), buffer, n, params, transport);
+        return;
+    }
+    std::fill_n (mixLeft.begin(), n, 0.0f);
+    std::fill_n (mixRight.begin(), n, 0.0f);
     VoiceRenderContext ctx;
     ctx.params = &params;
     ctx.sampleRate = sr;
@@ -217,6 +248,18 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     }
 
     fxRack.process (mixLeft.data(), mixRight.data(), buffer, n, params, transport);
+}
+
+void SynthEngine::advanceModulationWithoutVoices (int len, const EngineParams& params, float sr) noexcept
+{
+    // The sub-block step of render without what only voices read (vibrato and LFO values, pitch ratio).
+    smoothedCutoff += (params.cutoff - smoothedCutoff) * 0.25f;
+    smoothedResonance += (params.resonance - smoothedResonance) * 0.25f;
+    vibratoPhase += (float) len * (16.0f / sr * 5.4f) * 0.0625f;
+    if (vibratoPhase >= 1.0f)
+        vibratoPhase -= 1.0f;
+    advanceLfoPhase (lfo1, params.lfo1_rate, len, sr);
+    advanceLfoPhase (lfo2, params.lfo2_rate, len, sr);
 }
 
 void SynthEngine::dispatch (const NoteEvent& event, const EngineParams& params, float slideCoefficient)

@@ -48,10 +48,17 @@ public:
     /** Narrows the lanes' instruction set (Avx2 falls back to Sse2 where the processor lacks it). */
     void setLaneIsa (LaneIsa isa) noexcept { voiceLanes.setIsa (isa); }
 
+    /** Off: blocks in which nothing sounds run the full path too (the same samples; for proving that). */
+    void setUseSilenceShortcut (bool use) noexcept { useSilenceShortcut = use; }
+
+    /** True when the last block found every tail at rest and skipped the output section's sample loop. */
+    bool lastBlockSkippedOutputSection() const noexcept { return skippedOutputSection; }
+
     /** Events of the last block after sorting, as they were dispatched. */
     const std::vector<NoteEvent>& lastBlockEvents() const noexcept { return events; }
 
 private:
+    void advanceModulationWithoutVoices (int len, const EngineParams& params, float sampleRate) noexcept;
     void translateMidi (const juce::MidiBuffer& midi, int numSamples);
     void dispatch (const NoteEvent& event, const EngineParams& params, float slideCoefficient);
     void noteOn (const NoteEvent& event, const EngineParams& params, float slideCoefficient);
@@ -82,7 +89,12 @@ private:
     FxRack fxRack;
     VoiceLanes voiceLanes;
     bool useReferenceVoices = false;
+    bool useSilenceShortcut = true;
+    bool skippedOutputSection = false;
 };
+
+/** The phase step of advanceLfo (with its sample-and-hold draw), without evaluating the shape. */
+void advanceLfoPhase (LfoState& lfo, float rateHz, int len, float sampleRate) noexcept;
 
 /** Length of the sub-block starting at pos of an n-sample block: at most maxSubBlock, ending at the next
     event's offset when one remains (nextEventOffset < 0: none), never shorter than one sample. */

@@ -17,11 +17,27 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
 {
     for (const auto& spec : paramSpecs())
         rawValues.push_back (parameters.getRawParameterValue (spec.id));
+    // The snapshot's sources in field order, searched for once here instead of in every block.
+    engineFieldSources.reserve (paramSpecs().size());
+    EngineParams unused;
+    fillEngineParams (unused,
+                      [this] (const char* id)
+                      {
+                          const auto* spec = findParamSpec (id);
+                          engineFieldSources.push_back (spec != nullptr
+                                                            ? rawValues[(size_t) (spec - paramSpecs().data())]
+                                                            : &missingField);
+                          return 0.0f;
+                      });
+    keyboardState.addListener (&keyboardEvents);
 
     presetManager.selectProgram (0);
 }
 
-MorvelOneAudioProcessor::~MorvelOneAudioProcessor() = default;
+MorvelOneAudioProcessor::~MorvelOneAudioProcessor()
+{
+    keyboardState.removeListener (&keyboardEvents);
+}
 
 const juce::String MorvelOneAudioProcessor::getName() const
 {
@@ -35,23 +51,20 @@ void MorvelOneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
 
 void MorvelOneAudioProcessor::releaseResources() {}
 
-float MorvelOneAudioProcessor::rawValue (const char* id) const noexcept
-{
-    if (const auto* spec = findParamSpec (id))
-        return rawValues[(size_t) (spec - paramSpecs().data())]->load();
-    return 0.0f;
-}
-
 void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
     audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
     const int numSamples = buffer.getNumSamples();
 
-    keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
+    // The keyboard state takes a lock: only when the host sent MIDI (the keys it shows) or an on-screen
+    // key was played since the last block.
+    if (!midiMessages.isEmpty() || keyboardEvents.pending.exchange (false))
+        keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
 
     EngineParams params;
-    fillEngineParams (params, [this] (const char* id) { return rawValue (id); });
+    auto source = engineFieldSources.begin();
+    fillEngineParamsInOrder (params, [&source] { return (*source++)->load(); });
 
     HostTransport transport;
     if (auto* hostPlayHead = getPlayHead())

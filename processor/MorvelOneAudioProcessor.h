@@ -53,9 +53,18 @@ public:
 
 private:
     void handleAsyncUpdate() override;
-    float rawValue (const char* id) const noexcept;
+    /** Notes that the on-screen keyboard queued an event (its listener calls come with the event queued). */
+    struct KeyboardEvents : juce::MidiKeyboardState::Listener
+    {
+        void handleNoteOn (juce::MidiKeyboardState*, int, int, float) override { pending.store (true); }
+        void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override { pending.store (true); }
+        std::atomic<bool> pending{false};
+    };
 
     std::vector<std::atomic<float>*> rawValues;
+    std::vector<std::atomic<float>*> engineFieldSources; ///< EngineParams fields in declaration order
+    std::atomic<float> missingField{0.0f};
+    KeyboardEvents keyboardEvents;
 
     // A host may change programs from inside its audio callback (the VST3 program parameter): applying a
     // program there would lock, allocate and notify 68 parameters, so it is handed to the message thread.
