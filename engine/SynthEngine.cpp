@@ -1,13 +1,13 @@
 #include "SynthEngine.h"
 
 #include "EngineRandom.h"
+#include "MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float twoPi = 6.283185307179586f;
 constexpr size_t eventCapacity = 1024;
 constexpr size_t monoStackCapacity = 64;
 } // namespace
