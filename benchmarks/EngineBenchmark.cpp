@@ -269,8 +269,8 @@ int main (int argc, char** argv)
 
     if (option == "--profile-hosted")
     {
-        // Our VST3 hosted at blocks of 64, idle and on the chord job, for a profiler (the fixed cost of
-        // a block).
+        // Our VST3 hosted at blocks of 64, idle and on the chord job (or, given "idle" after the length,
+        // idle alone), for a profiler: the fixed cost of a block.
         measuredSeconds = argc > 2 ? std::max (0.1, std::atof (argv[2])) : 2.0;
         auto ours = HostedSynth::vst3 (MORVEL_BENCH_VST3_BUNDLE, sampleRate, 64);
         if (ours.instance == nullptr)
@@ -279,7 +279,8 @@ int main (int argc, char** argv)
             return 1;
         }
         const double idle = hostedIdleJob (ours, 64);
-        const double chordJob = hostedChordJob (ours, 64);
+        const bool idleOnly = argc > 3 && juce::String (argv[3]) == "idle";
+        const double chordJob = idleOnly ? 0.0 : hostedChordJob (ours, 64);
         std::printf ("hosted, blocks of 64: idle %.1f ns, chord job %.1f ns per frame\n", idle, chordJob);
         return 0;
     }

@@ -1,10 +1,10 @@
 #include "SynthEngine.h"
 
-#include "EngineRandom.h"
 #include "MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -31,16 +31,6 @@ SynthEngine::SynthEngine()
     events.reserve (eventCapacity);
     arpEvents.reserve (eventCapacity);
     midiEvents.reserve (eventCapacity);
-}
-
-void advanceLfoPhase (LfoState& lfo, float rateHz, int len, float sampleRate) noexcept
-{
-    lfo.phase += (16.0f / sampleRate) * rateHz * (float) len * 0.0625f;
-    if (lfo.phase >= 1.0f)
-    {
-        lfo.phase -= 1.0f;
-        lfo.heldValue = nextEngineRandom (lfo.seed);
-    }
 }
 
 int SynthEngine::activeVoiceCount() const noexcept
@@ -180,16 +170,34 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     VoiceRenderContext ctx;
     ctx.params = &params;
     ctx.sampleRate = sr;
-    ctx.ampAttackCoeff = envelopeCoeff (params.a_attack, sr);
-    ctx.ampDecayCoeff = envelopeCoeff (params.a_decay, sr);
-    ctx.ampReleaseCoeff = envelopeCoeff (params.a_release, sr);
-    ctx.filterAttackCoeff = envelopeCoeff (params.f_attack, sr);
-    ctx.filterDecayCoeff = envelopeCoeff (params.f_decay, sr);
-    ctx.filterReleaseCoeff = envelopeCoeff (params.f_release, sr);
-
-    const float glideSeconds = params.glide * params.glide * 1.2f;
-    ctx.glideCoeff = glideSeconds > 0.0005f ? 1.0f - std::exp (-16.0f / (glideSeconds * 0.35f * sr)) : 0.0f;
-    const float slideCoefficient = 1.0f - std::exp (-16.0f / (sr * 0.01925f));
+    // The exponentials only when a time or the rate changed: the same inputs give the same coefficients.
+    const std::array<float, BlockCoefficients::numInputs> inputs{
+        params.a_attack, params.a_decay,   params.a_release, params.f_attack,
+        params.f_decay,  params.f_release, params.glide,     sr};
+    if (!blockCoefficients.valid ||
+        std::memcmp (inputs.data(), blockCoefficients.inputs.data(), sizeof inputs) != 0)
+    {
+        auto& c = blockCoefficients;
+        c.inputs = inputs;
+        c.valid = true;
+        c.ampAttack = envelopeCoeff (params.a_attack, sr);
+        c.ampDecay = envelopeCoeff (params.a_decay, sr);
+        c.ampRelease = envelopeCoeff (params.a_release, sr);
+        c.filterAttack = envelopeCoeff (params.f_attack, sr);
+        c.filterDecay = envelopeCoeff (params.f_decay, sr);
+        c.filterRelease = envelopeCoeff (params.f_release, sr);
+        const float glideSeconds = params.glide * params.glide * 1.2f;
+        c.glide = glideSeconds > 0.0005f ? 1.0f - std::exp (-16.0f / (glideSeconds * 0.35f * sr)) : 0.0f;
+        c.slide = 1.0f - std::exp (-16.0f / (sr * 0.01925f));
+    }
+    ctx.ampAttackCoeff = blockCoefficients.ampAttack;
+    ctx.ampDecayCoeff = blockCoefficients.ampDecay;
+    ctx.ampReleaseCoeff = blockCoefficients.ampRelease;
+    ctx.filterAttackCoeff = blockCoefficients.filterAttack;
+    ctx.filterDecayCoeff = blockCoefficients.filterDecay;
+    ctx.filterReleaseCoeff = blockCoefficients.filterRelease;
+    ctx.glideCoeff = blockCoefficients.glide;
+    const float slideCoefficient = blockCoefficients.slide;
 
     if (smoothedCutoff < 0.0f)
     {

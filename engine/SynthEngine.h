@@ -89,13 +89,21 @@ private:
     std::vector<float> mixLeft, mixRight;
     FxRack fxRack;
     VoiceLanes voiceLanes;
+    /** The per-block coefficients with the values they were made from (bitwise: a NaN time still hits). */
+    struct BlockCoefficients
+    {
+        static constexpr size_t numInputs = 8;
+        std::array<float, numInputs> inputs{};
+        bool valid = false;
+        float ampAttack = 0.0f, ampDecay = 0.0f, ampRelease = 0.0f;
+        float filterAttack = 0.0f, filterDecay = 0.0f, filterRelease = 0.0f;
+        float glide = 0.0f, slide = 0.0f;
+    };
+    BlockCoefficients blockCoefficients;
     bool useReferenceVoices = false;
     bool useSilenceShortcut = true;
     bool skippedOutputSection = false;
 };
-
-/** The phase step of advanceLfo (with its sample-and-hold draw), without evaluating the shape. */
-void advanceLfoPhase (LfoState& lfo, float rateHz, int len, float sampleRate) noexcept;
 
 /** Length of the sub-block starting at pos of an n-sample block: at most maxSubBlock, ending at the next
     event's offset when one remains (nextEventOffset < 0: none), never shorter than one sample. */
