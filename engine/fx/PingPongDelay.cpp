@@ -66,7 +66,7 @@ DelayReadPosition delayReadPosition (int w, float d, int n) noexcept
     // A read position a hair below zero rounds to exactly n once n is added: that is slot 0.
     if (read.i0 >= n)
         read.i0 -= n;
-    read.i1 = (read.i0 + 1) % n;
+    read.i1 = read.i0 + 1 == n ? 0 : read.i0 + 1;
     return read;
 }
 
@@ -110,7 +110,7 @@ void PingPongDelay::process (float& left, float& right, float targetSeconds, flo
     const float writtenRight = softClip3 (right + feedback * delayFbLowLeft);
     delayLineLeft[ws] = writtenLeft;
     delayLineRight[ws] = writtenRight;
-    delayWriteIndex = (w + 1) % n;
+    delayWriteIndex = w + 1 == n ? 0 : w + 1;
     zeroWritesInARow =
         isPositiveZero (writtenLeft) && isPositiveZero (writtenRight) ? zeroWritesInARow + 1 : 0;
 
@@ -125,7 +125,7 @@ void PingPongDelay::advanceSilently() noexcept
     const auto w = (size_t) delayWriteIndex;
     delayLineLeft[w] = 0.0f;
     delayLineRight[w] = 0.0f;
-    delayWriteIndex = (delayWriteIndex + 1) % lineLength();
+    delayWriteIndex = delayWriteIndex + 1 == lineLength() ? 0 : delayWriteIndex + 1;
     ++zeroWritesInARow;
 }
 

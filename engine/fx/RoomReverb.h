@@ -35,7 +35,12 @@ private:
 
         void setSize (int size);
         float& current() noexcept { return buffer[(size_t) index]; }
-        void advance() noexcept { index = (index + 1) % (int) buffer.size(); }
+        // A compare instead of a division: the same positions, and no divide per filter and sample.
+        void advance() noexcept
+        {
+            if (++index == (int) buffer.size())
+                index = 0;
+        }
         bool holdsOnlyZeros() const noexcept;
     };
 
