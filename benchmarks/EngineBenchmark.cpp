@@ -251,8 +251,9 @@ int main (int argc, char** argv)
 {
     // The peer's toolkit needs a platform even without a display.
     setenv ("QT_QPA_PLATFORM", "offscreen", 0);
-    // No window is opened: without a display, one that goes away cannot end the run.
-    unsetenv ("DISPLAY");
+    // No window is opened: pointed at no display (the framework falls back to :0 when none is named), a
+    // display that goes away cannot end the run.
+    setenv ("DISPLAY", ":65535", 1);
     // The hosted plug-ins read and write their settings there: a folder of this run, not the user's.
     const juce::TemporaryFile settings ("morvel-bench-config");
     settings.getFile().createDirectory();
