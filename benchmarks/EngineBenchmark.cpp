@@ -1,7 +1,9 @@
 // Real-time factor and CPU time per sample frame of the engine render for a few typical loads, with the
-// voices rendered one at a time (the reference) and in vector lanes, and a peer synthesizer hosted
-// through the framework's LV2 hosting playing the same chord job in the same run.
+// voices rendered one at a time (the reference) and in vector lanes; then, in the same run, Debian's amsynth
+// (VST2), synthv1 (LV2) and our own VST3 hosted through the framework's hosting, playing the same chord job
+// and idling, at blocks of 64, 256 and 1024.
 
+#include "HostedSynths.h"
 #include "engine/SynthEngine.h"
 #include "processor/EngineParamsFromTable.h"
 
@@ -13,6 +15,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -20,7 +23,8 @@ namespace
 constexpr double sampleRate = 48000.0;
 double measuredSeconds = 20.0; // shortened by --profile
 constexpr double restrikeSeconds = 2.0;
-const char* const peerUri = "http://synthv1.sourceforge.net/lv2";
+const char* const synthv1Uri = "http://synthv1.sourceforge.net/lv2";
+const char* const amsynthFile = "/usr/lib/vst/amsynth_vst.so";
 const std::vector<int> chord{48, 52, 55, 59, 60, 64, 67, 71};
 
 double cpuSeconds()
@@ -127,35 +131,113 @@ double ourChordJob (const EngineParams& params, int blockSize, bool reference)
     return chordJobNanoseconds (blockSize, [&] (juce::MidiBuffer& midi) { ours.render (midi); });
 }
 
-/** The peer's cost on the chord job, or a negative value with the reason in why. */
-double peerChordJob (int blockSize, juce::String& why)
+/** CPU nanoseconds per frame of a hosted synthesizer on the chord job. */
+double hostedChordJob (HostedSynth& synth, int blockSize)
 {
-    juce::LV2PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, peerUri);
-    if (types.isEmpty())
-    {
-        why = juce::String ("no LV2 plug-in with the URI ") + peerUri + " is installed (Debian: synthv1-lv2)";
-        return -1.0;
-    }
-    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, why);
-    if (instance == nullptr)
-        return -1.0;
-    instance->enableAllBuses();
-    instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    instance->prepareToPlay (sampleRate, blockSize);
-    const int channels =
-        std::max (2, std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()));
-    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::AudioBuffer<float> buffer (synth.bufferChannels(), blockSize);
     juce::ScopedNoDenormals noDenormals;
-    const double ns = chordJobNanoseconds (blockSize,
-                                           [&] (juce::MidiBuffer& midi)
-                                           {
-                                               buffer.clear();
-                                               instance->processBlock (buffer, midi);
-                                           });
-    instance->releaseResources();
-    return ns;
+    return chordJobNanoseconds (blockSize,
+                                [&] (juce::MidiBuffer& midi)
+                                {
+                                    buffer.clear();
+                                    synth.instance->processBlock (buffer, midi);
+                                });
+}
+
+/** CPU nanoseconds per frame of a hosted synthesizer that receives no MIDI at all (an idle track). */
+double hostedIdleJob (HostedSynth& synth, int blockSize)
+{
+    juce::AudioBuffer<float> buffer (synth.bufferChannels(), blockSize);
+    juce::MidiBuffer midi;
+    juce::ScopedNoDenormals noDenormals;
+    const auto settleBlocks = (int64_t) sampleRate / blockSize;
+    const auto blocks = (int64_t) (measuredSeconds * sampleRate) / blockSize;
+    double start = 0.0;
+    for (int64_t b = 0; b < settleBlocks + blocks; ++b)
+    {
+        if (b == settleBlocks)
+            start = cpuSeconds();
+        buffer.clear();
+        synth.instance->processBlock (buffer, midi);
+    }
+    return (cpuSeconds() - start) * 1e9 / ((double) blocks * blockSize);
+}
+
+/** Our VST3 with the scenario (c) settings, made through its parameters as a host would (all of them
+    span 0..1 linearly, so the normalised value is the value). */
+bool applyHeavyPatch (HostedSynth& ours)
+{
+    bool all = true;
+    for (const auto& [name, value] : {std::pair<const char*, float>{"Unison", 1.0f},
+                                      {"OSC3 Level", 0.6f},
+                                      {"Sub Level", 0.5f},
+                                      {"Noise Level", 0.2f},
+                                      {"OD On", 1.0f},
+                                      {"Fuzz On", 1.0f},
+                                      {"Delay On", 1.0f},
+                                      {"Reverb On", 1.0f}})
+        all = ours.setParameter (name, value) && all;
+    return all;
+}
+
+/** The same-run comparison at one block size: the peers and our VST3 hosted, and the engine alone. */
+void printComparison (int blockSize, const EngineParams& defaults, const EngineParams& heavy,
+                      bool withReference)
+{
+    auto amsynth = HostedSynth::vst2 (amsynthFile, sampleRate, blockSize);
+    auto synthv1 = HostedSynth::lv2 (synthv1Uri, sampleRate, blockSize);
+    auto ours = HostedSynth::vst3 (MORVEL_BENCH_VST3_BUNDLE, sampleRate, blockSize);
+    auto oursHeavy = HostedSynth::vst3 (MORVEL_BENCH_VST3_BUNDLE, sampleRate, blockSize);
+    const bool heavyApplied = oursHeavy.instance != nullptr && applyHeavyPatch (oursHeavy);
+
+    // Idle first, while the instances have never received a note.
+    const double amsynthIdle = amsynth.instance != nullptr ? hostedIdleJob (amsynth, blockSize) : -1.0;
+    const double oursIdle = ours.instance != nullptr ? hostedIdleJob (ours, blockSize) : -1.0;
+    const double amsynthChord = amsynth.instance != nullptr ? hostedChordJob (amsynth, blockSize) : -1.0;
+    const auto row = [&] (const char* name, double ns, double peer)
+    {
+        if (ns < 0.0)
+            return;
+        std::printf ("| %s | %d | %.1f | %.1f | ", name, blockSize, ns, (1e9 / sampleRate) / ns);
+        if (peer > 0.0)
+            std::printf ("%.3f |\n", ns / peer);
+        else
+            std::printf ("- |\n");
+        std::fflush (stdout);
+    };
+    row ("amsynth (VST2), its default patch, chord job", amsynthChord, amsynthChord);
+    if (synthv1.instance != nullptr)
+        row ("synthv1 (LV2), its default patch, chord job", hostedChordJob (synthv1, blockSize),
+             amsynthChord);
+    if (ours.instance != nullptr)
+        row ("morvel one (VST3), default patch, chord job", hostedChordJob (ours, blockSize), amsynthChord);
+    if (heavyApplied)
+        row ("morvel one (VST3), scenario (c) patch, chord job", hostedChordJob (oursHeavy, blockSize),
+             amsynthChord);
+    row ("engine alone, default patch, lanes, chord job", ourChordJob (defaults, blockSize, false),
+         amsynthChord);
+    row ("engine alone, scenario (c) patch, lanes, chord job", ourChordJob (heavy, blockSize, false),
+         amsynthChord);
+    if (withReference)
+    {
+        row ("engine alone, default patch, reference voices, chord job",
+             ourChordJob (defaults, blockSize, true), amsynthChord);
+        row ("engine alone, scenario (c) patch, reference voices, chord job",
+             ourChordJob (heavy, blockSize, true), amsynthChord);
+    }
+    row ("amsynth (VST2), idle: no MIDI at all", amsynthIdle, amsynthIdle);
+    row ("morvel one (VST3), idle: no MIDI at all", oursIdle, amsynthIdle);
+    row ("engine alone, (d) silence after a release",
+         scenarioNanoseconds (defaults, chord, true, blockSize, false), amsynthIdle);
+
+    for (const auto* synth : {&amsynth, &synthv1, &ours, &oursHeavy})
+        if (synth->instance == nullptr)
+            std::printf ("| (not loaded: %s) | %d | - | - | - |\n", synth->why.toRawUTF8(), blockSize);
+        else
+            synth->instance->releaseResources();
+    if (oursHeavy.instance != nullptr && !heavyApplied)
+        std::printf ("| (scenario (c) not measured hosted: a parameter was not found) | %d | - | - | - |\n",
+                     blockSize);
 }
 
 void printRow (const char* name, int blockSize, double ns)
@@ -169,6 +251,13 @@ int main (int argc, char** argv)
 {
     // The peer's toolkit needs a platform even without a display.
     setenv ("QT_QPA_PLATFORM", "offscreen", 0);
+    // No window is opened: pointed at no display (the framework falls back to :0 when none is named), a
+    // display that goes away cannot end the run.
+    setenv ("DISPLAY", ":65535", 1);
+    // The hosted plug-ins read and write their settings there: a folder of this run, not the user's.
+    const juce::TemporaryFile settings ("morvel-bench-config");
+    settings.getFile().createDirectory();
+    setenv ("XDG_CONFIG_HOME", settings.getFile().getFullPathName().toRawUTF8(), 1);
     const juce::String option = argc > 1 ? juce::String (argv[1]) : juce::String();
     const bool peerOnly = option == "--comparison";
     juce::ScopedJuceInitialiser_GUI framework;
@@ -181,6 +270,23 @@ int main (int argc, char** argv)
     heavy.noise_level = 0.2f;
     heavy.fx_od_on = heavy.fx_fuzz_on = heavy.fx_dly_on = heavy.fx_rev_on = true;
 
+    if (option == "--profile-hosted")
+    {
+        // Our VST3 hosted at blocks of 64, idle and on the chord job (or, given "idle" after the length,
+        // idle alone), for a profiler: the fixed cost of a block.
+        measuredSeconds = argc > 2 ? std::max (0.1, std::atof (argv[2])) : 2.0;
+        auto ours = HostedSynth::vst3 (MORVEL_BENCH_VST3_BUNDLE, sampleRate, 64);
+        if (ours.instance == nullptr)
+        {
+            std::printf ("%s\n", ours.why.toRawUTF8());
+            return 1;
+        }
+        const double idle = hostedIdleJob (ours, 64);
+        const bool idleOnly = argc > 3 && juce::String (argv[3]) == "idle";
+        const double chordJob = idleOnly ? 0.0 : hostedChordJob (ours, 64);
+        std::printf ("hosted, blocks of 64: idle %.1f ns, chord job %.1f ns per frame\n", idle, chordJob);
+        return 0;
+    }
     if (option == "--profile")
     {
         // A short run of the two loaded scenarios in lanes, for a profiler (or, given a length in seconds
@@ -224,32 +330,12 @@ int main (int argc, char** argv)
         }
     }
 
-    constexpr int blockSize = 256;
-    std::printf ("Same-run comparison: 8-note chord held and re-struck every %.0f s, blocks of %d\n\n",
-                 restrikeSeconds, blockSize);
-    juce::String why;
-    const double peer = peerChordJob (blockSize, why);
-    const double oursDefault = ourChordJob (defaults, blockSize, false);
-    const double oursHeavy = ourChordJob (heavy, blockSize, false);
-    const double referenceDefault = ourChordJob (defaults, blockSize, true);
-    const double referenceHeavy = ourChordJob (heavy, blockSize, true);
-
-    std::printf ("| Load | ns per frame | Real-time factor | Ratio to the peer |\n|---|---:|---:|---:|\n");
-    const auto row = [&] (const char* name, double ns)
-    {
-        std::printf ("| %s | %.1f | %.1f | ", name, ns, (1e9 / sampleRate) / ns);
-        if (peer > 0.0)
-            std::printf ("%.2f |\n", ns / peer);
-        else
-            std::printf ("- |\n");
-    };
-    if (peer > 0.0)
-        row ("peer: synthv1 (LV2), its default patch", peer);
-    row ("morvel one, default patch, lanes", oursDefault);
-    row ("morvel one, scenario (c) patch, lanes", oursHeavy);
-    row ("morvel one, default patch, reference voices", referenceDefault);
-    row ("morvel one, scenario (c) patch, reference voices", referenceHeavy);
-    if (peer <= 0.0)
-        std::printf ("\nThe peer could not be loaded: %s\n", why.toRawUTF8());
+    std::printf ("Same-run comparison: 8-note chord held and re-struck every %.0f s; the ratios are to "
+                 "amsynth's chord job (idle rows: to amsynth idle)\n\n",
+                 restrikeSeconds);
+    std::printf (
+        "| Load | Block | ns per frame | Real-time factor | Ratio to amsynth |\n|---|---:|---:|---:|---:|\n");
+    for (int blockSize : {64, 256, 1024})
+        printComparison (blockSize, defaults, heavy, blockSize == 256);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -115,14 +116,13 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
                           const AcidPattern& pattern)
 {
     const int n = buffer.getNumSamples();
+    skippedOutputSection = false;
     if ((int) mixLeft.size() < n)
     {
         // Only a block longer than the prepared size gets here.
         mixLeft.resize ((size_t) n + 64);
         mixRight.resize ((size_t) n + 64);
     }
-    std::fill_n (mixLeft.begin(), n, 0.0f);
-    std::fill_n (mixRight.begin(), n, 0.0f);
     midiEvents.clear();
     events.clear();
     arpEvents.clear();
@@ -147,19 +147,57 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     }
 
     const float sr = (float) sampleRate;
+    if (useSilenceShortcut && events.empty() && activeVoiceCount() == 0 && n > 0)
+    {
+        // Nothing sounds and nothing starts: only the global modulation moves on.
+        if (smoothedCutoff < 0.0f)
+        {
+            smoothedCutoff = params.cutoff;
+            smoothedResonance = params.resonance;
+        }
+        for (int pos = 0; pos < n; pos += maxSubBlock)
+            advanceModulationWithoutVoices (std::min (maxSubBlock, n - pos), params, sr);
+        skippedOutputSection = fxRack.processSilence (buffer, n, params, transport);
+        if (skippedOutputSection)
+            return;
+        std::fill_n (mixLeft.begin(), n, 0.0f);
+        std::fill_n (mixRight.begin(), n, 0.0f);
+        fxRack.process (mixLeft.data(), mixRight.data(), buffer, n, params, transport);
+        return;
+    }
+    std::fill_n (mixLeft.begin(), n, 0.0f);
+    std::fill_n (mixRight.begin(), n, 0.0f);
     VoiceRenderContext ctx;
     ctx.params = &params;
     ctx.sampleRate = sr;
-    ctx.ampAttackCoeff = envelopeCoeff (params.a_attack, sr);
-    ctx.ampDecayCoeff = envelopeCoeff (params.a_decay, sr);
-    ctx.ampReleaseCoeff = envelopeCoeff (params.a_release, sr);
-    ctx.filterAttackCoeff = envelopeCoeff (params.f_attack, sr);
-    ctx.filterDecayCoeff = envelopeCoeff (params.f_decay, sr);
-    ctx.filterReleaseCoeff = envelopeCoeff (params.f_release, sr);
-
-    const float glideSeconds = params.glide * params.glide * 1.2f;
-    ctx.glideCoeff = glideSeconds > 0.0005f ? 1.0f - std::exp (-16.0f / (glideSeconds * 0.35f * sr)) : 0.0f;
-    const float slideCoefficient = 1.0f - std::exp (-16.0f / (sr * 0.01925f));
+    // The exponentials only when a time or the rate changed: the same inputs give the same coefficients.
+    const std::array<float, BlockCoefficients::numInputs> inputs{
+        params.a_attack, params.a_decay,   params.a_release, params.f_attack,
+        params.f_decay,  params.f_release, params.glide,     sr};
+    if (!blockCoefficients.valid ||
+        std::memcmp (inputs.data(), blockCoefficients.inputs.data(), sizeof inputs) != 0)
+    {
+        auto& c = blockCoefficients;
+        c.inputs = inputs;
+        c.valid = true;
+        c.ampAttack = envelopeCoeff (params.a_attack, sr);
+        c.ampDecay = envelopeCoeff (params.a_decay, sr);
+        c.ampRelease = envelopeCoeff (params.a_release, sr);
+        c.filterAttack = envelopeCoeff (params.f_attack, sr);
+        c.filterDecay = envelopeCoeff (params.f_decay, sr);
+        c.filterRelease = envelopeCoeff (params.f_release, sr);
+        const float glideSeconds = params.glide * params.glide * 1.2f;
+        c.glide = glideSeconds > 0.0005f ? 1.0f - std::exp (-16.0f / (glideSeconds * 0.35f * sr)) : 0.0f;
+        c.slide = 1.0f - std::exp (-16.0f / (sr * 0.01925f));
+    }
+    ctx.ampAttackCoeff = blockCoefficients.ampAttack;
+    ctx.ampDecayCoeff = blockCoefficients.ampDecay;
+    ctx.ampReleaseCoeff = blockCoefficients.ampRelease;
+    ctx.filterAttackCoeff = blockCoefficients.filterAttack;
+    ctx.filterDecayCoeff = blockCoefficients.filterDecay;
+    ctx.filterReleaseCoeff = blockCoefficients.filterRelease;
+    ctx.glideCoeff = blockCoefficients.glide;
+    const float slideCoefficient = blockCoefficients.slide;
 
     if (smoothedCutoff < 0.0f)
     {
@@ -218,6 +256,18 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     }
 
     fxRack.process (mixLeft.data(), mixRight.data(), buffer, n, params, transport);
+}
+
+void SynthEngine::advanceModulationWithoutVoices (int len, const EngineParams& params, float sr) noexcept
+{
+    // The sub-block step of render without what only voices read (vibrato and LFO values, pitch ratio).
+    smoothedCutoff += (params.cutoff - smoothedCutoff) * 0.25f;
+    smoothedResonance += (params.resonance - smoothedResonance) * 0.25f;
+    vibratoPhase += (float) len * (16.0f / sr * 5.4f) * 0.0625f;
+    if (vibratoPhase >= 1.0f)
+        vibratoPhase -= 1.0f;
+    advanceLfoPhase (lfo1, params.lfo1_rate, len, sr);
+    advanceLfoPhase (lfo2, params.lfo2_rate, len, sr);
 }
 
 void SynthEngine::dispatch (const NoteEvent& event, const EngineParams& params, float slideCoefficient)

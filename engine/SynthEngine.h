@@ -49,10 +49,17 @@ public:
      * widest they do). */
     void setLaneIsa (LaneIsa isa) noexcept { voiceLanes.setIsa (isa); }
 
+    /** Off: blocks in which nothing sounds run the full path too (the same samples; for proving that). */
+    void setUseSilenceShortcut (bool use) noexcept { useSilenceShortcut = use; }
+
+    /** True when the last block found every tail at rest and skipped the output section's sample loop. */
+    bool lastBlockSkippedOutputSection() const noexcept { return skippedOutputSection; }
+
     /** Events of the last block after sorting, as they were dispatched. */
     const std::vector<NoteEvent>& lastBlockEvents() const noexcept { return events; }
 
 private:
+    void advanceModulationWithoutVoices (int len, const EngineParams& params, float sampleRate) noexcept;
     void translateMidi (const juce::MidiBuffer& midi, int numSamples);
     void dispatch (const NoteEvent& event, const EngineParams& params, float slideCoefficient);
     void noteOn (const NoteEvent& event, const EngineParams& params, float slideCoefficient);
@@ -82,7 +89,20 @@ private:
     std::vector<float> mixLeft, mixRight;
     FxRack fxRack;
     VoiceLanes voiceLanes;
+    /** The per-block coefficients with the values they were made from (bitwise: a NaN time still hits). */
+    struct BlockCoefficients
+    {
+        static constexpr size_t numInputs = 8;
+        std::array<float, numInputs> inputs{};
+        bool valid = false;
+        float ampAttack = 0.0f, ampDecay = 0.0f, ampRelease = 0.0f;
+        float filterAttack = 0.0f, filterDecay = 0.0f, filterRelease = 0.0f;
+        float glide = 0.0f, slide = 0.0f;
+    };
+    BlockCoefficients blockCoefficients;
     bool useReferenceVoices = false;
+    bool useSilenceShortcut = true;
+    bool skippedOutputSection = false;
 };
 
 /** Length of the sub-block starting at pos of an n-sample block: at most maxSubBlock, ending at the next

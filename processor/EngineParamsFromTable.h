@@ -34,5 +34,16 @@ void fillEngineParams (EngineParams& params, RawValueById&& rawValue) noexcept
 #undef MORVEL_FILL_ENGINE_FIELD
 }
 
+/** Fills every field from nextRawValue(), called once per field in declaration order (the order of
+    fillEngineParams's calls), converting as the field's kind says. No allocation, no search. */
+template <typename NextRawValue>
+void fillEngineParamsInOrder (EngineParams& params, NextRawValue&& nextRawValue) noexcept
+{
+#define MORVEL_FILL_ENGINE_FIELD_IN_ORDER(kind, name)                                                        \
+    params.name = engine_param_conversion::to##kind (nextRawValue());
+    MORVEL_ENGINE_PARAM_FIELDS (MORVEL_FILL_ENGINE_FIELD_IN_ORDER)
+#undef MORVEL_FILL_ENGINE_FIELD_IN_ORDER
+}
+
 /** The default patch: every field at its table default (what an empty user slot gives). */
 EngineParams defaultEngineParams();

@@ -18,6 +18,19 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
 {
     for (const auto& spec : paramSpecs())
         rawValues.push_back (parameters.getRawParameterValue (spec.id));
+    // The snapshot's sources in field order, searched for once here instead of in every block.
+    engineFieldSources.reserve (paramSpecs().size());
+    EngineParams unused;
+    fillEngineParams (unused,
+                      [this] (const char* id)
+                      {
+                          const auto* spec = findParamSpec (id);
+                          engineFieldSources.push_back (spec != nullptr
+                                                            ? rawValues[(size_t) (spec - paramSpecs().data())]
+                                                            : &missingField);
+                          return 0.0f;
+                      });
+    keyboardState.addListener (&keyboardEvents);
 
     const auto& all = getParameters();
     tableRowOfParameter.assign ((size_t) all.size(), -1);
@@ -42,6 +55,7 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
 
 MorvelOneAudioProcessor::~MorvelOneAudioProcessor()
 {
+    keyboardState.removeListener (&keyboardEvents);
     stopTimer();
     presetManager.setObserver (nullptr);
     for (auto* parameter : getParameters())
@@ -65,13 +79,6 @@ void MorvelOneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
 
 void MorvelOneAudioProcessor::releaseResources() {}
 
-float MorvelOneAudioProcessor::rawValue (const char* id) const noexcept
-{
-    if (const auto* spec = findParamSpec (id))
-        return rawValues[(size_t) (spec - paramSpecs().data())]->load();
-    return 0.0f;
-}
-
 void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -80,7 +87,10 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     audioThread.store (self);
     const int numSamples = buffer.getNumSamples();
 
-    keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
+    // The keyboard state takes a lock: only when the host sent MIDI (the keys it shows) or an on-screen
+    // key was played since the last block.
+    if (!midiMessages.isEmpty() || keyboardEvents.pending.exchange (false))
+        keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
 
     // Once after a restore that followed a program applied off the message thread (not in steady state),
     // every value is told again from here: the wrapper passes it to its host with this block's outputs,
@@ -90,7 +100,8 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     programValuesQueued.store (false);
 
     EngineParams params;
-    fillEngineParams (params, [this] (const char* id) { return rawValue (id); });
+    auto source = engineFieldSources.begin();
+    fillEngineParamsInOrder (params, [&source] { return (*source++)->load(); });
 
     HostTransport transport;
     if (auto* hostPlayHead = getPlayHead())

@@ -61,7 +61,17 @@ public:
     std::atomic<bool> hostSuppliesClock{false}; ///< the last block's host gave a tempo or a running position
 
 private:
-    float rawValue (const char* id) const noexcept;
+    /** Notes that the on-screen keyboard queued an event (its listener calls come with the event queued). */
+    struct KeyboardEvents : juce::MidiKeyboardState::Listener
+    {
+        void handleNoteOn (juce::MidiKeyboardState*, int, int, float) override { pending.store (true); }
+        void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override { pending.store (true); }
+        std::atomic<bool> pending{false};
+    };
+
+    std::vector<std::atomic<float>*> engineFieldSources; ///< EngineParams fields in declaration order
+    std::atomic<float> missingField{0.0f};
+    KeyboardEvents keyboardEvents;
 
     bool onAudioThread() const noexcept;
     void applyWaitingProgram();

@@ -18,6 +18,7 @@ packages="
   synthv1-lv2
   python3-mido
   ardour
+  amsynth fst-dev
 "
 
 if [ "$(id -u)" -eq 0 ]; then

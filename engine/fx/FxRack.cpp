@@ -7,6 +7,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+namespace
+{
+bool onlyPositiveZeros (const float* samples, int numSamples) noexcept
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        uint32_t b = 0;
+        std::memcpy (&b, samples + i, sizeof b);
+        bits |= b;
+    }
+    return bits == 0;
+}
+
+template <typename T>
+bool sameBits (const T& a, const T& b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
+
+juce::Reverb::Parameters reverbParameters (const EngineParams& params) noexcept
+{
+    juce::Reverb::Parameters reverbParams;
+    reverbParams.roomSize = 0.25f + 0.7f * params.fx_rev_size;
+    reverbParams.damping = params.fx_rev_damp;
+    reverbParams.wetLevel = 0.33f * params.fx_rev_mix;
+    reverbParams.dryLevel = 0.5f;
+    reverbParams.width = 1.0f;
+    reverbParams.freezeMode = 0.0f;
+    return reverbParams;
+}
+} // namespace
 
 FxRack::FxRack() = default;
 
@@ -18,6 +52,8 @@ void FxRack::prepare (double sampleRate)
     delay.prepare (sampleRate);
     reverb.setSampleRate (sampleRate);
     reverb.reset();
+    reverbKnownSilent = true;
+    lastOutputWasZero = false;
 }
 
 void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
@@ -71,6 +107,12 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
         applyReverb (output, numSamples, params);
 
     const float peak = numChannels > 0 ? applyMaster (output, numSamples, params) : 0.0f;
+    lastOutputWasZero = true;
+    for (int channel = 0; channel < std::min (numChannels, 2); ++channel)
+        lastOutputWasZero =
+            lastOutputWasZero && onlyPositiveZeros (output.getReadPointer (channel), numSamples);
+    if (numChannels > 0)
+        scopeZerosInARow = lastOutputWasZero ? std::min (scopeZerosInARow + numSamples, scopeSize) : 0;
 
     const float glowTarget = std::min (1.0f, (0.35f + 0.65f * params.tube_drive) * tubeMax);
     tubeGlow.store (0.85f * tubeGlow.load() + 0.15f * glowTarget);
@@ -80,14 +122,8 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
 void FxRack::applyReverb (juce::AudioBuffer<float>& output, int numSamples,
                           const EngineParams& params) noexcept
 {
-    juce::Reverb::Parameters reverbParams;
-    reverbParams.roomSize = 0.25f + 0.7f * params.fx_rev_size;
-    reverbParams.damping = params.fx_rev_damp;
-    reverbParams.wetLevel = 0.33f * params.fx_rev_mix;
-    reverbParams.dryLevel = 0.5f;
-    reverbParams.width = 1.0f;
-    reverbParams.freezeMode = 0.0f;
-    reverb.setParameters (reverbParams);
+    reverb.setParameters (reverbParameters (params));
+    reverbKnownSilent = false;
     reverb.processStereo (output.getWritePointer (0), output.getWritePointer (1), numSamples);
 }
 
@@ -115,4 +151,93 @@ float FxRack::applyMaster (juce::AudioBuffer<float>& output, int numSamples,
         scopeWriteIndex.store (writeIndex);
     }
     return peak;
+}
+
+bool FxRack::tailsAtRest (const EngineParams& params, float delayTarget) noexcept
+{
+    const float target = 1.4f * params.master_vol;
+    if (masterGain < 0.0f || !sameBits (masterGain + (target - masterGain) * 0.01f, masterGain))
+        return false;
+
+    // A decaying state can stop short of zero (its last step underflows to nothing): at rest means that one
+    // sample of zeros through copies of the states leaves each of them exactly as it is and gives +0.
+    const TubeStage tube (params);
+    const Overdrive overdrive (params);
+    const Fuzz fuzz (params);
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        DcBlocker tubeCopy = tubeDc[channel];
+        float x = tube.process (0.0f, tubeCopy);
+        bool unchanged = sameBits (tubeCopy, tubeDc[channel]);
+        if (params.fx_od_on)
+        {
+            float toneCopy = odState[channel];
+            x = overdrive.process (x, toneCopy);
+            unchanged = unchanged && sameBits (toneCopy, odState[channel]);
+        }
+        if (params.fx_fuzz_on)
+            x = fuzz.process (x);
+        if (params.fx_od_on || params.fx_fuzz_on)
+        {
+            DcBlocker driveCopy = driveDc[channel];
+            x = driveCopy.process (x);
+            unchanged = unchanged && sameBits (driveCopy, driveDc[channel]);
+        }
+        if (!unchanged || !sameBits (x, 0.0f))
+            return false;
+    }
+
+    if (!delay.isSilent (delayTarget, params.fx_dly_fb, params.fx_dly_on))
+        return false;
+    if (params.fx_rev_on && !reverbKnownSilent)
+    {
+        // The scan reads every reverb line: only once the output has come down to zeros.
+        if (!lastOutputWasZero)
+            return false;
+        reverbKnownSilent = reverb.isSilent();
+        lastOutputWasZero = reverbKnownSilent;
+        if (!reverbKnownSilent)
+            return false;
+    }
+    return true;
+}
+
+bool FxRack::processSilence (juce::AudioBuffer<float>& output, int numSamples, const EngineParams& params,
+                             const HostTransport& transport) noexcept
+{
+    const int numChannels = output.getNumChannels();
+    const float delayTarget = delayTargetSeconds (params, transport);
+    if (numChannels > 2 || !tailsAtRest (params, delayTarget))
+        return false;
+
+    if (params.fx_rev_on && numChannels >= 2)
+    {
+        reverb.setParameters (reverbParameters (params));
+        // New settings start the gains moving: then the full path runs (setting them again is a no-op).
+        if (reverb.isSmoothing())
+            return false;
+    }
+
+    // The states at rest stay as they are; only positions and the delay's wobble move on.
+    delay.skipSilence (numSamples, params.fx_dly_on);
+    if (params.fx_rev_on && numChannels >= 2)
+        reverb.skipSilence (numSamples);
+    for (int channel = 0; channel < numChannels; ++channel)
+        std::fill_n (output.getWritePointer (channel), numSamples, 0.0f);
+
+    if (numChannels > 0)
+    {
+        int writeIndex = scopeWriteIndex.load (std::memory_order_relaxed);
+        for (int i = 0; i < std::min (numSamples, scopeSize - std::min (scopeZerosInARow, scopeSize)); ++i)
+            scopeRing[(size_t) ((writeIndex + i) % scopeSize)].store (0.0f, std::memory_order_relaxed);
+        scopeZerosInARow = (int) std::min<int64_t> ((int64_t) scopeZerosInARow + numSamples, scopeSize);
+        writeIndex = (int) (((int64_t) writeIndex + numSamples) % scopeSize);
+        scopeWriteIndex.store (writeIndex);
+    }
+
+    const float tubeMax = 0.0f, peak = 0.0f;
+    const float glowTarget = std::min (1.0f, (0.35f + 0.65f * params.tube_drive) * tubeMax);
+    tubeGlow.store (0.85f * tubeGlow.load() + 0.15f * glowTarget);
+    outputPeak.store (std::max (0.92f * outputPeak.load(), peak));
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "../HostTransport.h"
 #include "DcBlocker.h"
 #include "PingPongDelay.h"
+#include "RoomReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -23,6 +24,12 @@ public:
     /** Turns the voice sums into the final output: channel 0 left, channel 1 right when present. */
     void process (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
                   int numSamples, const EngineParams& params, const HostTransport& transport) noexcept;
+    /** When every tail (filters, drive states, delay lines, reverb, master smoothing) is exactly at rest,
+        does what process does to silent mix buffers, at a small fixed cost, and returns true: the output
+        gets exact zeros, the positions and the display values move on. Otherwise does nothing and
+        returns false (then process must run). */
+    bool processSilence (juce::AudioBuffer<float>& output, int numSamples, const EngineParams& params,
+                         const HostTransport& transport) noexcept;
 
     // Display values, written by the audio thread and read by the editor's timers.
     std::atomic<float> tubeGlow{0.4f};
@@ -38,6 +45,11 @@ private:
     float masterGain = -1.0f; ///< negative until the first block after prepare
     std::array<float, 2> odState{};
     std::array<DcBlocker, 2> driveDc{};
+    bool tailsAtRest (const EngineParams& params, float delayTarget) noexcept;
+
     PingPongDelay delay;
-    juce::Reverb reverb;
+    RoomReverb reverb;
+    bool reverbKnownSilent = true;  ///< proven by a scan since the reverb last ran
+    bool lastOutputWasZero = false; ///< the last full block wrote only +0 (worth trying the scan)
+    int scopeZerosInARow = scopeSize;
 };

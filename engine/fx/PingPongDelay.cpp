@@ -3,7 +3,9 @@
 #include "../MathConstants.h"
 #include "../SoftClip.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -11,6 +13,16 @@ constexpr float longestSeconds = 2.4f;
 constexpr float shortestSeconds = 0.01f;
 // Below this (not prepared, or an absurd rate) the delay stays silent rather than read outside its lines.
 constexpr int minimumLineLength = 4;
+
+bool sameBits (float a, float b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+bool isPositiveZero (float x) noexcept
+{
+    return sameBits (x, 0.0f);
+}
 } // namespace
 
 float delayTargetSeconds (const EngineParams& params, const HostTransport& transport) noexcept
@@ -54,7 +66,7 @@ DelayReadPosition delayReadPosition (int w, float d, int n) noexcept
     // A read position a hair below zero rounds to exactly n once n is added: that is slot 0.
     if (read.i0 >= n)
         read.i0 -= n;
-    read.i1 = (read.i0 + 1) % n;
+    read.i1 = read.i0 + 1 == n ? 0 : read.i0 + 1;
     return read;
 }
 
@@ -65,6 +77,7 @@ void PingPongDelay::prepare (double newSampleRate)
     delayLineLeft.assign (length, 0.0f);
     delayLineRight.assign (length, 0.0f);
     delayWriteIndex = 0;
+    zeroWritesInARow = (int64_t) length;
 }
 
 void PingPongDelay::process (float& left, float& right, float targetSeconds, float feedback,
@@ -93,9 +106,13 @@ void PingPongDelay::process (float& left, float& right, float targetSeconds, flo
     delayFbLowRight += (tapR - delayFbLowRight) * 0.42f;
     delayFbLowLeft += (tapL - delayFbLowLeft) * 0.42f;
 
-    delayLineLeft[ws] = softClip3 (left + feedback * delayFbLowRight);
-    delayLineRight[ws] = softClip3 (right + feedback * delayFbLowLeft);
-    delayWriteIndex = (w + 1) % n;
+    const float writtenLeft = softClip3 (left + feedback * delayFbLowRight);
+    const float writtenRight = softClip3 (right + feedback * delayFbLowLeft);
+    delayLineLeft[ws] = writtenLeft;
+    delayLineRight[ws] = writtenRight;
+    delayWriteIndex = w + 1 == n ? 0 : w + 1;
+    zeroWritesInARow =
+        isPositiveZero (writtenLeft) && isPositiveZero (writtenRight) ? zeroWritesInARow + 1 : 0;
 
     left = left + mix * tapL;
     right = right + mix * tapR;
@@ -108,5 +125,48 @@ void PingPongDelay::advanceSilently() noexcept
     const auto w = (size_t) delayWriteIndex;
     delayLineLeft[w] = 0.0f;
     delayLineRight[w] = 0.0f;
-    delayWriteIndex = (delayWriteIndex + 1) % lineLength();
+    delayWriteIndex = delayWriteIndex + 1 == lineLength() ? 0 : delayWriteIndex + 1;
+    ++zeroWritesInARow;
+}
+
+bool PingPongDelay::isSilent (float targetSeconds, float feedback, bool on) const noexcept
+{
+    if (!on || lineLength() < minimumLineLength)
+        return true;
+    // Lines of +0 give taps of +0; then the feedback filters must stay where they are (a last step can
+    // underflow to nothing short of zero), write +0 back, and the smoothed time must no longer move.
+    const auto heldBy = [] (float state) { return sameBits (state + (0.0f - state) * 0.42f, state); };
+    return zeroWritesInARow >= (int64_t) lineLength() && heldBy (delayFbLowLeft) &&
+           heldBy (delayFbLowRight) && isPositiveZero (softClip3 (0.0f + feedback * delayFbLowRight)) &&
+           isPositiveZero (softClip3 (0.0f + feedback * delayFbLowLeft)) &&
+           sameBits (delayTimeSmoothed + (targetSeconds - delayTimeSmoothed) * 0.0006f, delayTimeSmoothed);
+}
+
+void PingPongDelay::skipSilence (int numSamples, bool on) noexcept
+{
+    const int n = lineLength();
+    if (n < minimumLineLength)
+        return;
+    if (on)
+    {
+        // The wobble's phase is the one state that zeros still move, sample by sample as process does.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            delayModPhase += 0.45f / sampleRate;
+            if (delayModPhase >= 1.0f)
+                delayModPhase -= 1.0f;
+        }
+    }
+    // Off, the passed slots are cleared as advanceSilently does; on, they hold +0 already.
+    if (!on)
+        for (int cleared = 0, w = delayWriteIndex; cleared < std::min (numSamples, n);)
+        {
+            const int run = std::min (std::min (numSamples, n) - cleared, n - w);
+            std::fill_n (delayLineLeft.begin() + w, run, 0.0f);
+            std::fill_n (delayLineRight.begin() + w, run, 0.0f);
+            cleared += run;
+            w = (w + run) % n;
+        }
+    delayWriteIndex = (int32_t) (((int64_t) delayWriteIndex + numSamples) % n);
+    zeroWritesInARow += numSamples;
 }

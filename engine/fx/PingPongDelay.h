@@ -33,6 +33,14 @@ public:
      */
     void advanceSilently() noexcept;
 
+    /** True when zeros in give zeros out and skipSilence does what process would: off, always; on, when
+        both lines hold only exact (positive) zeros, the feedback filters stay where they are and feed back
+        +0, and the smoothed time no longer moves towards targetSeconds. */
+    bool isSilent (float targetSeconds, float feedback, bool on) const noexcept;
+    /** What numSamples of zeros do to a silent delay, on or off: the position moves (and, when on, the
+        wobble's phase), the slots passed are cleared. */
+    void skipSilence (int numSamples, bool on) noexcept;
+
     int lineLength() const noexcept { return (int) delayLineLeft.size(); }
     float smoothedSeconds() const noexcept { return delayTimeSmoothed; }
 
@@ -44,4 +52,5 @@ private:
     float delayModPhase = 0.0f;
     float delayFbLowLeft = 0.0f;
     float delayFbLowRight = 0.0f;
+    int64_t zeroWritesInARow = 0; ///< slots written with +0 since the last other value
 };

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-float advanceLfo (LfoState& lfo, int shape, float rateHz, int len, float sampleRate) noexcept
+void advanceLfoPhase (LfoState& lfo, float rateHz, int len, float sampleRate) noexcept
 {
     lfo.phase += (16.0f / sampleRate) * rateHz * (float) len * 0.0625f;
     if (lfo.phase >= 1.0f)
@@ -14,6 +14,11 @@ float advanceLfo (LfoState& lfo, int shape, float rateHz, int len, float sampleR
         lfo.phase -= 1.0f;
         lfo.heldValue = nextEngineRandom (lfo.seed);
     }
+}
+
+float advanceLfo (LfoState& lfo, int shape, float rateHz, int len, float sampleRate) noexcept
+{
+    advanceLfoPhase (lfo, rateHz, len, sampleRate);
 
     const float phi = lfo.phase;
     switch (shape)

@@ -22,5 +22,9 @@ struct ModulationValues
 /** Advances the LFO by len samples and returns its value in -1..1 for the new phase. */
 float advanceLfo (LfoState& lfo, int shape, float rateHz, int len, float sampleRate) noexcept;
 
+/** The phase step of advanceLfo (with its sample-and-hold draw), for blocks in which no voice reads the
+    value. */
+void advanceLfoPhase (LfoState& lfo, float rateHz, int len, float sampleRate) noexcept;
+
 /** Adds an LFO value's contribution to its destination (nothing below depth 0.001). */
 void addLfoContribution (ModulationValues& mod, float value, int destination, float depth) noexcept;

@@ -1,0 +1,59 @@
+#include "HostedSynths.h"
+
+namespace
+{
+HostedSynth load (juce::AudioPluginFormat& format, const juce::String& fileOrId, double sampleRate,
+                  int blockSize)
+{
+    HostedSynth synth;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, fileOrId);
+    if (types.isEmpty())
+    {
+        synth.why = "no " + format.getName() + " plug-in found at " + fileOrId;
+        return synth;
+    }
+    synth.instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, synth.why);
+    if (synth.instance == nullptr)
+        return synth;
+    synth.instance->enableAllBuses();
+    synth.instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    synth.instance->prepareToPlay (sampleRate, blockSize);
+    return synth;
+}
+} // namespace
+
+HostedSynth HostedSynth::lv2 (const juce::String& uri, double sampleRate, int blockSize)
+{
+    juce::LV2PluginFormat format;
+    return load (format, uri, sampleRate, blockSize);
+}
+
+HostedSynth HostedSynth::vst2 (const juce::String& file, double sampleRate, int blockSize)
+{
+    juce::VSTPluginFormat format;
+    return load (format, file, sampleRate, blockSize);
+}
+
+HostedSynth HostedSynth::vst3 (const juce::String& bundle, double sampleRate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    return load (format, bundle, sampleRate, blockSize);
+}
+
+bool HostedSynth::setParameter (const juce::String& name, float normalisedValue)
+{
+    for (auto* parameter : instance->getParameters())
+        if (parameter->getName (64) == name)
+        {
+            parameter->setValueNotifyingHost (normalisedValue);
+            return true;
+        }
+    return false;
+}
+
+int HostedSynth::bufferChannels() const
+{
+    return std::max (2,
+                     std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()));
+}

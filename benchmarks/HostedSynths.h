@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+/** A synthesizer loaded through one of the framework's hosting formats, prepared for one block size, or
+    the reason it could not be loaded. */
+struct HostedSynth
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::String why;
+
+    static HostedSynth lv2 (const juce::String& uri, double sampleRate, int blockSize);
+    static HostedSynth vst2 (const juce::String& file, double sampleRate, int blockSize);
+    static HostedSynth vst3 (const juce::String& bundle, double sampleRate, int blockSize);
+
+    /** Sets the parameter shown under this name to a normalised value; false when there is none. */
+    bool setParameter (const juce::String& name, float normalisedValue);
+    /** Channels of a buffer that serves all of the instance's inputs and outputs. */
+    int bufferChannels() const;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <vector>
+
+/** The framework's stereo reverb (eight parallel combs into four series all-passes per channel), the same
+    operations in the same order, so the same samples; written out here so that the engine can tell when
+    its tail has died to exact zeros and then skip it. */
+class RoomReverb
+{
+public:
+    RoomReverb();
+
+    /** Sizes the filters for the rate and clears them. Allocates. */
+    void setSampleRate (double sampleRate);
+    void setParameters (const juce::Reverb::Parameters& newParameters) noexcept;
+    void reset() noexcept;
+    void processStereo (float* left, float* right, int numSamples) noexcept;
+
+    /** True when every filter holds exact (positive) zeros and no gain is still moving: silence in then
+        gives silence out, and processStereo may be replaced by skipSilence. Reads every buffer. */
+    bool isSilent() const noexcept;
+    /** True while a gain or the damping still moves towards new settings. */
+    bool isSmoothing() const noexcept;
+    /** What processStereo does to silent filters fed numSamples of zeros: only the positions move. */
+    void skipSilence (int numSamples) noexcept;
+
+private:
+    struct Line
+    {
+        std::vector<float> buffer;
+        int index = 0;
+
+        void setSize (int size);
+        float& current() noexcept { return buffer[(size_t) index]; }
+        // A compare instead of a division: the same positions, and no divide per filter and sample.
+        void advance() noexcept
+        {
+            if (++index == (int) buffer.size())
+                index = 0;
+        }
+        bool holdsOnlyZeros() const noexcept;
+    };
+
+    struct Comb : Line
+    {
+        float last = 0.0f;
+        float process (float input, float damp, float feedbackLevel) noexcept;
+    };
+
+    struct AllPass : Line
+    {
+        float process (float input) noexcept;
+    };
+
+    void updateDamping() noexcept;
+
+    static constexpr int numCombs = 8, numAllPasses = 4, numChannels = 2;
+
+    juce::Reverb::Parameters parameters;
+    float gain = 0.015f;
+    std::array<std::array<Comb, numCombs>, numChannels> comb;
+    std::array<std::array<AllPass, numAllPasses>, numChannels> allPass;
+    juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
+};

@@ -1,0 +1,240 @@
+// The output section's shortcuts must give exactly what the full per-sample path gives: the reverb written
+// out against the framework's own, and silent blocks skipped at rest against the same blocks computed.
+
+#include "engine/SynthEngine.h"
+#include "engine/fx/RoomReverb.h"
+#include "processor/EngineParamsFromTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+uint32_t bitsOf (float x)
+{
+    uint32_t bits = 0;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
+
+struct ReverbCase
+{
+    const char* name;
+    double sampleRate;
+    int blockSize;
+    float roomSize, damping, wetLevel, width, freezeMode;
+};
+
+const ReverbCase reverbCases[] = {
+    {"engine settings, 48 kHz", 48000.0, 256, 0.635f, 0.5f, 0.066f, 1.0f, 0.0f},
+    {"largest room, no damping, 44.1 kHz, odd blocks", 44100.0, 77, 0.95f, 0.0f, 0.33f, 1.0f, 0.0f},
+    {"smallest room, full damping, narrow, 96 kHz", 96000.0, 5, 0.25f, 1.0f, 0.2f, 0.3f, 0.0f},
+    {"frozen, 22.05 kHz", 22050.0, 32, 0.5f, 0.5f, 0.33f, 1.0f, 1.0f},
+};
+
+TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
+{
+    for (const auto& c : reverbCases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Reverb framework;
+        RoomReverb ours;
+        framework.setSampleRate (c.sampleRate);
+        ours.setSampleRate (c.sampleRate);
+        juce::Random random (42);
+        std::vector<float> frameworkLeft ((size_t) c.blockSize), frameworkRight ((size_t) c.blockSize);
+        std::vector<float> oursLeft ((size_t) c.blockSize), oursRight ((size_t) c.blockSize);
+        const int blocks = (int) (3.0 * c.sampleRate) / c.blockSize;
+        for (int b = 0; b < blocks; ++b)
+        {
+            // Settings that move (the gains glide), bursts of noise and silences between them.
+            juce::Reverb::Parameters p;
+            p.roomSize = c.roomSize;
+            p.damping = c.damping;
+            p.wetLevel = (b / 40) % 2 == 0 ? c.wetLevel : 0.5f * c.wetLevel;
+            p.dryLevel = 0.5f;
+            p.width = c.width;
+            p.freezeMode = c.freezeMode;
+            framework.setParameters (p);
+            ours.setParameters (p);
+            const bool loud = (b * c.blockSize / (int) (0.25 * c.sampleRate)) % 3 == 0;
+            for (size_t i = 0; i < (size_t) c.blockSize; ++i)
+            {
+                frameworkLeft[i] = oursLeft[i] = loud ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
+                frameworkRight[i] = oursRight[i] = loud ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
+            }
+            framework.processStereo (frameworkLeft.data(), frameworkRight.data(), c.blockSize);
+            ours.processStereo (oursLeft.data(), oursRight.data(), c.blockSize);
+            for (size_t i = 0; i < (size_t) c.blockSize; ++i)
+            {
+                ASSERT_EQ (bitsOf (frameworkLeft[i]), bitsOf (oursLeft[i]))
+                    << "block " << b << " sample " << i;
+                ASSERT_EQ (bitsOf (frameworkRight[i]), bitsOf (oursRight[i]))
+                    << "block " << b << " sample " << i;
+            }
+        }
+    }
+}
+
+struct SilenceCase
+{
+    const char* name;
+    std::function<void (EngineParams&)> patch;
+    int channels;
+    int blockSize;
+    double seconds;
+    bool restsAfterPlaying; ///< false with the reverb on: its tail settles into a faint cycle, never zeros
+};
+
+EngineParams patched (const std::function<void (EngineParams&)>& patch)
+{
+    EngineParams p = defaultEngineParams();
+    patch (p);
+    return p;
+}
+
+// A delay with feedback rings for tens of seconds at its usual times before its echoes flush to exact
+// zeros, so the cases that must reach rest within a short run give it none or the shortest time. The
+// reverb, once it has sounded, keeps a faint cycle (about -130 dB) for good: with it on, only the rest
+// before the first note is skipped, and the rest must still match sample for sample.
+const SilenceCase silenceCases[] = {
+    {"default patch", [] (EngineParams&) {}, 2, 256, 6.0, true},
+    {"all four effects",
+     [] (EngineParams& p)
+     {
+         p.fx_od_on = p.fx_fuzz_on = p.fx_dly_on = p.fx_rev_on = true;
+         p.fx_dly_fb = 0.0f;
+     },
+     2, 64, 8.0, false},
+    {"a large room, full tube, tempo-synced delay without feedback, odd blocks",
+     [] (EngineParams& p)
+     {
+         p.fx_dly_on = p.fx_rev_on = true;
+         p.fx_dly_fb = 0.0f;
+         p.fx_dly_sync = 3;
+         p.fx_rev_size = 0.8f;
+         p.tube_warmth = 1.0f;
+         p.tube_drive = 1.0f;
+     },
+     2, 77, 8.0, false},
+    {"the shortest delay with feedback, ringing down",
+     [] (EngineParams& p)
+     {
+         p.fx_dly_on = true;
+         p.fx_dly_time = 0.02f;
+         p.fx_dly_fb = 0.6f;
+     },
+     2, 128, 16.0, true},
+    {"one output channel, delay without feedback and reverb",
+     [] (EngineParams& p)
+     {
+         p.fx_dly_on = p.fx_rev_on = true;
+         p.fx_dly_fb = 0.0f;
+     },
+     1, 32, 6.0, false},
+    {"overdrive into a delay without feedback, one output channel",
+     [] (EngineParams& p)
+     {
+         p.fx_od_on = p.fx_dly_on = true;
+         p.fx_dly_fb = 0.0f;
+         p.fx_od_drive = 1.0f;
+     },
+     1, 100, 14.0, true},
+    {"fuzz alone, LFOs on sample and hold",
+     [] (EngineParams& p)
+     {
+         p.fx_fuzz_on = true;
+         p.lfo1_shape = 4;
+         p.lfo1_depth = 0.8f;
+         p.lfo1_rate = 7.0f;
+         p.lfo2_depth = 0.5f;
+     },
+     2, 5, 5.0, true},
+};
+
+/** Two engines, one with the silence shortcut and one without, play the same job: notes, their tails
+    dying, settings changed during the silence (which must wake the full path where they move a tail),
+    and notes again after a long rest. Every sample and every display value must match. */
+TEST (OutputSectionMatchesReference, SilentBlocksAtRestGiveTheFullPathsSamples)
+{
+    juce::ScopedNoDenormals noDenormals;
+    for (const auto& c : silenceCases)
+    {
+        SCOPED_TRACE (c.name);
+        constexpr double sampleRate = 48000.0;
+        SynthEngine shortcut, full;
+        full.setUseSilenceShortcut (false);
+        shortcut.prepare (sampleRate, c.blockSize);
+        full.prepare (sampleRate, c.blockSize);
+        EngineParams params = patched (c.patch);
+        AcidPattern pattern;
+        HostTransport transport;
+        juce::AudioBuffer<float> shortcutOut (c.channels, c.blockSize), fullOut (c.channels, c.blockSize);
+
+        const auto blockOf = [&] (double seconds) { return (int64_t) (seconds * sampleRate) / c.blockSize; };
+        const int64_t blocks = blockOf (c.seconds);
+        const int64_t firstStrike = blockOf (1.0);
+        const int64_t secondStrike = blockOf (c.seconds * 0.6);
+        int64_t skippedBeforeFirstStrike = 0, skippedAfterPlaying = 0;
+        for (int64_t b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == firstStrike || b == secondStrike)
+                for (int note : {45, 57, 64, 69})
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), 3 % c.blockSize);
+            if (b == firstStrike + blockOf (0.2) || b == secondStrike + blockOf (0.2))
+                for (int note : {45, 57, 64, 69})
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            // During the first silence: the master level glides, the reverb mix glides, the delay time
+            // moves, the delay goes off with its line still ringing and on again.
+            if (b == blockOf (c.seconds * 0.3))
+                params.master_vol = 0.4f;
+            if (b == blockOf (c.seconds * 0.35))
+                params.fx_rev_mix = 0.6f;
+            if (b == blockOf (c.seconds * 0.4))
+                params.fx_dly_time = 0.7f;
+            if (b == firstStrike + blockOf (0.25))
+                params.fx_dly_on = false;
+            if (b == firstStrike + blockOf (0.5))
+                params.fx_dly_on = patched (c.patch).fx_dly_on;
+
+            shortcutOut.clear();
+            fullOut.clear();
+            shortcut.render (shortcutOut, midi, params, transport, pattern);
+            full.render (fullOut, midi, params, transport, pattern);
+            ASSERT_FALSE (full.lastBlockSkippedOutputSection());
+            if (shortcut.lastBlockSkippedOutputSection())
+                ++(b < firstStrike ? skippedBeforeFirstStrike : skippedAfterPlaying);
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < c.blockSize; ++i)
+                {
+                    const uint32_t expected = bitsOf (fullOut.getSample (ch, i));
+                    ASSERT_EQ (expected, bitsOf (shortcutOut.getSample (ch, i)))
+                        << "block " << b << " channel " << ch << " sample " << i;
+                    if (shortcut.lastBlockSkippedOutputSection())
+                    {
+                        ASSERT_EQ (expected, 0u) << "a skipped block must hold +0 only";
+                    }
+                }
+        }
+        // The shortcut must have been taken where the tails rest, or this proves nothing.
+        EXPECT_GT (skippedBeforeFirstStrike, 0);
+        if (c.restsAfterPlaying)
+        {
+            EXPECT_GT (skippedAfterPlaying, 0);
+        }
+
+        const auto& a = shortcut.getFxRack();
+        const auto& b = full.getFxRack();
+        EXPECT_EQ (a.scopeWriteIndex.load(), b.scopeWriteIndex.load());
+        for (size_t i = 0; i < (size_t) FxRack::scopeSize; ++i)
+            ASSERT_EQ (a.scopeRing[i].load(), b.scopeRing[i].load()) << "scope slot " << i;
+        EXPECT_EQ (bitsOf (a.tubeGlow.load()), bitsOf (b.tubeGlow.load()));
+        EXPECT_EQ (bitsOf (a.outputPeak.load()), bitsOf (b.outputPeak.load()));
+    }
+}
+} // namespace
