@@ -15,6 +15,11 @@ float noteFrequency (int note) noexcept
     return 440.0f * std::pow (2.0f, (float) (note - 69) / 12.0f);
 }
 
+float SynthEngine::keyFrequency (int note) const noexcept
+{
+    return tuning.active ? tuning.hz[(size_t) std::clamp (note, 0, 127)] : noteFrequency (note);
+}
+
 int subBlockLength (int pos, int n, int nextEventOffset) noexcept
 {
     int len = std::min (SynthEngine::maxSubBlock, n - pos);
@@ -126,6 +131,7 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     events.clear();
     arpEvents.clear();
 
+    sharedTuning.refresh (tuning);
     if (n > 0)
         translateMidi (midi, n);
 
@@ -224,6 +230,8 @@ void SynthEngine::dispatch (const NoteEvent& event, const EngineParams& params, 
     switch (event.kind)
     {
     case NoteEventKind::NoteOn:
+        if (tuning.active && keyFrequency (event.number) <= 0.0f)
+            break; // a key the keyboard mapping leaves silent
         noteOn (event, params, slideCoefficient);
         break;
     case NoteEventKind::NoteOff:
@@ -303,7 +311,7 @@ void SynthEngine::noteOn (const NoteEvent& event, const EngineParams& params, fl
         if (target.active && target.keyDown)
         {
             target.note = event.number;
-            target.targetFrequency = noteFrequency (event.number);
+            target.targetFrequency = keyFrequency (event.number);
             target.slideCoeff = slideCoefficient;
             target.accent = event.accent;
             target.velocity = event.value;
@@ -355,7 +363,7 @@ void SynthEngine::noteOn (const NoteEvent& event, const EngineParams& params, fl
     voice.note = event.number;
     voice.velocity = event.value;
     voice.accent = event.accent;
-    voice.targetFrequency = noteFrequency (event.number);
+    voice.targetFrequency = keyFrequency (event.number);
     voice.generated = event.generated;
     voice.keyDown = true;
     voice.sustained = false;
@@ -397,7 +405,7 @@ void SynthEngine::noteOff (const NoteEvent& event, const EngineParams& params)
             if (!monoNoteStack.empty())
             {
                 voice.note = monoNoteStack.back();
-                voice.targetFrequency = noteFrequency (voice.note);
+                voice.targetFrequency = keyFrequency (voice.note);
             }
             else if (sustainPedal)
             {

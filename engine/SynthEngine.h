@@ -6,6 +6,7 @@
 #include "fx/FxRack.h"
 #include "sequencer/AcidPattern.h"
 #include "sequencer/Arpeggiator.h"
+#include "tuning/SharedNoteTuning.h"
 #include "voice/Lfo.h"
 #include "voice/Voice.h"
 #include "voice/VoiceLanes.h"
@@ -48,6 +49,9 @@ public:
     /** Narrows the lanes' instruction set (Avx2 falls back to Sse2 where the processor lacks it). */
     void setLaneIsa (LaneIsa isa) noexcept { voiceLanes.setIsa (isa); }
 
+    /** Where the message thread hands a tuning to the audio thread; unused, the engine plays 12-TET. */
+    SharedNoteTuning& getSharedTuning() noexcept { return sharedTuning; }
+
     /** Events of the last block after sorting, as they were dispatched. */
     const std::vector<NoteEvent>& lastBlockEvents() const noexcept { return events; }
 
@@ -60,6 +64,7 @@ private:
     void allNotesOff() noexcept;
     int chooseVoiceToSteal() const noexcept;
     void removeFromMonoStack (int note) noexcept;
+    float keyFrequency (int note) const noexcept;
 
     double sampleRate = 44100.0;
     std::array<Voice, numVoices> voices{};
@@ -82,6 +87,8 @@ private:
     FxRack fxRack;
     VoiceLanes voiceLanes;
     bool useReferenceVoices = false;
+    SharedNoteTuning sharedTuning;
+    NoteTuningCopy tuning;
 };
 
 /** Length of the sub-block starting at pos of an n-sample block: at most maxSubBlock, ending at the next
