@@ -115,9 +115,11 @@ void SynthEngine::translateMidi (const juce::MidiBuffer& midi, int numSamples)
 }
 
 void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
-                          const EngineParams& params, const HostTransport& transport,
+                          const EngineParams& blockParams, const HostTransport& transport,
                           const AcidPattern& pattern)
 {
+    // A learned controller changes a parameter from its own sample on, for the rest of the block.
+    EngineParams params = blockParams;
     const int n = buffer.getNumSamples();
     if ((int) mixLeft.size() < n)
     {
@@ -225,7 +227,7 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     fxRack.process (mixLeft.data(), mixRight.data(), buffer, n, params, transport);
 }
 
-void SynthEngine::dispatch (const NoteEvent& event, const EngineParams& params, float slideCoefficient)
+void SynthEngine::dispatch (const NoteEvent& event, EngineParams& params, float slideCoefficient)
 {
     switch (event.kind)
     {
@@ -244,6 +246,10 @@ void SynthEngine::dispatch (const NoteEvent& event, const EngineParams& params, 
         midiPitchBend = event.value;
         break;
     case NoteEventKind::Controller:
+        if (learnedControllers != nullptr &&
+            learnedControllers->applyController (event.number, (int) std::lround (event.value * 127.0f),
+                                                 params))
+            break;
         if (event.number == 1)
         {
             midiModWheel = event.value;

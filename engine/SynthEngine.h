@@ -3,6 +3,7 @@
 #include "EngineParams.h"
 #include "HostTransport.h"
 #include "NoteEvent.h"
+#include "control/LearnedControllers.h"
 #include "fx/FxRack.h"
 #include "sequencer/AcidPattern.h"
 #include "sequencer/Arpeggiator.h"
@@ -30,8 +31,8 @@ public:
     void prepare (double sampleRate, int maximumBlockSize);
 
     /** Renders one block into the cleared buffer (channel 0 left, channel 1 right when present). */
-    void render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const EngineParams& params,
-                 const HostTransport& transport, const AcidPattern& pattern);
+    void render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                 const EngineParams& blockParams, const HostTransport& transport, const AcidPattern& pattern);
 
     // Written by the processor just before render (copied from its atomics).
     float uiPitchWheel = 0.0f;
@@ -49,6 +50,9 @@ public:
     /** Narrows the lanes' instruction set (Avx2 falls back to Sse2 where the processor lacks it). */
     void setLaneIsa (LaneIsa isa) noexcept { voiceLanes.setIsa (isa); }
 
+    /** Learned controllers are offered each controller event first; nullptr (the default): none. */
+    void setLearnedControllers (LearnedControllers* learned) noexcept { learnedControllers = learned; }
+
     /** Where the message thread hands a tuning to the audio thread; unused, the engine plays 12-TET. */
     SharedNoteTuning& getSharedTuning() noexcept { return sharedTuning; }
 
@@ -57,7 +61,7 @@ public:
 
 private:
     void translateMidi (const juce::MidiBuffer& midi, int numSamples);
-    void dispatch (const NoteEvent& event, const EngineParams& params, float slideCoefficient);
+    void dispatch (const NoteEvent& event, EngineParams& params, float slideCoefficient);
     void noteOn (const NoteEvent& event, const EngineParams& params, float slideCoefficient);
     void noteOff (const NoteEvent& event, const EngineParams& params);
     void releaseVoice (Voice& voice) noexcept;
@@ -87,6 +91,7 @@ private:
     FxRack fxRack;
     VoiceLanes voiceLanes;
     bool useReferenceVoices = false;
+    LearnedControllers* learnedControllers = nullptr;
     SharedNoteTuning sharedTuning;
     NoteTuningCopy tuning;
 };

@@ -1,7 +1,7 @@
 #include "UserBankFile.h"
 
+#include "SafeXmlFile.h"
 #include "TextNumbers.h"
-#include "UntrustedXml.h"
 
 namespace
 {
@@ -78,42 +78,11 @@ bool applyUserBankXml (const juce::XmlElement& root, std::vector<Preset>& userPr
 
 bool readUserBankFile (const juce::File& file, std::vector<Preset>& userPresets)
 {
-    if (file == juce::File() || !file.existsAsFile())
-        return false;
-    // The framework reads text without a UTF-16 mark as UTF-8 unchecked, and a malformed sequence sends
-    // its XML reader past the end of the text: such a file is malformed and loads nothing.
-    juce::MemoryBlock bytes;
-    if (!file.loadFileAsData (bytes))
-        return false;
-    const auto* text = static_cast<const char*> (bytes.getData());
-    const auto size = (int) bytes.getSize();
-    const bool utf16 = size >= 2 && (((juce::uint8) text[0] == 0xff && (juce::uint8) text[1] == 0xfe) ||
-                                     ((juce::uint8) text[0] == 0xfe && (juce::uint8) text[1] == 0xff));
-    if (!utf16 && !juce::CharPointer_UTF8::isValidString (text, size))
-        return false;
-    const auto root = parseUntrustedXml (juce::String::createStringFromData (text, size));
+    const auto root = readXmlFileFromOutside (file);
     return root != nullptr && applyUserBankXml (*root, userPresets);
 }
 
 bool writeUserBankFile (const juce::File& file, const std::vector<Preset>& userPresets)
 {
-    juce::MemoryOutputStream document;
-    createUserBankXml (userPresets)->writeTo (document, {});
-    const auto expected = document.getMemoryBlock();
-
-    // The stream reports a short write (full disk, size limit) as success, so the temporary file is
-    // read back before it may replace the previous bank.
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (!out.openedOk() || !out.write (expected.getData(), expected.getSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    juce::MemoryBlock written;
-    if (!temporary.getFile().loadFileAsData (written) || written != expected)
-        return false;
-    return temporary.overwriteTargetFileWithTemporary();
+    return writeXmlFileReplacing (file, *createUserBankXml (userPresets));
 }
