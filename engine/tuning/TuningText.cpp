@@ -2,9 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cerrno>
+#include <cstdint>
+
 #include <cmath>
-#include <cstdlib>
 
 namespace tuning_text
 {
@@ -85,24 +85,41 @@ bool parseWholeNumber (const std::string& word, long long minValue, long long ma
 
 bool parseDecimal (const std::string& word, double& value)
 {
-    if (word.empty() || word.size() > 64)
-        return false;
-    bool digits = false;
-    for (const char c : word)
+    // Read here rather than by strtod, which follows the host's locale, or the framework's reader,
+    // whose exponent overflows on long digit runs: a sign, digits, at most one point, no exponent.
+    size_t i = (!word.empty() && (word[0] == '-' || word[0] == '+')) ? 1 : 0;
+    uint64_t mantissa = 0;
+    int significant = 0, fractionDigits = 0, integerDigitsDropped = 0;
+    bool point = false, digits = false;
+    for (; i < word.size(); ++i)
     {
-        if (c >= '0' && c <= '9')
-            digits = true;
-        else if (c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E')
+        const char c = word[i];
+        if (c == '.' && !point)
+        {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
             return false;
+        digits = true;
+        if (significant >= 18)
+        {
+            if (!point)
+                ++integerDigitsDropped; // beyond any pitch the readers accept; kept only as a magnitude
+            continue;
+        }
+        if (mantissa != 0 || c != '0')
+            ++significant;
+        mantissa = mantissa * 10 + (uint64_t) (c - '0');
+        if (point)
+            ++fractionDigits;
     }
-    if (!digits)
+    if (!digits || integerDigitsDropped > 300)
         return false;
-    // strtod is locale-bound; the locale of a plug-in's host is not ours, so the C form is parsed by
-    // the framework's locale-free reader after the shape check above.
-    const char* begin = word.c_str();
-    auto pointer = juce::CharPointer_UTF8 (begin);
-    const double v = juce::CharacterFunctions::readDoubleValue (pointer);
-    if ((size_t) (pointer.getAddress() - begin) != word.size() || !std::isfinite (v))
+    double v = (double) mantissa * std::pow (10.0, (double) (integerDigitsDropped - fractionDigits));
+    if (word[0] == '-')
+        v = -v;
+    if (!std::isfinite (v))
         return false;
     value = v;
     return true;

@@ -33,6 +33,6 @@ std::string firstWord (const std::string& text);
 /** The whole word as a decimal integer within [minValue, maxValue]; false otherwise. */
 bool parseWholeNumber (const std::string& word, long long minValue, long long maxValue, long long& value);
 
-/** The whole word as a finite decimal number (digits, one optional '.', optional sign and exponent). */
+/** The whole word as a finite decimal number: an optional sign, digits and at most one point. */
 bool parseDecimal (const std::string& word, double& value);
 } // namespace tuning_text

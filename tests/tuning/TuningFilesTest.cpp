@@ -117,6 +117,9 @@ TEST (TuningFiles, MalformedFilesAreRefusedWithOneLine)
         {"zero denominator", "name\n2\n3/0\n2/1\n", "", "Scale: Line 3: a ratio must be above zero"},
         {"cents not a number", "name\n2\n1x0.5\n2/1\n", "", "Scale: Line 3: \"1x0.5\" is not a number"},
         {"cents nan", "name\n2\nnan.0\n2/1\n", "", "Scale: Line 3: \"nan.0\" is not a number"},
+        {"cents with an exponent", "name\n1\n1.2e3\n", "", "Scale: Line 3: \"1.2e3\" is not a number"},
+        {"cents with two points", "name\n1\n1.2.3\n", "", "Scale: Line 3: \"1.2.3\" is not a number"},
+        {"long digit run", "name\n1\n" + std::string (400, '9') + ".0\n", "", "Scale: Line 3: \"99"},
         {"cents beyond range", "name\n1\n200000.0\n", "", "Scale: Line 3: the pitch is out of range"},
         {"too many notes", "name\n5000\n", "", "Scale: Too many notes"},
         {"not text", std::string ("name\n1\n2/1\n\0\x01", 12), "", "Scale: The file is not text"},
@@ -160,6 +163,7 @@ TEST (TuningFiles, UnusualButValidFilesAreRead)
     const Case cases[] = {
         {"empty description, trailing blank lines", "\n1\n2/1\n\n\n", ""},
         {"negative cents", "name\n2\n-50.0\n1200.0\n", ""},
+        {"many decimals", "name\n2\n63.157894736842105263157\n1200.000000000000000000001\n", ""},
         {"comment after the pitch", "name\n1\n2/1 octave ! the period\n", ""},
         {"mapping with unmapped keys left out at the end", justDiatonic7,
          "12\n0\n127\n60\n60\n261.6\n7\n0\n"},
