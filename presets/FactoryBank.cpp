@@ -17,7 +17,7 @@ std::vector<Preset> buildFactoryBank()
         preset.values = categoryBaseValues (entry.category);
         for (const auto& [id, value] : entry.overrides)
             preset.values[id] = value;
-        preset.values["master_vol"] = factoryLoudness[i];
+        preset.values["master_vol"] = entry.loudness;
 
         if (entry.patternNumber >= 0)
             preset.pattern = stockPattern (entry.patternNumber);

@@ -33,7 +33,13 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, AcidPatt
 
 juce::File PresetManager::defaultBankFolder()
 {
-    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+#if JUCE_LINUX || JUCE_BSD
+    // The framework reads only user-dirs.dirs; the variable a Linux user (or a test) sets comes first.
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    if (juce::File::isAbsolutePath (configHome))
+        base = juce::File (configHome);
+#endif
     if (base == juce::File())
         return {};
     return base.getChildFile ("MorvelAudio").getChildFile ("morvel_one");

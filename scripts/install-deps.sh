@@ -11,6 +11,7 @@ packages="
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   lv2-dev lilv-utils
+  lintian desktop-file-utils dpkg-dev
   xvfb xauth x11-utils xdotool imagemagick
   jackd2 jack-capture
   clang libclang-rt-14-dev clang-format

@@ -22,8 +22,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVEL_SANITI
     "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
     "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address,undefined" >"$build.configure.log" 2>&1 \
     || { cat "$build.configure.log"; exit 1; }
-ninja -C "$build" -j "$jobs" morvel_fuzz_pattern_text morvel_fuzz_state_blob morvel_fuzz_user_bank \
-    morvel_fuzz_tuning_files
+ninja -C "$build" -j "$jobs" morvel_fuzz_pattern_text morvel_fuzz_state_blob morvel_fuzz_user_bank
+ninja -C "$build" -j "$jobs" morvel_fuzz_midi_file
+ninja -C "$build" -j "$jobs" morvel_fuzz_tuning_files
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT INT TERM
@@ -60,5 +61,6 @@ run() {
 run morvel_fuzz_pattern_text pattern 400000
 run morvel_fuzz_state_blob state 10000
 run morvel_fuzz_user_bank bank 3000
+run morvel_fuzz_midi_file midi 200000
 run morvel_fuzz_tuning_files tuning 200000
 echo "fuzz: no crash, no report"

@@ -26,11 +26,12 @@ settings="$HOME/.config/morvel one.settings"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><?x?>b</PROPERTIES>\n' >"$settings"
 cp "$settings" "$scratch/original"
 
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 pids="$pids $!"
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { echo "damaged_settings: Xvfb did not start"; exit 1; }
+DISPLAY=":$(tr -d '[:space:]' <"$scratch/display")"
+export DISPLAY
 
 "$app" >"$scratch/app.log" 2>&1 &
 app_pid=$!

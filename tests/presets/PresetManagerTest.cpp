@@ -213,3 +213,26 @@ TEST_F (PresetManagerTest, NamesReadDuringSavesAreAlwaysWhole)
     EXPECT_EQ (torn.load(), 0);
     EXPECT_EQ (processor->getProgramName (110), "SECOND NAME");
 }
+
+TEST (PresetManagerFolder, TheConfigurationVariableChoosesTheBankFolder)
+{
+    const auto saved = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const auto restore = [&]
+    {
+        if (saved.isEmpty())
+            unsetenv ("XDG_CONFIG_HOME");
+        else
+            setenv ("XDG_CONFIG_HOME", saved.toRawUTF8(), 1);
+    };
+
+    setenv ("XDG_CONFIG_HOME", "/tmp/morvel-config-home", 1);
+    EXPECT_EQ (PresetManager::defaultBankFolder().getFullPathName(),
+               "/tmp/morvel-config-home/MorvelAudio/morvel_one");
+
+    // A relative value is not a folder the user chose: the framework's per-user folder is used.
+    setenv ("XDG_CONFIG_HOME", "relative/config", 1);
+    EXPECT_EQ (PresetManager::defaultBankFolder(),
+               juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                   .getChildFile ("MorvelAudio/morvel_one"));
+    restore();
+}

@@ -157,3 +157,16 @@ TEST (EngineSnapshot, DefaultPatchMatchesTheTable)
     EXPECT_EQ (params.osc3_semi, 12.0f);
     EXPECT_EQ (params.master_vol, 0.7f);
 }
+
+TEST (EngineSnapshot, EveryFieldHasARowAndEveryRowAField)
+{
+    std::set<std::string> fields;
+#define MORVEL_COLLECT_FIELD(kind, name) fields.insert (#name);
+    MORVEL_ENGINE_PARAM_FIELDS (MORVEL_COLLECT_FIELD)
+#undef MORVEL_COLLECT_FIELD
+
+    for (const auto& field : fields)
+        EXPECT_NE (findParamSpec (field.c_str()), nullptr) << "engine field without a parameter: " << field;
+    for (const auto& spec : paramSpecs())
+        EXPECT_EQ (fields.count (spec.id), 1u) << "parameter without an engine field: " << spec.id;
+}

@@ -22,6 +22,35 @@ void blendOver (juce::Image& image, const std::function<juce::Colour (float, flo
         }
 }
 
+juce::Image boxDownsample (const juce::Image& source, int factor)
+{
+    const int width = source.getWidth() / factor, height = source.getHeight() / factor;
+    juce::Image result (juce::Image::ARGB, width, height, true);
+    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+    const float norm = 1.0f / (float) (factor * factor);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            float a = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f;
+            for (int j = 0; j < factor; ++j)
+                for (int i = 0; i < factor; ++i)
+                {
+                    const auto c = in.getPixelColour (x * factor + i, y * factor + j);
+                    const float alpha = c.getFloatAlpha();
+                    a += alpha;
+                    r += c.getFloatRed() * alpha;
+                    g += c.getFloatGreen() * alpha;
+                    b += c.getFloatBlue() * alpha;
+                }
+            const float mean = a * norm;
+            out.setPixelColour (x, y,
+                                a > 0.0f ? juce::Colour::fromFloatRGBA (r / a, g / a, b / a, mean)
+                                         : juce::Colours::transparentBlack);
+        }
+    return result;
+}
+
 std::vector<float> smoothNoiseRing (juce::Random& random, int length, int radius)
 {
     std::vector<float> raw ((size_t) length);

@@ -14,6 +14,9 @@ void fill (juce::Image& image, const std::function<juce::Colour (float x, float 
 /** Blends shade (x, y) over every pixel (source-over, shade's own alpha). */
 void blendOver (juce::Image& image, const std::function<juce::Colour (float x, float y)>& shade);
 
+/** Each output pixel the mean of a factor x factor square of source pixels (premultiplied). */
+juce::Image boxDownsample (const juce::Image& source, int factor);
+
 /** A ring of values in [-1, 1] smoothed with a circular box filter, so its ends meet. */
 std::vector<float> smoothNoiseRing (juce::Random& random, int length, int radius);
 

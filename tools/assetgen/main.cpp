@@ -1,4 +1,5 @@
-// Draws the eleven front-panel images into a folder: morvel-assetgen <output folder>
+// Draws the eleven front-panel images into a folder, and the application icon in the sizes of the
+// desktop's icon theme into its icons/ subfolder: morvel-assetgen <output folder>
 #include "Artwork.h"
 
 #include <iostream>
@@ -56,5 +57,13 @@ int main (int argc, char** argv)
     bool ok = true;
     for (const auto& [name, image] : images)
         ok = writeImage (folder.getChildFile (name), image) && ok;
+
+    // Kept out of the folder's top level, whose images are all compiled into the deliverables.
+    const auto icons = folder.getChildFile ("icons");
+    ok = icons.createDirectory() && ok;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        ok = writeImage (icons.getChildFile ("morvel-one-" + juce::String (size) + ".png"),
+                         artwork::appIcon (size)) &&
+             ok;
     return ok ? 0 : 1;
 }

@@ -1,24 +1,21 @@
 #include "MidiPhrase.h"
 
 #include "RenderOptions.h"
+#include "StandardMidiFile.h"
 
 MidiPhrase loadMidiPhrase (const juce::File& file)
 {
-    if (!file.existsAsFile())
+    juce::FileInputStream stream (file);
+    if (!file.existsAsFile() || !stream.openedOk())
         throw RenderError{"cannot open MIDI file '" + file.getFullPathName() + "'"};
 
-    juce::FileInputStream stream (file);
-    juce::MidiFile midiFile;
-    if (!stream.openedOk() || !midiFile.readFrom (stream, true) || midiFile.getTimeFormat() == 0)
-        throw RenderError{"not a Standard MIDI File: '" + file.getFullPathName() + "'"};
-
-    midiFile.convertTimestampTicksToSeconds();
-    MidiPhrase phrase;
-    for (int track = 0; track < midiFile.getNumTracks(); ++track)
-        phrase.addSequence (*midiFile.getTrack (track), 0.0);
-    phrase.sort();
-    phrase.updateMatchedPairs();
-    return phrase;
+    // One byte past the limit is enough for the reader to refuse a file that is too large.
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes, (ssize_t) maxMidiFileBytes + 1);
+    auto reading = readStandardMidiFile (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
+    if (reading.error.isNotEmpty())
+        throw RenderError{"not a Standard MIDI File: '" + file.getFullPathName() + "': " + reading.error};
+    return std::move (reading.phrase);
 }
 
 MidiPhrase demoPhrase()

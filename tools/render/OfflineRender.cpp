@@ -1,6 +1,9 @@
 #include "OfflineRender.h"
 
 #include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 SimulatedPlayHead::SimulatedPlayHead (double tempo, double startPosition, double rate)
     : bpm (tempo), startPpq (startPosition), sampleRate (rate)
@@ -20,12 +23,20 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> SimulatedPlayHead::getPosition
     return info;
 }
 
-juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const MidiPhrase& phrase,
-                                        const OfflineRenderSettings& settings,
-                                        const std::function<void (double)>& progress)
+juce::int64 renderLength (const MidiPhrase& phrase, const OfflineRenderSettings& settings)
 {
     const double lastEvent = phrase.getNumEvents() > 0 ? phrase.getEndTime() : 0.0;
-    const auto totalSamples = (int) std::ceil ((lastEvent + settings.tailSeconds) * settings.sampleRate);
+    const double samples = std::ceil ((lastEvent + settings.tailSeconds) * settings.sampleRate);
+    if (!(samples < 9.0e18)) // also NaN: more than any file can hold, and still a valid int64
+        return std::numeric_limits<juce::int64>::max();
+    return std::max ((juce::int64) samples, juce::int64{0});
+}
+
+void renderOfflineInBlocks (juce::AudioProcessor& processor, const MidiPhrase& phrase,
+                            const OfflineRenderSettings& settings, const RenderedBlockSink& sink,
+                            const std::function<void (double)>& progress)
+{
+    const auto totalSamples = renderLength (phrase, settings);
 
     std::optional<SimulatedPlayHead> playHead;
     if (settings.tempo)
@@ -34,8 +45,6 @@ juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const M
     processor.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
     processor.prepareToPlay (settings.sampleRate, settings.blockSize);
 
-    juce::AudioBuffer<float> output (2, std::max (totalSamples, 0));
-    output.clear();
     // A hosted plug-in may want more buffer channels than the two kept.
     const int channels =
         std::max (2, std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()));
@@ -44,19 +53,20 @@ juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const M
 
     int nextEvent = 0;
     int reportedTenth = -1;
-    for (int start = 0; start < totalSamples; start += settings.blockSize)
+    for (juce::int64 start = 0; start < totalSamples; start += settings.blockSize)
     {
-        const int length = std::min (settings.blockSize, totalSamples - start);
+        const int length = (int) std::min ((juce::int64) settings.blockSize, totalSamples - start);
         block.setSize (channels, length, false, false, true);
         block.clear();
         midi.clear();
         while (nextEvent < phrase.getNumEvents())
         {
             const auto& message = phrase.getEventPointer (nextEvent)->message;
-            const auto samplePosition = (int) std::llround (message.getTimeStamp() * settings.sampleRate);
+            const auto samplePosition =
+                (juce::int64) std::llround (message.getTimeStamp() * settings.sampleRate);
             if (samplePosition >= start + length)
                 break;
-            midi.addEvent (message, std::max (0, samplePosition - start));
+            midi.addEvent (message, (int) std::max (juce::int64{0}, samplePosition - start));
             ++nextEvent;
         }
 
@@ -64,9 +74,8 @@ juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const M
             playHead->setSamplePosition (start);
         processor.processBlock (block, midi);
 
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom (channel, start, block, std::min (channel, block.getNumChannels() - 1), 0,
-                             length);
+        sink (block.getReadPointer (0), block.getReadPointer (std::min (1, block.getNumChannels() - 1)),
+              length);
 
         const int tenth = (int) ((double) (start + length) * 10.0 / (double) totalSamples);
         if (progress && tenth != reportedTenth)
@@ -78,5 +87,28 @@ juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const M
 
     processor.releaseResources();
     processor.setPlayHead (nullptr);
+}
+
+juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const MidiPhrase& phrase,
+                                        const OfflineRenderSettings& settings,
+                                        const std::function<void (double)>& progress)
+{
+    const auto totalSamples = renderLength (phrase, settings);
+    if (totalSamples > std::numeric_limits<int>::max())
+        throw std::length_error ("a render of " + std::to_string (totalSamples) +
+                                 " samples does not fit in one buffer");
+
+    juce::AudioBuffer<float> output (2, (int) totalSamples);
+    output.clear();
+    int written = 0;
+    renderOfflineInBlocks (
+        processor, phrase, settings,
+        [&output, &written] (const float* left, const float* right, int numSamples)
+        {
+            output.copyFrom (0, written, left, numSamples);
+            output.copyFrom (1, written, right, numSamples);
+            written += numSamples;
+        },
+        progress);
     return output;
 }

@@ -29,8 +29,21 @@ struct OfflineRenderSettings
     double startPpq = 0.0;
 };
 
-/** Renders the phrase plus the tail through the processor (ours, or a hosted plug-in), block by block, into a
-   stereo buffer. progress (optional) receives the finished fraction now and then. */
+/** Samples a render of the phrase plus the tail takes, in 64 bits: hours at high rates pass 2^31. */
+juce::int64 renderLength (const MidiPhrase& phrase, const OfflineRenderSettings& settings);
+
+/** Receives each rendered block's left and right samples, in order. */
+using RenderedBlockSink = std::function<void (const float* left, const float* right, int numSamples)>;
+
+/** Renders the phrase plus the tail through the processor (ours, or a hosted plug-in), block by block,
+    handing each block to the sink, so memory stays the same whatever the length. progress (optional)
+    receives the finished fraction at every tenth. */
+void renderOfflineInBlocks (juce::AudioProcessor& processor, const MidiPhrase& phrase,
+                            const OfflineRenderSettings& settings, const RenderedBlockSink& sink,
+                            const std::function<void (double)>& progress = {});
+
+/** The same render collected into one stereo buffer (for renders short enough to hold in memory; throws
+    std::length_error past 2^31 samples). */
 juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const MidiPhrase& phrase,
                                         const OfflineRenderSettings& settings,
                                         const std::function<void (double)>& progress = {});

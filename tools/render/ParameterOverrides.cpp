@@ -3,7 +3,10 @@
 #include "../../processor/ParamSpecs.h"
 #include "RenderOptions.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -12,6 +15,21 @@ bool parseDouble (const juce::String& text, double& value)
     char* end = nullptr;
     value = std::strtod (text.toRawUTF8(), &end);
     return text.isNotEmpty() && end != nullptr && *end == '\0';
+}
+
+/** A limit as a person types it: the shortest decimal text that reads back as the float limit. Typed
+    values are compared with the number that text means, so "0.05" is inside 0.05 to 0.95 although the
+    float nearest 0.05 is a little above it. */
+juce::String limitText (float limit)
+{
+    char text[32] = {};
+    std::to_chars (text, text + sizeof (text) - 1, limit);
+    return text;
+}
+
+double typedLimit (float limit)
+{
+    return std::strtod (limitText (limit).toRawUTF8(), nullptr);
 }
 } // namespace
 
@@ -50,12 +68,13 @@ void applyParameterOverride (juce::AudioProcessorValueTreeState& parameters, con
 
     if (!std::isfinite (value))
         throw RenderError{id + ": not a finite number: '" + text + "'"};
-    if (value < spec->min || value > spec->max)
-        throw RenderError{id + ": " + text + " is outside " + juce::String (spec->min) + " to " +
-                          juce::String (spec->max)};
+    if (value < typedLimit (spec->min) || value > typedLimit (spec->max))
+        throw RenderError{id + ": " + text + " is outside " + limitText (spec->min) + " to " +
+                          limitText (spec->max)};
     if ((spec->kind == ParamKind::Int || spec->kind == ParamKind::Choice || spec->kind == ParamKind::Bool) &&
         value != std::floor (value))
         throw RenderError{id + ": needs a whole number, got '" + text + "'"};
 
-    parameter->setValueNotifyingHost (parameters.getParameterRange (id).convertTo0to1 ((float) value));
+    const float inRange = std::clamp ((float) value, spec->min, spec->max);
+    parameter->setValueNotifyingHost (parameters.getParameterRange (id).convertTo0to1 (inRange));
 }

@@ -16,6 +16,17 @@ double parseNumber (const juce::String& option, const juce::String& text, double
                           juce::String (max)};
     return value;
 }
+
+SampleFormat parseSampleFormat (const juce::String& text)
+{
+    if (text == "int16")
+        return SampleFormat::int16;
+    if (text == "int24")
+        return SampleFormat::int24;
+    if (text == "float32")
+        return SampleFormat::float32;
+    throw RenderError{"--sample-format: '" + text + "' is not one of int16, int24, float32"};
+}
 } // namespace
 
 juce::String renderUsage()
@@ -23,7 +34,9 @@ juce::String renderUsage()
     return "usage: morvel-render [input.mid] -o out.wav [options]\n"
            "Renders a Standard MIDI File (or the built-in demo phrase) through morvel one to a WAV file.\n"
            "\n"
-           "  -o, --output FILE    the WAV file to write (24-bit stereo)\n"
+           "  -o, --output FILE    the WAV file to write (stereo)\n"
+           "  --sample-format F    int16, int24 or float32 (default int24); float32 keeps values as "
+           "rendered\n"
            "  --program N|NAME     program number 0-199 or its name (default: 0, ACID LEAD)\n"
            "  --set id=value       set a parameter after program and state; repeatable. Values are in the\n"
            "                       parameter's unit; choices take an index or label, switches on/off\n"
@@ -77,6 +90,8 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             options.tempo = parseNumber (arg, value(), 1.0, 999.0);
         else if (arg == "--start-ppq")
             options.startPpq = parseNumber (arg, value(), -1.0e6, 1.0e6);
+        else if (arg == "--sample-format")
+            options.sampleFormat = parseSampleFormat (value());
         else if (arg == "--no-transport")
             options.transport = false;
         else if (arg == "--preview-all")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SampleFormat.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -19,6 +21,7 @@ struct RenderOptions
     double tailSeconds = 3.0;
     double tempo = 120.0;
     double startPpq = 0.0;
+    SampleFormat sampleFormat = SampleFormat::int24;
     bool transport = true;
     bool previewAll = false;
     bool help = false;

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -40,28 +41,39 @@ void restoreState (MorvelOneAudioProcessor& processor, const juce::File& file)
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
 }
 
+/** Peak and RMS over both channels, gathered block by block. */
 struct Level
 {
     float peak = 0.0f;
-    double rms = 0.0;
+    double sumOfSquares = 0.0;
+    juce::int64 samples = 0;
     bool finite = true;
+
+    void add (const float* left, const float* right, int numSamples)
+    {
+        for (const float* channel : {left, right})
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float sample = channel[i];
+                finite = finite && std::isfinite (sample);
+                peak = std::max (peak, std::abs (sample));
+                sumOfSquares += (double) sample * sample;
+            }
+        samples += 2 * (juce::int64) numSamples;
+    }
+
+    double rms() const { return samples > 0 ? std::sqrt (sumOfSquares / (double) samples) : 0.0; }
 };
 
-Level measure (const juce::AudioBuffer<float>& audio)
+/** On a terminal one line rewritten in place; in a log or pipe a line at every tenth. */
+void reportProgress (double done)
 {
-    Level level;
-    double sum = 0.0;
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-        {
-            const float sample = audio.getSample (channel, i);
-            level.finite = level.finite && std::isfinite (sample);
-            level.peak = std::max (level.peak, std::abs (sample));
-            sum += (double) sample * sample;
-        }
-    const auto count = (double) audio.getNumChannels() * audio.getNumSamples();
-    level.rms = count > 0 ? std::sqrt (sum / count) : 0.0;
-    return level;
+    static const bool terminal = ::isatty (STDERR_FILENO) == 1;
+    const int percent = (int) (done * 100.0 + 1.0e-6); // a tenth reached in floating point reads as such
+    if (terminal)
+        std::cerr << "\rrendering " << percent << "%" << (done >= 1.0 ? "\n" : "") << std::flush;
+    else
+        std::cerr << "rendering " << percent << "%\n" << std::flush;
 }
 
 OfflineRenderSettings settingsFrom (const RenderOptions& options)
@@ -96,12 +108,15 @@ int previewAll (const RenderOptions& options, const MidiPhrase& phrase)
         processor.setCurrentProgram (program);
         for (const auto& [id, value] : options.overrides)
             applyParameterOverride (processor.parameters, id, value);
-        const auto level = measure (renderOffline (processor, phrase, settingsFrom (options)));
+        Level level;
+        renderOfflineInBlocks (processor, phrase, settingsFrom (options),
+                               [&level] (const float* left, const float* right, int numSamples)
+                               { level.add (left, right, numSamples); });
         const bool ok = level.finite && level.peak > 1.0e-4f && level.peak < 1.0f;
         failures += ok ? 0 : 1;
         std::cout << juce::String (program).paddedLeft (' ', 7) << "  "
                   << processor.getProgramName (program).paddedRight (' ', 22) << "  "
-                  << juce::String (level.peak, 4) << "  " << juce::String (level.rms, 4)
+                  << juce::String (level.peak, 4) << "  " << juce::String (level.rms(), 4)
                   << (ok ? "" : (level.finite ? "  SILENT OR CLIPPING" : "  NOT FINITE")) << "\n";
     }
     std::cout << (failures == 0 ? "all programs sound, finite and below full scale\n"
@@ -123,23 +138,33 @@ int run (const juce::StringArray& args)
         return previewAll (options, phrase);
 
     checkOutputWritable (options.outputFile);
+    const auto settings = settingsFrom (options);
+    const auto frames = renderLength (phrase, settings);
+    checkWavCanHold (frames, options.sampleRate, options.sampleFormat);
+
     MorvelOneAudioProcessor processor;
     configure (processor, options);
 
+    AtomicWavWriter wav (options.outputFile, options.sampleRate, options.sampleFormat);
+    Level level;
     const bool showProgress = phrase.getEndTime() + options.tailSeconds > 20.0;
-    const auto audio = renderOffline (processor, phrase, settingsFrom (options),
-                                      [showProgress] (double done)
-                                      {
-                                          if (showProgress)
-                                              std::cerr << "\rrendering " << (int) (done * 100.0) << "%"
-                                                        << (done >= 1.0 ? "\n" : "") << std::flush;
-                                      });
-    writeWavAtomically (options.outputFile, audio, options.sampleRate);
+    renderOfflineInBlocks (
+        processor, phrase, settings,
+        [&wav, &level] (const float* left, const float* right, int numSamples)
+        {
+            wav.write (left, right, numSamples);
+            level.add (left, right, numSamples);
+        },
+        [showProgress] (double done)
+        {
+            if (showProgress)
+                reportProgress (done);
+        });
+    wav.commit();
 
-    const auto level = measure (audio);
     std::cout << "wrote " << options.outputFile.getFullPathName() << ": "
-              << juce::String ((double) audio.getNumSamples() / options.sampleRate, 2) << " s, peak "
-              << juce::String (level.peak, 4) << ", rms " << juce::String (level.rms, 4) << "\n";
+              << juce::String ((double) frames / options.sampleRate, 2) << " s, peak "
+              << juce::String (level.peak, 4) << ", rms " << juce::String (level.rms(), 4) << "\n";
     return 0;
 }
 } // namespace
