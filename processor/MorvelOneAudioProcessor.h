@@ -2,6 +2,9 @@
 
 #include "../engine/SynthEngine.h"
 #include "../presets/PresetManager.h"
+#include "midi/MidiLearn.h"
+#include "midi/MidiProgramChange.h"
+#include "tuning/LoadedTuning.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -50,12 +53,30 @@ public:
     juce::MidiKeyboardState keyboardState; ///< its own lock guards the on-screen keyboard queue
     std::atomic<float> pitchWheel{0.0f};   ///< written by the editor's wheel, read by processBlock
     std::atomic<float> modWheel{0.0f};
+    MidiLearn midiLearn;                 ///< controllers driving parameters; kept in the state
+    MidiProgramChange midiProgramChange; ///< off unless turned on; kept in the state
+    LoadedTuning tuning;                 ///< the loaded scale and keyboard mapping; kept in the state
+
+    /** Writes the current controller mapping as the one new instances start with. */
+    bool saveMidiLearnAsDefault() const;
+    /** The folder of the user bank and the files beside it; empty: no files at all. */
+    const juce::File& getUserFolder() const noexcept { return userFolder; }
 
 private:
     void handleAsyncUpdate() override;
     float rawValue (const char* id) const noexcept;
 
     std::vector<std::atomic<float>*> rawValues;
+    juce::File userFolder;
+
+    /** Hands the values that MIDI moved to the host, on the message thread. */
+    struct MidiLearnHostSync : juce::Timer
+    {
+        explicit MidiLearnHostSync (MidiLearn& learnToSync) : learn (learnToSync) { startTimer (30); }
+        ~MidiLearnHostSync() override { stopTimer(); }
+        void timerCallback() override { learn.notifyHost(); }
+        MidiLearn& learn;
+    } midiLearnHostSync{midiLearn};
 
     // A host may change programs from inside its audio callback (the VST3 program parameter): applying a
     // program there would lock, allocate and notify 68 parameters, so it is handed to the message thread.

@@ -41,6 +41,8 @@ juce::String renderUsage()
            "  --set id=value       set a parameter after program and state; repeatable. Values are in the\n"
            "                       parameter's unit; choices take an index or label, switches on/off\n"
            "  --state FILE         restore a state blob as a host stores it\n"
+           "  --tuning FILE.scl    play in a Scala scale (after the state's own tuning)\n"
+           "  --keymap FILE.kbm    the scale's keyboard mapping (default: key 60 at 261.6256 Hz)\n"
            "  --rate HZ            sample rate, 8000-384000 (default 48000)\n"
            "  --block N            block size, 1-65536 (default 256)\n"
            "  --tail SECONDS       render time after the last MIDI event, 0-600 (default 3)\n"
@@ -80,6 +82,10 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
         }
         else if (arg == "--state")
             options.stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+        else if (arg == "--tuning")
+            options.tuningFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+        else if (arg == "--keymap")
+            options.keymapFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
         else if (arg == "--rate")
             options.sampleRate = parseNumber (arg, value(), 8000.0, 384000.0);
         else if (arg == "--block")
@@ -104,6 +110,8 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             throw RenderError{"only one MIDI file may be given, got '" + arg + "' as well"};
     }
 
+    if (options.keymapFile != juce::File() && options.tuningFile == juce::File())
+        throw RenderError{"--keymap needs --tuning"};
     if (!options.help && !options.previewAll && options.outputFile == juce::File())
         throw RenderError{"no output file: give -o out.wav (see --help)"};
     return options;

@@ -14,6 +14,8 @@ struct RenderOptions
     juce::File midiFile;   ///< empty: the built-in demo phrase
     juce::File outputFile; ///< required unless previewing
     juce::File stateFile;
+    juce::File tuningFile;               ///< a Scala scale; empty: 12-TET (or the state's tuning)
+    juce::File keymapFile;               ///< its keyboard mapping; only with tuningFile
     std::optional<juce::String> program; ///< number or name
     std::vector<std::pair<juce::String, juce::String>> overrides;
     double sampleRate = 48000.0;
