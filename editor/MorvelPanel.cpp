@@ -4,6 +4,7 @@
 #include "PanelControlTable.h"
 #include "PatternButtons.h"
 #include "ui/Colours.h"
+#include "ui/RefreshTimer.h"
 
 namespace
 {
@@ -76,6 +77,11 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
     setUpKeyboard();
 
     refreshPresetControls();
+    shownStatus = statusInputs();
+    for (auto* widget : {static_cast<ui::RefreshTimer*> (&tubeBay), static_cast<ui::RefreshTimer*> (&oled),
+                         static_cast<ui::RefreshTimer*> (&meter), static_cast<ui::RefreshTimer*> (&stepGrid)})
+        widget->driveFromOutside();
+    frameClock = juce::VBlankAttachment (this, [this] { onDisplayFrame(); });
 }
 
 MorvelPanel::~MorvelPanel()
@@ -235,6 +241,44 @@ void MorvelPanel::randomisePattern()
     juce::Random random; // seeded from the clock and other changing sources on every click
     random.setSeedRandomly();
     processor.acidPattern.store (patternbuttons::randomPattern (random));
+}
+
+void MorvelPanel::onDisplayFrame()
+{
+    // Frames come at the display's rate (60 Hz or more); the widgets refresh at about 30 Hz.
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (now - lastTickMs < ui::refreshIntervalMs - 4)
+        return;
+    lastTickMs = now;
+    // Whether the window is minimised costs a round trip to the display server: asked twice a second.
+    if (now - lastShowingCheckMs >= 500.0)
+    {
+        lastShowingCheckMs = now;
+        onScreen = isShowing();
+    }
+    if (onScreen)
+        refreshTick();
+}
+
+void MorvelPanel::refreshTick()
+{
+    for (auto* widget : {static_cast<juce::Timer*> (&oled), static_cast<juce::Timer*> (&tubeBay),
+                         static_cast<juce::Timer*> (&meter), static_cast<juce::Timer*> (&stepGrid)})
+        widget->timerCallback();
+
+    // The raw values are compared, not the texts: nothing is formatted while nothing changes.
+    const auto status = statusInputs();
+    if (status != shownStatus)
+    {
+        shownStatus = status;
+        repaint (statusBox);
+    }
+}
+
+std::array<float, 4> MorvelPanel::statusInputs() const
+{
+    return {rawParameter ("arp_sync"), processor.hostSuppliesClock.load() ? 1.0f : 0.0f,
+            rawParameter ("arp_bpm"), rawParameter ("arp_pattern")};
 }
 
 float MorvelPanel::rawParameter (const char* parameterId) const

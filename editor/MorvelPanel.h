@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/CachedPicture.h"
 #include "ui/ChoiceStrip.h"
 #include "ui/LevelMeter.h"
 #include "ui/MorvelLookAndFeel.h"
@@ -12,6 +13,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -35,7 +37,9 @@ struct PanelSwitch
 };
 
 /** The whole front panel on its fixed 1200 x 730 design grid. Every control is created once in the
-    constructor; the editor scales the panel with a transform, so nothing is ever laid out again. */
+    constructor; the editor scales the panel with a transform, so nothing is ever laid out again. The
+    picture behind the controls is drawn once per scale; only the arpeggiator status box's text is live.
+    One clock, running with the display's own frames, drives the refresh of every widget. */
 class MorvelPanel : public juce::Component
 {
 public:
@@ -50,8 +54,17 @@ public:
     /** Name field and user-slot box follow the current program; then the whole panel repaints. */
     void refreshPresetControls();
 
-    /** The arpeggiator status box's three lines for the given raw parameter values. */
-    static juce::StringArray arpStatusLines (float arpSync, float arpBpm, float arpPattern);
+    /** The arpeggiator status box's three lines for the given raw parameter values; hostClock tells
+        whether a host supplies a tempo or position that the synced clock can follow. */
+    static juce::StringArray arpStatusLines (float arpSync, bool hostClock, float arpBpm, float arpPattern);
+    /** The status box's lines for the processor's current values. */
+    juce::StringArray currentArpStatus() const;
+    /** One refresh of everything that follows the processor: the widgets' ticks, then the status box,
+        each drawing again only what changed. The panel's clock calls it about every 33 ms while the
+        panel is on screen. */
+    void refreshTick();
+    /** Where the status box lies, in design units. */
+    static inline const juce::Rectangle<int> statusBox{642, 364, 76, 62};
 
     const std::vector<std::unique_ptr<PanelKnob>>& getKnobs() const noexcept { return knobs; }
     const std::vector<std::unique_ptr<ui::ChoiceStrip>>& getStrips() const noexcept { return strips; }
@@ -64,6 +77,8 @@ public:
 private:
     MorvelOneAudioProcessor& processor;
     ui::MorvelLookAndFeel lookAndFeel;
+    ui::CachedPicture backdrop;
+    std::array<float, 4> shownStatus{}; ///< the status box's inputs at the last tick
     std::vector<std::unique_ptr<PanelKnob>> knobs;
     std::vector<std::unique_ptr<ui::ChoiceStrip>> strips;
     std::vector<std::unique_ptr<PanelSwitch>> switches;
@@ -84,6 +99,12 @@ public:
     juce::MidiKeyboardComponent keyboard;
 
 private:
+    // The display's frame callbacks wake the message thread anyway; ticking on them costs no wake-ups
+    // of its own, and none at all while the panel has no window.
+    juce::VBlankAttachment frameClock;
+    double lastTickMs = 0.0, lastShowingCheckMs = 0.0;
+    bool onScreen = false;
+
     void addKnob (const char* parameterId, const char* caption, int x, int y, int size);
     void addSwitch (const char* parameterId, const char* caption, juce::Rectangle<int> bounds);
     void addChoiceStrip (const char* parameterId, int iconStyle, bool vertical, juce::Rectangle<int> bounds,
@@ -94,6 +115,9 @@ private:
     void clearPattern();
     void randomisePattern();
     float rawParameter (const char* parameterId) const;
+    void onDisplayFrame();
+    std::array<float, 4> statusInputs() const;
+    void paintBackdrop (juce::Graphics& g);
     void drawSection (juce::Graphics& g, juce::Rectangle<float> rect, const juce::String& title,
                       juce::Colour accent);
 

@@ -1,5 +1,8 @@
 // The picture behind the controls: textured front, frame, header, sections, status box, keyboard well.
+// All of it but the status box's text is drawn once into a cached image; paints copy from there.
 #include "MorvelPanel.h"
+
+#include "../processor/MorvelOneAudioProcessor.h"
 
 #include "ui/AssetImage.h"
 #include "ui/Colours.h"
@@ -32,10 +35,44 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Colour colour
 }
 } // namespace
 
-juce::StringArray MorvelPanel::arpStatusLines (float arpSync, float arpBpm, float arpPattern)
+juce::StringArray MorvelPanel::arpStatusLines (float arpSync, bool hostClock, float arpBpm, float arpPattern)
 {
-    return {arpSync > 0.5f ? "SYNC:HOST" : "SYNC:INT", juce::String (arpBpm, 1) + " BPM",
+    // The switch asks for the host's clock; the clock follows it only where a host supplies one.
+    return {arpSync > 0.5f && hostClock ? "SYNC:HOST" : "SYNC:INT", juce::String (arpBpm, 1) + " BPM",
             arpPattern > 0.5f ? "PTN:ACID" : "PTN:OFF"};
+}
+
+juce::StringArray MorvelPanel::currentArpStatus() const
+{
+    return arpStatusLines (rawParameter ("arp_sync"), processor.hostSuppliesClock.load(),
+                           rawParameter ("arp_bpm"), rawParameter ("arp_pattern"));
+}
+
+void MorvelPanel::paint (juce::Graphics& g)
+{
+    // The valves and the display cover every pixel of their boxes but the rounded corners, and they
+    // repaint the most: the panel need not draw under them.
+    for (const auto* cover :
+         {static_cast<juce::Component*> (&tubeBay), static_cast<juce::Component*> (&oled)})
+    {
+        const auto box = cover->getBounds();
+        g.excludeClipRegion (box.reduced (8, 2));
+        g.excludeClipRegion (box.reduced (2, 8));
+    }
+    g.setOpacity (1.0f);
+    backdrop.draw (g, designWidth, designHeight,
+                   [this] (juce::Graphics& picture) { paintBackdrop (picture); });
+
+    if (!g.clipRegionIntersects (statusBox))
+        return;
+    const auto status = currentArpStatus();
+    g.setColour (ui::colours::glow);
+    g.setFont (MorvelLookAndFeel::boldMono (10.0f));
+    for (int line = 0; line < status.size(); ++line)
+        g.drawText (status[line],
+                    juce::Rectangle<float> ((float) statusBox.getX(), 370.0f + 18.0f * (float) line,
+                                            (float) statusBox.getWidth(), 14.0f),
+                    juce::Justification::centred, false);
 }
 
 void MorvelPanel::drawSection (juce::Graphics& g, juce::Rectangle<float> rect, const juce::String& title,
@@ -66,7 +103,7 @@ void MorvelPanel::drawSection (juce::Graphics& g, juce::Rectangle<float> rect, c
         g.fillEllipse (screwX - 1.8f, y + h - 5.0f - 1.8f, 3.6f, 3.6f);
 }
 
-void MorvelPanel::paint (juce::Graphics& g)
+void MorvelPanel::paintBackdrop (juce::Graphics& g)
 {
     using namespace ui::colours;
     const auto centred = juce::Justification::centred;
@@ -123,17 +160,9 @@ void MorvelPanel::paint (juce::Graphics& g)
     drawLabel (g, "RATE", grey, 8.5f, {22.0f, 394.0f, 60.0f, 11.0f}, left);
 
     g.setColour (juce::Colour (0xff1c0804));
-    g.fillRoundedRectangle (642.0f, 364.0f, 76.0f, 62.0f, 4.0f);
+    g.fillRoundedRectangle (statusBox.toFloat(), 4.0f);
     g.setColour (amber.withAlpha ((juce::uint8) 178));
-    g.drawRoundedRectangle (642.0f, 364.0f, 76.0f, 62.0f, 4.0f, 1.0f);
-    const auto status =
-        arpStatusLines (rawParameter ("arp_sync"), rawParameter ("arp_bpm"), rawParameter ("arp_pattern"));
-    g.setColour (glow);
-    g.setFont (MorvelLookAndFeel::boldMono (10.0f));
-    for (int line = 0; line < status.size(); ++line)
-        g.drawText (status[line],
-                    juce::Rectangle<float> (642.0f, 370.0f + 18.0f * (float) line, 76.0f, 14.0f), centred,
-                    false);
+    g.drawRoundedRectangle (statusBox.toFloat(), 4.0f, 1.0f);
 
     drawSection (g, {740.0f, 334.0f, 448.0f, 214.0f}, "EFFECTS RACK", red);
     for (const auto unit : {juce::Rectangle<float> (748, 358, 92, 184),

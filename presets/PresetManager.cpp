@@ -67,19 +67,32 @@ Preset PresetManager::getPreset (int program) const
 
 void PresetManager::selectProgram (int program)
 {
+    selectProgram (program, {});
+}
+
+void PresetManager::selectProgram (int program, const TableRows& keep)
+{
     const int index = limitProgram (program);
+    if (observer != nullptr)
+        observer->programWillApply (index);
     currentIndex.store (index);
     const auto preset = getPreset (index);
 
     // Applied outside the lock: listeners that are notified may ask for names again.
-    for (const auto& spec : paramSpecs())
-        if (auto* parameter = parameters.getParameter (spec.id))
-        {
-            const auto found = preset.values.find (spec.id);
-            const float value = found != preset.values.end() ? found->second : spec.def;
-            parameter->setValueNotifyingHost (parameters.getParameterRange (spec.id).convertTo0to1 (value));
-        }
+    const auto& specs = paramSpecs();
+    for (size_t row = 0; row < specs.size(); ++row)
+    {
+        const auto& spec = specs[row];
+        auto* parameter = parameters.getParameter (spec.id);
+        if (parameter == nullptr || (row < keep.size() && keep.test (row)))
+            continue;
+        const auto found = preset.values.find (spec.id);
+        const float value = found != preset.values.end() ? found->second : spec.def;
+        parameter->setValueNotifyingHost (parameters.getParameterRange (spec.id).convertTo0to1 (value));
+    }
     livePattern->store (preset.pattern);
+    if (observer != nullptr)
+        observer->programApplied (index);
 }
 
 juce::String PresetManager::programName (int program) const

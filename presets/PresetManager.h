@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <bitset>
 #include <vector>
 
 /** The 200 programs: 100 factory presets and 100 user slots kept in the user bank file.
@@ -18,6 +19,18 @@ public:
     static constexpr int numUserPresets = 100;
     static constexpr int numPrograms = numFactoryPresets + numUserPresets;
     static constexpr int maxNameLength = 22;
+
+    /** Parameter table rows, for the rows a program application leaves as they are. */
+    using TableRows = std::bitset<128>;
+
+    /** Told of every program application, on the applying thread, before anything is written and after
+        everything is. */
+    struct Observer
+    {
+        virtual ~Observer() = default;
+        virtual void programWillApply (int program) = 0;
+        virtual void programApplied (int program) = 0;
+    };
 
     /** The user bank lives in bankFolder (by default the per-user application-data folder); an empty
         folder means no user bank file at all. */
@@ -35,6 +48,8 @@ public:
     Preset getPreset (int program) const;
     /** Makes the program current (limited to 0..199) and writes every parameter and the pattern. */
     void selectProgram (int program);
+    /** As selectProgram, leaving the parameters of the given table rows as they are. */
+    void selectProgram (int program, const TableRows& keep);
     juce::String programName (int program) const;
     /** Captures the current sound into the slot (limited to 0..99), makes it current and writes the file. */
     void saveToUserSlot (int slot, const juce::String& requestedName);
@@ -46,6 +61,8 @@ public:
     int getCurrentIndex() const noexcept { return currentIndex.load(); }
     /** Used by the state restore: stores the number (limited to 0..199) without applying it. */
     void setCurrentIndex (int program) noexcept;
+    /** At most one; set before any program is applied from another thread. */
+    void setObserver (Observer* newObserver) noexcept { observer = newObserver; }
 
 private:
     void writeBankKeepingOthers (int savedSlot);
@@ -58,4 +75,5 @@ private:
     std::atomic<int> currentIndex{0};
     std::atomic<int> lastSavedSlot{-1};
     mutable juce::CriticalSection presetLock; ///< guards both preset vectors
+    Observer* observer = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "../editor/MorvelOneAudioProcessorEditor.h"
 #include "EngineParamsFromTable.h"
+#include "HostParameterSync.h"
 #include "ParamSpecs.h"
 #include "ParameterLayout.h"
 #include "midi/MidiLearnDefaultFile.h"
@@ -32,14 +33,38 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
     for (const auto& spec : paramSpecs())
         rawValues.push_back (parameters.getRawParameterValue (spec.id));
 
+    const auto& all = getParameters();
+    tableRowOfParameter.assign ((size_t) all.size(), -1);
+    for (auto* parameter : all)
+        if (const auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            if (const auto* spec = findParamSpec (withId->paramID.toRawUTF8()))
+            {
+                tableRowOfParameter[(size_t) parameter->getParameterIndex()] =
+                    (int) (spec - paramSpecs().data());
+                parameter->addListener (this);
+            }
+
+    presetManager.setObserver (this);
+
     engine.setLearnedControllers (&midiLearn);
     if (userFolder != juce::File())
         loadMidiLearnDefault (midiLearnDefaultFile (userFolder), midiLearn);
-
     presetManager.selectProgram (0);
+
+    controlThread.store (std::this_thread::get_id());
+    // Program changes asked for on the audio thread wait for this timer on the message thread (a plug-in
+    // has one of its own where the host's is not attached to the framework).
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer (20);
 }
 
-MorvelOneAudioProcessor::~MorvelOneAudioProcessor() = default;
+MorvelOneAudioProcessor::~MorvelOneAudioProcessor()
+{
+    stopTimer();
+    presetManager.setObserver (nullptr);
+    for (auto* parameter : getParameters())
+        parameter->removeListener (this);
+}
 
 const juce::String MorvelOneAudioProcessor::getName() const
 {
@@ -49,6 +74,11 @@ const juce::String MorvelOneAudioProcessor::getName() const
 void MorvelOneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     engine.prepare (sampleRate > 0.0 ? sampleRate : 44100.0, maximumExpectedSamplesPerBlock);
+
+    // The LV2 wrapper starts listening after construction, so the host never heard of the program
+    // applied then, and its description holds the table defaults instead.
+    if (wrapperType == wrapperType_LV2)
+        announceEveryParameter (*this);
 }
 
 void MorvelOneAudioProcessor::releaseResources() {}
@@ -63,7 +93,9 @@ float MorvelOneAudioProcessor::rawValue (const char* id) const noexcept
 void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
-    audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+    const auto self = std::this_thread::get_id();
+    processingThread.store (self);
+    audioThread.store (self);
     const int numSamples = buffer.getNumSamples();
 
     keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
@@ -96,6 +128,7 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
             }
             transport.isPlaying = position->getIsPlaying();
         }
+    hostSuppliesClock.store (transport.hasTempo || (transport.isPlaying && transport.hasPosition));
 
     engine.uiPitchWheel = pitchWheel.load();
     engine.uiModWheel = modWheel.load();
@@ -103,6 +136,7 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     buffer.clear();
     engine.render (buffer, midiMessages, params, transport, acidPattern);
     midiMessages.clear();
+    processingThread.store (std::thread::id{});
 }
 
 bool MorvelOneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
@@ -147,20 +181,74 @@ int MorvelOneAudioProcessor::getCurrentProgram()
 }
 void MorvelOneAudioProcessor::setCurrentProgram (int index)
 {
-    if (std::this_thread::get_id() == audioThread.load (std::memory_order_relaxed))
+    const int program = juce::jlimit (0, PresetManager::numPrograms - 1, index);
+    if (program == restoredProgram.load())
+        return;
+    if (onAudioThread())
     {
-        pendingProgram.store (index);
-        triggerAsyncUpdate();
+        waitingProgram.request (program);
         return;
     }
-    presetManager.selectProgram (index);
+    waitingProgram.cancel();
+    applyingHostRequest.store (true);
+    presetManager.selectProgram (program);
+    applyingHostRequest.store (false);
 }
 
-void MorvelOneAudioProcessor::handleAsyncUpdate()
+bool MorvelOneAudioProcessor::onAudioThread() const noexcept
 {
-    const int index = pendingProgram.exchange (noPendingProgram);
-    if (index != noPendingProgram)
-        presetManager.selectProgram (index);
+    const auto self = std::this_thread::get_id();
+    if (processingThread.load() == self)
+        return true;
+    // The framework's message thread is no guide: a plug-in runs one of its own while the host calls
+    // from its own threads. A thread that runs blocks and also creates, saves or restores the processor
+    // is a host's main thread (offline bounces, simple hosts), where applying at once is what it expects.
+    return audioThread.load() == self && controlThread.load() != self;
+}
+
+void MorvelOneAudioProcessor::applyWaitingProgram()
+{
+    if (const auto request = waitingProgram.take())
+    {
+        applyingHostRequest.store (true);
+        presetManager.selectProgram (request->program, request->editedSince);
+        applyingHostRequest.store (false);
+    }
+}
+
+void MorvelOneAudioProcessor::timerCallback()
+{
+    if (waitingProgram.isWaiting())
+        applyWaitingProgram();
+    // Values that learned controllers moved reach the host here, so that its automation records them.
+    midiLearn.notifyHost();
+}
+
+void MorvelOneAudioProcessor::parameterValueChanged (int parameterIndex, float)
+{
+    if (applyingThread.load() == std::this_thread::get_id())
+        return;
+    if (parameterIndex >= 0 && parameterIndex < (int) tableRowOfParameter.size())
+        waitingProgram.noteEdit (tableRowOfParameter[(size_t) parameterIndex]);
+}
+
+void MorvelOneAudioProcessor::programWillApply (int)
+{
+    applyingThread.store (std::this_thread::get_id());
+    restoredProgram.store (noProgram);
+    // A selection of the editor's is newer than any request still waiting.
+    if (!applyingHostRequest.load())
+        waitingProgram.cancel();
+}
+
+void MorvelOneAudioProcessor::programApplied (int)
+{
+    applyingThread.store (std::thread::id{});
+    // Hosts hear of every program change, theirs too: the VST3 wrapper, told while its program
+    // parameter still holds the previous program, asks its host to read every value again, which a
+    // host must where the wrapper was called off the framework's message thread (its host's run loop not
+    // attached): there it reports the values only as the processor's outputs of the next block.
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 const juce::String MorvelOneAudioProcessor::getProgramName (int index)

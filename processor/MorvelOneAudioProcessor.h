@@ -2,6 +2,7 @@
 
 #include "../engine/SynthEngine.h"
 #include "../presets/PresetManager.h"
+#include "ProgramRequests.h"
 #include "midi/MidiLearn.h"
 #include "midi/MidiProgramChange.h"
 #include "tuning/LoadedTuning.h"
@@ -10,12 +11,18 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <atomic>
-#include <limits>
 #include <thread>
 #include <vector>
 
-/** The object every host and the standalone shell create: parameters, pattern, programs and engine. */
-class MorvelOneAudioProcessor : public juce::AudioProcessor, private juce::AsyncUpdater
+/** The object every host and the standalone shell create: parameters, pattern, programs and engine.
+
+    A program change takes effect once and in order, whichever thread asks: at once where it may lock
+    and allocate, else (on the audio thread) as a waiting request that the message thread applies, that
+    a newer program change or a state restore drops and that leaves parameters edited meanwhile alone. */
+class MorvelOneAudioProcessor : public juce::AudioProcessor,
+                                private juce::Timer,
+                                private juce::AudioProcessorParameter::Listener,
+                                private PresetManager::Observer
 {
 public:
     MorvelOneAudioProcessor();
@@ -53,6 +60,7 @@ public:
     juce::MidiKeyboardState keyboardState; ///< its own lock guards the on-screen keyboard queue
     std::atomic<float> pitchWheel{0.0f};   ///< written by the editor's wheel, read by processBlock
     std::atomic<float> modWheel{0.0f};
+    std::atomic<bool> hostSuppliesClock{false}; ///< the last block's host gave a tempo or a running position
     MidiLearn midiLearn;                 ///< controllers driving parameters; kept in the state
     MidiProgramChange midiProgramChange; ///< off unless turned on; kept in the state
     LoadedTuning tuning;                 ///< the loaded scale and keyboard mapping; kept in the state
@@ -63,26 +71,31 @@ public:
     const juce::File& getUserFolder() const noexcept { return userFolder; }
 
 private:
-    void handleAsyncUpdate() override;
     float rawValue (const char* id) const noexcept;
 
+    bool onAudioThread() const noexcept;
+    void applyWaitingProgram();
+    void timerCallback() override;
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+    void programWillApply (int program) override;
+    void programApplied (int program) override;
+
     std::vector<std::atomic<float>*> rawValues;
+    std::vector<int> tableRowOfParameter; ///< by the framework's parameter index
     juce::File userFolder;
 
-    /** Hands the values that MIDI moved to the host, on the message thread. */
-    struct MidiLearnHostSync : juce::Timer
-    {
-        explicit MidiLearnHostSync (MidiLearn& learnToSync) : learn (learnToSync) { startTimer (30); }
-        ~MidiLearnHostSync() override { stopTimer(); }
-        void timerCallback() override { learn.notifyHost(); }
-        MidiLearn& learn;
-    } midiLearnHostSync{midiLearn};
-
-    // A host may change programs from inside its audio callback (the VST3 program parameter): applying a
-    // program there would lock, allocate and notify 68 parameters, so it is handed to the message thread.
-    std::atomic<std::thread::id> audioThread{};
-    static constexpr int noPendingProgram = std::numeric_limits<int>::min();
-    std::atomic<int> pendingProgram{noPendingProgram};
+    // Applying a program locks, allocates and notifies 68 parameters: never on the audio thread.
+    std::atomic<std::thread::id> processingThread{}; ///< inside processBlock, else none
+    std::atomic<std::thread::id> audioThread{};      ///< the last thread to run it
+    std::atomic<std::thread::id> controlThread{};    ///< the last to create, save or restore the processor
+    ProgramRequests waitingProgram;
+    std::atomic<std::thread::id> applyingThread{}; ///< writing a program or a state: its writes are no edits
+    std::atomic<bool> applyingHostRequest{false};
+    // The program the last restored state names: selecting it again keeps the restored values (hosts
+    // re-select their last preset after restoring a session), until another program is applied.
+    static constexpr int noProgram = -1;
+    std::atomic<int> restoredProgram{noProgram};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelOneAudioProcessor)
 };

@@ -1,6 +1,7 @@
 #include "MorvelOneAudioProcessor.h"
 
 #include "../presets/TextNumbers.h"
+#include "HostParameterSync.h"
 #include "StateBlob.h"
 
 #include <cmath>
@@ -22,6 +23,11 @@ void dropNonFiniteValues (juce::ValueTree& state)
 
 void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    controlThread.store (std::this_thread::get_id());
+    // A state read after a program change holds that program's values.
+    if (!onAudioThread())
+        applyWaitingProgram();
+
     auto state = parameters.copyState();
     state.setProperty ("presetIndex", presetManager.getCurrentIndex(), nullptr);
     state.setProperty ("pattern", juce::String (patternToString (acidPattern)), nullptr);
@@ -44,17 +50,27 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
     if (xml == nullptr)
         return;
 
+    // A program change asked for before the restore never lands after it.
+    controlThread.store (std::this_thread::get_id());
+    waitingProgram.cancel();
+    applyingThread.store (std::this_thread::get_id());
+
     auto state = juce::ValueTree::fromXml (*xml);
     dropNonFiniteValues (state);
     // The added children live here, not in the parameter tree, which would carry stale copies on.
     for (const auto* tag : {MidiLearn::xmlTag, LoadedTuning::xmlTag})
         state.removeChild (state.getChildWithName (tag), nullptr);
     parameters.replaceState (state);
+    settleParametersOnTheirValues (parameters);
     midiLearn.restoreFromXml (xml->getChildByName (MidiLearn::xmlTag));
     tuning.restoreFromXml (xml->getChildByName (LoadedTuning::xmlTag));
     midiProgramChange.setEnabled (leadingInteger (state.getProperty ("midiProgramChange", 0).toString()) ==
                                   1);
 
     presetManager.setCurrentIndex (leadingInteger (state.getProperty ("presetIndex", 0).toString()));
+    restoredProgram.store (presetManager.getCurrentIndex());
     patternFromString (acidPattern, state.getProperty ("pattern", "").toString().toStdString());
+
+    announceEveryParameter (*this);
+    applyingThread.store (std::thread::id{});
 }

@@ -12,7 +12,7 @@ constexpr float fallPerTick = 0.85f;
 
 LevelMeter::LevelMeter (MorvelOneAudioProcessor& processorToWatch) : processor (processorToWatch)
 {
-    startTimer (33);
+    startRefreshing();
 }
 
 LevelMeter::~LevelMeter()
@@ -24,7 +24,23 @@ void LevelMeter::timerCallback()
 {
     const auto peak = processor.engine.getFxRack().outputPeak.load();
     level = juce::jmax (level * fallPerTick, std::isfinite (peak) ? peak : 0.0f);
-    repaint();
+    stopWhileHidden (*this);
+
+    // The picture depends on nothing but how many segments are lit.
+    const auto lit = litSegments();
+    if (lit != shownLitSegments)
+    {
+        shownLitSegments = lit;
+        repaint();
+    }
+}
+
+int LevelMeter::litSegments() const noexcept
+{
+    int lit = 0;
+    while (lit < numSegments && isSegmentLit (lit))
+        ++lit;
+    return lit;
 }
 
 bool LevelMeter::isSegmentLit (int segment) const noexcept
@@ -46,6 +62,7 @@ juce::Colour LevelMeter::segmentColour (int segment) const noexcept
 
 void LevelMeter::paint (juce::Graphics& g)
 {
+    keepRefreshing();
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     const auto segmentHeight = h / static_cast<float> (numSegments);

@@ -5,13 +5,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
 constexpr std::array<const char*, 7> arpModeNames{"UP", "DOWN", "U/D", "D/U", "RND", "PLAY", "CHORD"};
 constexpr std::array<const char*, 6> arpRateNames{"1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32"};
 
-constexpr int scopePoints = 160;
 constexpr int scopeRingSize = 512;
 constexpr float scopeZeroY = 71.0f;
 constexpr float scopeScale = 34.0f * 0.46f;
@@ -36,7 +36,7 @@ juce::Font displayFont()
 
 OledView::OledView (MorvelOneAudioProcessor& processorToShow) : processor (processorToShow)
 {
-    startTimer (33);
+    startRefreshing();
 }
 
 OledView::~OledView()
@@ -53,7 +53,59 @@ void OledView::timerCallback()
         if (onPresetChanged)
             onPresetChanged();
     }
-    repaint();
+    stopWhileHidden (*this);
+
+    // Only what changed is drawn again: the two text lines, the trace.
+    auto program = programLine().text;
+    auto arp = arpLine().text;
+    if (program != shownProgramText || arp != shownArpText)
+    {
+        shownProgramText = std::move (program);
+        shownArpText = std::move (arp);
+        repaint (textArea());
+    }
+    // The trace is drawn again when a point moves by a visible fraction of a unit: a reverb tail far
+    // below what the picture can show does not keep the display busy.
+    std::array<float, scopePoints> samples{};
+    readTrace (samples);
+    bool traceMoved = false;
+    for (size_t k = 0; k < samples.size(); ++k)
+    {
+        const auto height =
+            static_cast<int16_t> (juce::roundToInt (drawnSample (samples[k]) * scopeScale * 32.0f));
+        traceMoved = traceMoved || height != shownTrace[k];
+        shownTrace[k] = height;
+    }
+    if (traceMoved)
+        repaint (scopeArea());
+}
+
+juce::Rectangle<int> OledView::textArea() const
+{
+    return {10, 35, juce::jmax (getWidth() - 20, 0), 16};
+}
+
+juce::Rectangle<int> OledView::scopeArea() const
+{
+    // The frame and the trace with its widest halo, which reaches 15.64 + 3 units from the zero line.
+    return {8, 51, juce::jmax (getWidth() - 16, 0), 41};
+}
+
+void OledView::readTrace (std::array<float, scopePoints>& samples) const
+{
+    const auto& fx = processor.engine.getFxRack();
+    const auto writeIndex = static_cast<int> (fx.scopeWriteIndex.load());
+    for (int k = 0; k < scopePoints; ++k)
+    {
+        const auto slot =
+            ((writeIndex + scopeRingSize - scopePoints + k) % scopeRingSize + scopeRingSize) % scopeRingSize;
+        samples[(size_t) k] = fx.scopeRing[(size_t) slot].load();
+    }
+}
+
+float OledView::drawnSample (float sample) noexcept
+{
+    return std::isfinite (sample) ? juce::jlimit (-1.0f, 1.0f, sample) : 0.0f;
 }
 
 OledView::Line OledView::programLine() const
@@ -82,17 +134,14 @@ OledView::Line OledView::arpLine() const
 
 juce::Path OledView::scopeTrace (float width) const
 {
-    const auto& fx = processor.engine.getFxRack();
     // One read of the write position, so every sample is taken relative to the same place.
-    const auto writeIndex = static_cast<int> (fx.scopeWriteIndex.load());
+    std::array<float, scopePoints> samples{};
+    readTrace (samples);
 
     juce::Path trace;
     for (int k = 0; k < scopePoints; ++k)
     {
-        const auto slot =
-            ((writeIndex + scopeRingSize - scopePoints + k) % scopeRingSize + scopeRingSize) % scopeRingSize;
-        auto sample = fx.scopeRing[(size_t) slot].load();
-        sample = std::isfinite (sample) ? juce::jlimit (-1.0f, 1.0f, sample) : 0.0f;
+        const auto sample = drawnSample (samples[(size_t) k]);
 
         const auto x =
             12.0f + static_cast<float> (k) * (width - 24.0f) / static_cast<float> (scopePoints - 1);
@@ -106,6 +155,60 @@ juce::Path OledView::scopeTrace (float width) const
 }
 
 void OledView::paint (juce::Graphics& g)
+{
+    keepRefreshing();
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+
+    g.setOpacity (1.0f);
+    background.draw (g, getWidth(), getHeight(),
+                     [this] (juce::Graphics& picture) { paintBackground (picture); });
+
+    // Program and arpeggiator lines.
+    if (g.clipRegionIntersects (textArea()))
+    {
+        g.setFont (displayFont());
+        const auto program = programLine();
+        g.setColour (program.colour);
+        g.drawText (program.text, juce::Rectangle<float> (12.0f, 36.0f, 200.0f, 14.0f),
+                    juce::Justification::centredLeft);
+        const auto arp = arpLine();
+        g.setColour (arp.colour);
+        g.drawText (arp.text,
+                    juce::Rectangle<float> (static_cast<float> (getWidth() - 140), 36.0f, 128.0f, 14.0f),
+                    juce::Justification::centredRight);
+    }
+
+    // Trace: two soft halos under a bright core.
+    if (g.clipRegionIntersects (scopeArea()))
+    {
+        const auto trace = scopeTrace (w);
+        g.setColour (juce::Colour (0xffff6b35u).withAlpha (static_cast<juce::uint8> (46)));
+        g.strokePath (trace, juce::PathStrokeType (6.0f));
+        g.setColour (juce::Colour (0xffff6b35u).withAlpha (static_cast<juce::uint8> (76)));
+        g.strokePath (trace, juce::PathStrokeType (3.5f));
+        g.setColour (juce::Colour (0xffff9a5au));
+        g.strokePath (trace, juce::PathStrokeType (1.4f));
+    }
+
+    // Glass reflection.
+    juce::Path glass;
+    glass.startNewSubPath (2.0f, 2.0f);
+    glass.lineTo (0.62f * w, 2.0f);
+    glass.lineTo (0.38f * w, h - 2.0f);
+    glass.lineTo (2.0f, h - 2.0f);
+    glass.closeSubPath();
+    g.setGradientFill (juce::ColourGradient (
+        juce::Colours::white.withAlpha (static_cast<juce::uint8> (18)), 0.0f, 0.0f,
+        juce::Colours::white.withAlpha (static_cast<juce::uint8> (0)), w / 2.0f, h / 2.0f, false));
+    g.fillPath (glass);
+
+    // Bezel.
+    g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (153)));
+    g.drawRoundedRectangle (1.5f, 1.5f, juce::jmax (w - 3.0f, 0.0f), juce::jmax (h - 3.0f, 0.0f), 4.5f, 2.0f);
+}
+
+void OledView::paintBackground (juce::Graphics& g) const
 {
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
@@ -123,19 +226,7 @@ void OledView::paint (juce::Graphics& g)
         for (float y = 2.0f; y < h; y += 3.0f)
             g.fillRect (3.0f, y, w - 6.0f, 1.0f);
 
-    // Program and arpeggiator lines.
-    g.setFont (displayFont());
-    const auto program = programLine();
-    g.setColour (program.colour);
-    g.drawText (program.text, juce::Rectangle<float> (12.0f, 36.0f, 200.0f, 14.0f),
-                juce::Justification::centredLeft);
-    const auto arp = arpLine();
-    g.setColour (arp.colour);
-    g.drawText (arp.text,
-                juce::Rectangle<float> (static_cast<float> (getWidth() - 140), 36.0f, 128.0f, 14.0f),
-                juce::Justification::centredRight);
-
-    // Scope frame and graticule.
+    // Scope frame and graticule (the text lines above them are drawn live).
     g.setColour (juce::Colour (0xff3a1209u));
     g.drawRect (juce::Rectangle<float> (12.0f, 54.0f, w - 24.0f, 34.0f), 1.0f);
     g.setColour (juce::Colour (0xff7a2410u).withAlpha (static_cast<juce::uint8> (56)));
@@ -143,29 +234,4 @@ void OledView::paint (juce::Graphics& g)
         g.fillRect (x, 55.0f, 1.0f, 32.0f);
     if (w - 24.0f > 0.0f)
         g.fillRect (12.0f, scopeZeroY, w - 24.0f, 1.0f);
-
-    // Trace: two soft halos under a bright core.
-    const auto trace = scopeTrace (w);
-    g.setColour (juce::Colour (0xffff6b35u).withAlpha (static_cast<juce::uint8> (46)));
-    g.strokePath (trace, juce::PathStrokeType (6.0f));
-    g.setColour (juce::Colour (0xffff6b35u).withAlpha (static_cast<juce::uint8> (76)));
-    g.strokePath (trace, juce::PathStrokeType (3.5f));
-    g.setColour (juce::Colour (0xffff9a5au));
-    g.strokePath (trace, juce::PathStrokeType (1.4f));
-
-    // Glass reflection.
-    juce::Path glass;
-    glass.startNewSubPath (2.0f, 2.0f);
-    glass.lineTo (0.62f * w, 2.0f);
-    glass.lineTo (0.38f * w, h - 2.0f);
-    glass.lineTo (2.0f, h - 2.0f);
-    glass.closeSubPath();
-    g.setGradientFill (juce::ColourGradient (
-        juce::Colours::white.withAlpha (static_cast<juce::uint8> (18)), 0.0f, 0.0f,
-        juce::Colours::white.withAlpha (static_cast<juce::uint8> (0)), w / 2.0f, h / 2.0f, false));
-    g.fillPath (glass);
-
-    // Bezel.
-    g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (153)));
-    g.drawRoundedRectangle (1.5f, 1.5f, juce::jmax (w - 3.0f, 0.0f), juce::jmax (h - 3.0f, 0.0f), 4.5f, 2.0f);
 }

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "RefreshTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "CachedPicture.h"
+
+#include <array>
+#include <cstdint>
 #include <functional>
 
 class MorvelOneAudioProcessor;
 
 /** The amber display of the header bar: program number and category, arpeggiator state and a live
     oscilloscope of the output. It also watches the program number and reports changes made outside
-    the editor (host program change, state restore) through onPresetChanged. */
-class OledView : public juce::Component, public juce::Timer
+    the editor (host program change, state restore) through onPresetChanged. Each tick draws again
+    only what changed; the body, scan lines and graticule come from a cached picture. */
+class OledView : public juce::Component, public ui::RefreshTimer
 {
 public:
     /** A line of text with the colour it is drawn in. */
@@ -18,6 +25,8 @@ public:
         juce::String text;
         juce::Colour colour;
     };
+
+    static constexpr int scopePoints = 160;
 
     explicit OledView (MorvelOneAudioProcessor& processor);
     ~OledView() override;
@@ -35,9 +44,22 @@ public:
     /** The oscilloscope trace of the 160 most recent output samples, oldest first, for width w. */
     juce::Path scopeTrace (float width) const;
 
+    /** The parts that a tick draws again when they change, in component units. */
+    juce::Rectangle<int> textArea() const;
+    juce::Rectangle<int> scopeArea() const;
+
 private:
+    /** Reads the 160 newest samples, oldest first, relative to one write position. */
+    void readTrace (std::array<float, scopePoints>& samples) const;
+    /** A sample as the trace draws it: limited to -1..1, 0 when not finite. */
+    static float drawnSample (float sample) noexcept;
+    void paintBackground (juce::Graphics& g) const;
+
     MorvelOneAudioProcessor& processor;
     int lastPresetIndex = -1;
+    ui::CachedPicture background;
+    juce::String shownProgramText, shownArpText;
+    std::array<int16_t, scopePoints> shownTrace{}; ///< heights in 1/32 unit at the last tick
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OledView)
 };

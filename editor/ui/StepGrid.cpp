@@ -61,7 +61,7 @@ juce::String offsetText (int semis)
 StepGrid::StepGrid (AcidPattern* patternToEdit, std::function<int()> playhead)
     : pattern (patternToEdit), playheadProvider (std::move (playhead))
 {
-    startTimer (33);
+    startRefreshing();
 }
 
 StepGrid::~StepGrid()
@@ -71,7 +71,43 @@ StepGrid::~StepGrid()
 
 void StepGrid::timerCallback()
 {
-    repaint();
+    stopWhileHidden (*this);
+    // Changes made elsewhere (presets, the pattern buttons, the playhead) redraw their columns only.
+    const auto now = readShownState();
+    for (int k = 0; k < numSteps; ++k)
+        if (now.columns[(size_t) k] != shown.columns[(size_t) k])
+            repaint (columnArea (k));
+    shown = now;
+}
+
+StepGrid::ShownState StepGrid::readShownState() const
+{
+    ShownState state;
+    const auto playhead = playheadProvider ? playheadProvider() : -1;
+    for (int k = 0; k < numSteps; ++k)
+    {
+        auto& column = state.columns[(size_t) k];
+        column.playing = k == playhead;
+        if (pattern != nullptr)
+        {
+            column.flags = pattern->stepFlags[(size_t) k].load();
+            column.semis = pattern->stepSemis[(size_t) k].load();
+        }
+    }
+    return state;
+}
+
+juce::Rectangle<int> StepGrid::columnArea (int step) const
+{
+    // A gated step's glow reaches 0.55 of the button's width beyond the button on either side.
+    const auto cellWidth = columnWidth() - 3.0f;
+    const auto xk = cellBounds (stepRow, step).getX();
+    const auto m = juce::jmin (31.0f, cellWidth);
+    const auto left = juce::jmin (xk, xk + cellWidth / 2.0f - m / 2.0f - 0.55f * m);
+    const auto right = juce::jmax (xk + cellWidth, xk + cellWidth / 2.0f + m / 2.0f + 0.55f * m);
+    return juce::Rectangle<float> (left, 0.0f, right - left, static_cast<float> (getHeight()))
+        .getSmallestIntegerContainer()
+        .expanded (1, 0);
 }
 
 float StepGrid::columnWidth() const
@@ -88,6 +124,7 @@ juce::Rectangle<float> StepGrid::cellBounds (int row, int step) const
 
 void StepGrid::paint (juce::Graphics& g)
 {
+    keepRefreshing();
     g.setFont (boldFont (9.0f));
     g.setColour (colours::grey);
     for (const auto& row : rows)
@@ -102,6 +139,9 @@ void StepGrid::paint (juce::Graphics& g)
 
     for (int k = 0; k < numSteps; ++k)
     {
+        // A tick redraws a column or two; the others draw nothing there.
+        if (!g.clipRegionIntersects (columnArea (k)))
+            continue;
         const auto stepBits = pattern->stepFlags[(size_t) k].load();
         const auto semis = static_cast<int> (pattern->stepSemis[(size_t) k].load());
         const auto xk = cellBounds (stepRow, k).getX();

@@ -2,16 +2,20 @@
 
 #include "../../engine/sequencer/AcidPattern.h"
 
+#include "RefreshTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
 namespace ui
 {
 /** The 16-step pattern editor: Gate buttons, Accent and Slide LEDs and a semitone bar per step. It
-    edits the live pattern byte by byte and keeps no copy of it. */
-class StepGrid : public juce::Component, public juce::Timer
+    edits the live pattern byte by byte and keeps no copy of it; it only remembers what it last showed,
+    so a tick redraws just the columns that changed. */
+class StepGrid : public juce::Component, public RefreshTimer
 {
 public:
     enum Row
@@ -39,15 +43,35 @@ public:
 
     /** The hit and paint area of one cell, in component units. */
     juce::Rectangle<float> cellBounds (int row, int step) const;
+    /** Everything a step's drawing covers, its glow included, over the grid's height. */
+    juce::Rectangle<int> columnArea (int step) const;
 
 private:
+    struct ShownColumn
+    {
+        uint8_t flags = 0;
+        int8_t semis = 0;
+        bool playing = false;
+
+        bool operator!= (const ShownColumn& other) const noexcept
+        {
+            return flags != other.flags || semis != other.semis || playing != other.playing;
+        }
+    };
+    struct ShownState
+    {
+        std::array<ShownColumn, numSteps> columns{};
+    };
+
     float columnWidth() const;
+    ShownState readShownState() const;
 
     AcidPattern* pattern;
     std::function<int()> playheadProvider;
     int dragStep = -1;
     float dragStartY = 0.0f;
     int8_t dragStartValue = 0;
+    ShownState shown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepGrid)
 };

@@ -4,6 +4,7 @@
 #include "AssetImage.h"
 #include "Colours.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -26,7 +27,7 @@ juce::uint8 glowAlpha (float glow, float k)
 TubeBay::TubeBay (MorvelOneAudioProcessor& processorToWatch)
     : processor (processorToWatch), createdAtMs (juce::Time::getMillisecondCounterHiRes())
 {
-    startTimer (33);
+    startRefreshing();
 }
 
 TubeBay::~TubeBay()
@@ -36,7 +37,31 @@ TubeBay::~TubeBay()
 
 void TubeBay::timerCallback()
 {
-    repaint();
+    stopWhileHidden (*this);
+    // The glow moves (warm-up, flicker, drive) far more finely than a picture can show: a frame is
+    // drawn only when the hot picture's opacity byte changes, and at most 15 times a second, which the
+    // flicker's slow swell needs (its fastest part stays under one shade).
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (shownShade >= 0 && now - shownAtMs < minFrameIntervalMs)
+        return;
+    const auto shade = shadeOf (currentGlow());
+    if (shade != shownShade)
+    {
+        shownShade = shade;
+        shownAtMs = now;
+        repaint();
+    }
+}
+
+float TubeBay::currentGlow() const
+{
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - createdAtMs) * 0.001;
+    return glowLevel (seconds, processor.engine.getFxRack().tubeGlow.load());
+}
+
+int TubeBay::shadeOf (float glow) noexcept
+{
+    return juce::roundToInt (juce::jlimit (0.0f, 1.0f, glow) * 255.0f);
 }
 
 float TubeBay::glowLevel (double secondsSinceOpen, float tubeGlow) noexcept
@@ -52,10 +77,39 @@ float TubeBay::glowLevel (double secondsSinceOpen, float tubeGlow) noexcept
 
 void TubeBay::paint (juce::Graphics& g)
 {
+    keepRefreshing();
+    const auto shade = shadeOf (currentGlow());
+    g.setOpacity (1.0f);
+    frameFor (shade).draw (g, getWidth(), getHeight(),
+                           [this, shade] (juce::Graphics& frame)
+                           { paintFrame (frame, static_cast<float> (shade) / 255.0f); });
+}
+
+ui::CachedPicture& TubeBay::frameFor (int shade)
+{
+    ++frameClock;
+    for (auto& frame : frames)
+        if (frame.shade == shade)
+        {
+            frame.lastUsed = frameClock;
+            return frame.picture;
+        }
+
+    if (frames.size() < maxFrames)
+    {
+        frames.push_back ({shade, frameClock, {}});
+        return frames.back().picture;
+    }
+    auto& oldest = *std::min_element (frames.begin(), frames.end(),
+                                      [] (const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
+    oldest = {shade, frameClock, {}};
+    return oldest.picture;
+}
+
+void TubeBay::paintFrame (juce::Graphics& g, float glow)
+{
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
-    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - createdAtMs) * 0.001;
-    const auto glow = glowLevel (seconds, processor.engine.getFxRack().tubeGlow.load());
 
     {
         juce::Graphics::ScopedSaveState clipped (g);
@@ -63,10 +117,16 @@ void TubeBay::paint (juce::Graphics& g)
         bay.addRoundedRectangle (0.0f, 0.0f, w, h, 6.0f);
         g.reduceClipRegion (bay);
 
+        // The two pictures are resampled to the bay's size once, not on every frame.
         const juce::Rectangle<float> area (0.0f, 0.0f, w, h);
-        ui::drawStretched (g, ui::assetImage ("tubes_cold_jpg"), area);
+        g.setOpacity (1.0f);
+        coldPicture.draw (g, getWidth(), getHeight(),
+                          [area] (juce::Graphics& picture)
+                          { ui::drawStretched (picture, ui::assetImage ("tubes_cold_jpg"), area); });
         g.setOpacity (glow);
-        ui::drawStretched (g, ui::assetImage ("tubes_hot_jpg"), area);
+        hotPicture.draw (g, getWidth(), getHeight(),
+                         [area] (juce::Graphics& picture)
+                         { ui::drawStretched (picture, ui::assetImage ("tubes_hot_jpg"), area); });
 
         for (const auto x : {w * 0.343f, w * 0.653f})
         {

@@ -60,6 +60,84 @@ TEST_F (EditorShell, ResizableWithinLimitsAtTheDesignAspectRatio)
     EXPECT_EQ (bounds.getHeight(), 365);
 }
 
+struct HostSizeCase
+{
+    int width, height;
+    int expectedWidth, expectedHeight; ///< the editor's size: the request within the size limits
+};
+
+void PrintTo (const HostSizeCase& c, std::ostream* os)
+{
+    *os << c.width << "x" << c.height;
+}
+
+class HostResize : public PanelFixture, public ::testing::WithParamInterface<HostSizeCase>
+{
+};
+
+// A host resizing its window to another shape (jalv's GTK window through the framework's LV2 wrapper,
+// which asks for the window's size with setBoundsConstrained): the editor takes that size and the panel
+// fits inside it, centred, at its own ratio.
+TEST_P (HostResize, PanelFitsInsideTheSizeAHostGivesAndKeepsItsRatio)
+{
+    const auto& c = GetParam();
+    editor().setBoundsConstrained ({0, 0, c.width, c.height});
+    ASSERT_EQ (editor().getWidth(), c.expectedWidth);
+    ASSERT_EQ (editor().getHeight(), c.expectedHeight);
+
+    const auto drawn = panel().getBoundsInParent(); // the panel's design bounds through its transform
+    EXPECT_TRUE (editor().getLocalBounds().contains (drawn)) << drawn.toString();
+    EXPECT_NEAR ((double) drawn.getWidth() / (double) drawn.getHeight(), 1200.0 / 730.0, 0.005);
+    // It touches two opposite sides and is centred between the other two.
+    const bool fillsWidth = std::abs (drawn.getWidth() - c.expectedWidth) <= 1;
+    const bool fillsHeight = std::abs (drawn.getHeight() - c.expectedHeight) <= 1;
+    EXPECT_TRUE (fillsWidth || fillsHeight);
+    EXPECT_NEAR (drawn.getX(), c.expectedWidth - drawn.getRight(), 1);
+    EXPECT_NEAR (drawn.getY(), c.expectedHeight - drawn.getBottom(), 1);
+    EXPECT_EQ (panel().getTransform().mat00, panel().getTransform().mat11) << "one scale for both axes";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Shapes, HostResize,
+    ::testing::Values (HostSizeCase{1500, 730, 1500, 730}, HostSizeCase{1200, 1000, 1200, 1000},
+                       HostSizeCase{700, 900, 700, 900}, HostSizeCase{2400, 800, 2400, 800},
+                       HostSizeCase{1300, 600, 1300, 600}, HostSizeCase{3000, 1000, 2400, 1000},
+                       HostSizeCase{1200, 730, 1200, 730}));
+
+TEST_F (EditorShell, TheResizeCornerKeepsTheDesignRatio)
+{
+    auto* corner = editor().getChildComponent (1); // driven through its public component interface
+    ASSERT_NE (dynamic_cast<juce::ResizableCornerComponent*> (corner), nullptr);
+    EXPECT_EQ (corner->getBounds(), juce::Rectangle<int> (1182, 712, 18, 18));
+    struct Case
+    {
+        float dx, dy;
+        int expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {300.0f, 10.0f, 1500, 912},   // dragged mostly sideways: the height follows
+        {10.0f, 170.0f, 1479, 900},   // mostly downwards: the width follows
+        {-900.0f, -600.0f, 600, 365}, // below the limits
+        {3000.0f, 100.0f, 2400, 1460},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.dx << ", " << c.dy);
+        editor().setSize (1200, 730);
+        const juce::Point<float> start (9.0f, 9.0f);
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent down (juce::Desktop::getInstance().getMainMouseSource(), start,
+                                     juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     corner, corner, now, start, now, 1, false);
+        corner->mouseDown (down);
+        const auto dragged = down.withNewPosition (start + juce::Point<float> (c.dx, c.dy));
+        corner->mouseDrag (dragged);
+        corner->mouseUp (dragged);
+        EXPECT_EQ (editor().getWidth(), c.expectedWidth);
+        EXPECT_EQ (editor().getHeight(), c.expectedHeight);
+    }
+}
+
 TEST_F (EditorShell, EditorHoldsThePanelUnderItsResizeCorner)
 {
     ASSERT_EQ (editor().getNumChildComponents(), 2);
@@ -98,24 +176,135 @@ TEST_F (EditorShell, StepGridPlayheadOnlyWhileTheArpeggiatorRuns)
 
 struct StatusCase
 {
-    float sync, bpm, pattern;
+    float sync;
+    bool hostClock;
+    float bpm, pattern;
     const char* lines[3];
 };
 
-TEST (ArpStatusBox, ShowsSyncTempoAndPattern)
+TEST (ArpStatusBox, ShowsWhatTheClockFollowsTempoAndPattern)
 {
     const StatusCase cases[] = {
-        {1.0f, 128.0f, 0.0f, {"SYNC:HOST", "128.0 BPM", "PTN:OFF"}},
-        {0.0f, 50.0f, 1.0f, {"SYNC:INT", "50.0 BPM", "PTN:ACID"}},
-        {0.0f, 220.0f, 0.0f, {"SYNC:INT", "220.0 BPM", "PTN:OFF"}},
-        {0.6f, 133.26f, 0.6f, {"SYNC:HOST", "133.3 BPM", "PTN:ACID"}},
+        {1.0f, true, 128.0f, 0.0f, {"SYNC:HOST", "128.0 BPM", "PTN:OFF"}},
+        {0.0f, true, 50.0f, 1.0f, {"SYNC:INT", "50.0 BPM", "PTN:ACID"}},
+        {0.0f, false, 220.0f, 0.0f, {"SYNC:INT", "220.0 BPM", "PTN:OFF"}},
+        {0.6f, true, 133.26f, 0.6f, {"SYNC:HOST", "133.3 BPM", "PTN:ACID"}},
+        // Asked to follow a host where none supplies a clock (the standalone): it runs on its own.
+        {1.0f, false, 120.0f, 0.0f, {"SYNC:INT", "120.0 BPM", "PTN:OFF"}},
     };
     for (const auto& c : cases)
     {
-        const auto lines = MorvelPanel::arpStatusLines (c.sync, c.bpm, c.pattern);
+        const auto lines = MorvelPanel::arpStatusLines (c.sync, c.hostClock, c.bpm, c.pattern);
         ASSERT_EQ (lines.size(), 3);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ (lines[i], c.lines[i]);
     }
+}
+
+/** Plays one block through the processor, with or without a host play head. */
+void playBlock (MorvelOneAudioProcessor& processor, juce::AudioPlayHead* playHead)
+{
+    processor.setPlayHead (playHead);
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    processor.setPlayHead (nullptr);
+}
+
+struct TransportPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> position;
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+};
+
+TEST_F (EditorShell, StatusBoxFollowsTheHostClockOnlyWhereAHostSuppliesOne)
+{
+    setParameter ("arp_sync", 1.0f);
+
+    struct Case
+    {
+        const char* what;
+        bool givePlayHead, tempo, position, playing;
+        const char* syncLine;
+    };
+    const Case cases[] = {
+        {"no play head (the standalone's audio device alone)", false, false, false, false, "SYNC:INT"},
+        {"a play head with time only (the standalone's player)", true, false, false, true, "SYNC:INT"},
+        {"a host tempo", true, true, false, false, "SYNC:HOST"},
+        {"a host playing with a position", true, false, true, true, "SYNC:HOST"},
+        {"a stopped host position without tempo", true, false, true, false, "SYNC:INT"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TransportPlayHead playHead;
+        juce::AudioPlayHead::PositionInfo info;
+        info.setTimeInSamples (0);
+        if (c.tempo)
+            info.setBpm (97.0);
+        if (c.position)
+            info.setPpqPosition (4.0);
+        info.setIsPlaying (c.playing);
+        playHead.position = info;
+        playBlock (processor(), c.givePlayHead ? &playHead : nullptr);
+        EXPECT_EQ (panel().currentArpStatus()[0], juce::String (c.syncLine));
+    }
+
+    setParameter ("arp_sync", 0.0f);
+    EXPECT_EQ (panel().currentArpStatus()[0], juce::String ("SYNC:INT")) << "the switch off: its own clock";
+}
+
+// On the panel one clock drives every widget's refresh: no widget runs a timer of its own, not even
+// after it paints (which restarts the timer of a widget on its own).
+TEST_F (EditorShell, ThePanelsClockDrivesTheWidgets)
+{
+    editor().createComponentSnapshot (editor().getLocalBounds());
+    panel().refreshTick();
+    EXPECT_FALSE (panel().getDisplay().isTimerRunning());
+    EXPECT_FALSE (panel().getStepGrid().isTimerRunning());
+}
+
+// The status box lies outside every widget: the panel's tick redraws it when a value changes.
+TEST_F (EditorShell, StatusBoxRedrawsWhenItsValuesChange)
+{
+    struct Recorder : juce::CachedComponentImage
+    {
+        juce::RectangleList<int> areas;
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            areas.add ({0, 0, 1200, 730});
+            return false;
+        }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            areas.add (area);
+            return false;
+        }
+        void releaseResources() override {}
+    };
+    auto* recorder = new Recorder; // owned by the panel
+    panel().setCachedComponentImage (recorder);
+    auto tick = [this] { panel().refreshTick(); };
+
+    tick();
+    recorder->areas.clear();
+    tick();
+    EXPECT_FALSE (recorder->areas.intersectsRectangle (MorvelPanel::statusBox)) << "nothing changed";
+
+    const bool patternOn = parameterValue ("arp_pattern") > 0.5f;
+    for (const auto& [id, value] :
+         {std::pair<const char*, float>{"arp_bpm", parameterValue ("arp_bpm") + 1.0f},
+          {"arp_pattern", patternOn ? 0.0f : 1.0f},
+          {"arp_pattern", patternOn ? 1.0f : 0.0f}})
+    {
+        SCOPED_TRACE (id);
+        recorder->areas.clear();
+        setParameter (id, value);
+        tick();
+        EXPECT_TRUE (recorder->areas.containsRectangle (MorvelPanel::statusBox));
+    }
+    panel().setCachedComponentImage (nullptr);
 }
 } // namespace panel_tests

@@ -89,6 +89,59 @@ TEST_P (EditorSnapshot, RendersTheWholePanelAtScale)
     EXPECT_GT (display.getRed(), display.getBlue()) << "the display glows warm";
 }
 
+using EditorPicture = PanelFixture;
+
+// A window of another shape: the whole panel is drawn inside it, centred, and the sides show the
+// window's background.
+TEST_F (EditorPicture, AWiderWindowShowsTheWholePanelBetweenMargins)
+{
+    editor().setBoundsConstrained ({0, 0, 1500, 730});
+    const auto image = renderEditor (editor());
+    ASSERT_EQ (image.getWidth(), 1500);
+    writePng (image, snapshotFolder().getChildFile ("editor_1500x730.png"));
+
+    const juce::Colour background (0xff121316);
+    for (const auto x : {0, 100, 149, 1351, 1400, 1499})
+        EXPECT_EQ (image.getPixelAt (x, 365), background) << x;
+    // The red corner marks of the frame, left and right, at the panel's own scale.
+    for (const auto markX : {150 + 6, 150 + 1193})
+    {
+        const auto mark = image.getPixelAt (markX, 20);
+        EXPECT_GT (mark.getRed(), mark.getGreen() + 60) << markX;
+    }
+}
+
+// The picture behind the controls is kept between paints: after a change of scale it must be the
+// picture of the new scale, not the old one stretched or cut.
+TEST_F (EditorPicture, APictureAfterAResizeIsTheFreshPictureOfTheNewSize)
+{
+    editor().setSize (1200, 730);
+    renderEditor (editor());
+    editor().setSize (600, 365);
+    const auto resized = renderEditor (editor());
+
+    const auto secondBank = bankFolder.getChildFile ("second");
+    secondBank.createDirectory();
+    MorvelOneAudioProcessor freshProcessor (secondBank);
+    juce::Image direct;
+    {
+        MorvelOneAudioProcessorEditor freshEditor (freshProcessor);
+        freshEditor.setSize (600, 365);
+        direct = renderEditor (freshEditor);
+        freshProcessor.editorBeingDeleted (&freshEditor);
+    }
+
+    ASSERT_EQ (resized.getBounds(), direct.getBounds());
+    // The valves warm with the time since each editor opened; everything else must match exactly.
+    const auto valves = juce::Rectangle<int> (310, 20, 252, 112) / 2;
+    int differing = 0;
+    for (int y = 0; y < direct.getHeight(); ++y)
+        for (int x = 0; x < direct.getWidth(); ++x)
+            if (!valves.contains (x, y) && resized.getPixelAt (x, y) != direct.getPixelAt (x, y))
+                ++differing;
+    EXPECT_EQ (differing, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P (Sizes, EditorSnapshot,
                           ::testing::Values (SnapshotCase{1200, 730, "editor_1200x730.png"},
                                              SnapshotCase{600, 365, "editor_600x365.png"}),

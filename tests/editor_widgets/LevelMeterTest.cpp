@@ -116,3 +116,30 @@ TEST_F (LevelMeterTest, ANonFinitePeakDoesNotStickTheMeter)
     EXPECT_TRUE (std::isfinite (meter.getLevel()));
 }
 } // namespace
+
+namespace
+{
+TEST_F (LevelMeterTest, RepaintsOnlyWhenTheLitSegmentsChange)
+{
+    auto& repaints = widget_tests::RepaintRecorder::attachTo (meter);
+    struct Step
+    {
+        float peak;
+        bool repaints;
+    };
+    const Step steps[] = {
+        {0.0f, false},                  // silence: nothing to draw
+        {0.0f, false}, {0.5f, true},    // rises
+        {0.5f, false}, {0.499f, false}, // moves within the same segment (nine lit)
+        {0.0f, true},                   // falls a segment
+        {1.0f, true},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.peak);
+        repaints.clear();
+        tickWithPeak (step.peak);
+        EXPECT_EQ (!repaints.areas().isEmpty(), step.repaints);
+    }
+}
+} // namespace

@@ -151,3 +151,65 @@ TEST_F (OledViewTest, PaintDrawsTheTraceOnTheZeroLine)
     EXPECT_EQ (body.getAlpha(), 255);
 }
 } // namespace
+
+namespace
+{
+TEST_F (OledViewTest, ATickRepaintsOnlyTheLinesOrTheTraceThatChanged)
+{
+    auto& repaints = widget_tests::RepaintRecorder::attachTo (oled);
+    auto& fx = processor.fxRack();
+    const auto text = oled.textArea();
+    const auto scope = oled.scopeArea();
+    ASSERT_FALSE (text.intersects (scope));
+
+    oled.timerCallback(); // the first tick shows the lines
+    EXPECT_TRUE (repaints.areas().containsRectangle (text));
+    repaints.clear();
+
+    oled.timerCallback(); // silence and nothing else changed
+    EXPECT_TRUE (repaints.areas().isEmpty());
+
+    fx.scopeRing[300].store (0.25f);
+    fx.scopeWriteIndex.store (301);
+    oled.timerCallback();
+    EXPECT_TRUE (repaints.areas().containsRectangle (scope));
+    EXPECT_FALSE (repaints.areas().intersectsRectangle (text));
+    repaints.clear();
+
+    // A trace that stays outside -1..1 or not finite is as unchanged as a flat one.
+    fx.scopeRing[300].store (std::numeric_limits<float>::quiet_NaN());
+    oled.timerCallback();
+    repaints.clear();
+    oled.timerCallback();
+    EXPECT_TRUE (repaints.areas().isEmpty());
+
+    processor.setParameter ("arp_on", processor.parameterValue ("arp_on") > 0.5f ? 0.0f : 1.0f);
+    oled.timerCallback();
+    EXPECT_TRUE (repaints.areas().containsRectangle (text));
+    EXPECT_FALSE (repaints.areas().intersectsRectangle (scope));
+}
+
+TEST_F (OledViewTest, TheScopeAreaHoldsTheWholeTraceWithItsHalo)
+{
+    auto& fx = processor.fxRack();
+    for (const auto sample : {1.0f, -1.0f})
+    {
+        SCOPED_TRACE (sample);
+        for (auto& s : fx.scopeRing)
+            s.store (sample);
+        // The widest stroke (6 units) around the trace's bounds.
+        const auto reach = oled.scopeTrace (330.0f).getBounds().expanded (3.0f);
+        EXPECT_TRUE (oled.scopeArea().toFloat().contains (reach)) << reach.toString();
+    }
+}
+
+TEST_F (OledViewTest, ItsTimerStopsWhileItIsNotOnScreenAndRunsAgainWhenItPaints)
+{
+    ASSERT_TRUE (oled.isTimerRunning());
+    oled.timerCallback(); // not on any screen in this test
+    EXPECT_FALSE (oled.isTimerRunning());
+    widget_tests::paintToImage (oled);
+    EXPECT_TRUE (oled.isTimerRunning());
+    oled.stopTimer();
+}
+} // namespace

@@ -2,6 +2,11 @@
 #include "../../editor/ui/Colours.h"
 #include "WidgetTestSupport.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
 using widget_tests::mouseAt;
 
 namespace
@@ -227,5 +232,59 @@ TEST_F (StepGridTest, UngatingAStepChangesItsButtonAtTheNextPaint)
 
     click (ui::StepGrid::stepRow, 7);
     EXPECT_EQ (widget_tests::paintToImage (grid).getPixelAt (x, 12), gated);
+}
+} // namespace
+
+namespace
+{
+TEST_F (StepGridTest, ATickRepaintsOnlyTheColumnsThatChanged)
+{
+    auto& repaints = widget_tests::RepaintRecorder::attachTo (grid);
+    grid.timerCallback();
+    repaints.clear();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> columns;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {}},
+        {"gate of step 3", [this] { pattern.stepFlags[3].store (StepFlag::Gate); }, {3}},
+        {"offset of step 12", [this] { pattern.stepSemis[12].store (7); }, {12}},
+        {"the playhead arrives at step 5", [this] { playhead = 5; }, {5}},
+        {"the playhead moves on", [this] { playhead = 6; }, {5, 6}},
+        {"the arpeggiator stops", [this] { playhead = -1; }, {6}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        repaints.clear();
+        c.change();
+        grid.timerCallback();
+        for (int k = 0; k < ui::StepGrid::numSteps; ++k)
+        {
+            const auto near = [&c] (int step, int distance)
+            {
+                return std::any_of (c.columns.begin(), c.columns.end(),
+                                    [step, distance] (int changed)
+                                    { return std::abs (changed - step) <= distance; });
+            };
+            // A glow reaches into the neighbouring columns, no further.
+            const auto cell = grid.cellBounds (ui::StepGrid::stepRow, k).toNearestInt().reduced (1);
+            if (!near (k, 1))
+            {
+                EXPECT_FALSE (repaints.areas().intersectsRectangle (cell)) << "step " << k;
+            }
+            if (near (k, 0))
+            {
+                // The column's glow too, which reaches beyond the button.
+                EXPECT_TRUE (repaints.areas().containsRectangle (grid.columnArea (k)));
+                const auto buttonCentre = grid.cellBounds (ui::StepGrid::stepRow, k).getCentreX();
+                EXPECT_LE ((float) grid.columnArea (k).getX(), buttonCentre - 1.05f * 31.0f);
+            }
+        }
+    }
 }
 } // namespace

@@ -43,3 +43,37 @@ TEST (TubeBay, PaintsItsFrameWithOrWithoutThePictures)
     EXPECT_GT (image.getPixelAt (20, 20).getAlpha(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST (TubeBay, ATickRepaintsOnlyWhenTheShadeOfTheGlowChanges)
+{
+    widget_tests::ScratchProcessor processor;
+    TubeBay bay (processor.get());
+    bay.setBounds (0, 0, 252, 112);
+    auto& repaints = widget_tests::RepaintRecorder::attachTo (bay);
+
+    // Just opened: the valves are cold and stay so for a while; the first tick shows them, the next
+    // finds nothing new to show.
+    bay.timerCallback();
+    EXPECT_FALSE (repaints.areas().isEmpty());
+    repaints.clear();
+    bay.timerCallback();
+    EXPECT_TRUE (repaints.areas().isEmpty());
+}
+
+TEST (TubeBay, GlowShadesAreTheOpacityBytes)
+{
+    struct Case
+    {
+        float glow;
+        int shade;
+    };
+    for (const auto& c : {Case{0.0f, 0}, Case{1.0f, 255}, Case{0.5f, 128}, Case{0.42f, 107}, Case{-1.0f, 0},
+                          Case{2.0f, 255}, Case{1.0f / 255.0f, 1}, Case{0.4f / 255.0f, 0}})
+    {
+        SCOPED_TRACE (c.glow);
+        EXPECT_EQ (TubeBay::shadeOf (c.glow), c.shade);
+    }
+}
+} // namespace

@@ -66,6 +66,27 @@ juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> positio
                              &component, now, position, now, clicks, false);
 }
 
+RepaintRecorder& RepaintRecorder::attachTo (juce::Component& component)
+{
+    component.setVisible (true);
+    auto* recorder = new RepaintRecorder (component);
+    component.setCachedComponentImage (recorder);
+    recorder->clear();
+    return *recorder;
+}
+
+bool RepaintRecorder::invalidateAll()
+{
+    recorded.add (owner.getLocalBounds());
+    return false; // nothing further up to tell
+}
+
+bool RepaintRecorder::invalidate (const juce::Rectangle<int>& area)
+{
+    recorded.add (area);
+    return false;
+}
+
 juce::Image paintToImage (juce::Component& component)
 {
     juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);

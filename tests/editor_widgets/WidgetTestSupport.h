@@ -32,6 +32,30 @@ juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> positio
                           juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
                           int clicks = 1);
 
+/** Records the areas a component asks to repaint (the framework reports them to a component's cached
+    image), so a test sees what a tick would draw again. */
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    /** Makes the component visible (only visible ones pass repaints on) and installs a recorder that
+        the component owns from then on. */
+    static RepaintRecorder& attachTo (juce::Component& component);
+
+    const juce::RectangleList<int>& areas() const noexcept { return recorded; }
+    void clear() { recorded.clear(); }
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override;
+    bool invalidate (const juce::Rectangle<int>& area) override;
+    void releaseResources() override {}
+
+private:
+    explicit RepaintRecorder (juce::Component& component) : owner (component) {}
+
+    juce::Component& owner;
+    juce::RectangleList<int> recorded;
+};
+
 /** Paints the component alone into an ARGB image of its size. */
 juce::Image paintToImage (juce::Component& component);
 } // namespace widget_tests

@@ -40,7 +40,7 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::create (double sampleRa
     return format->createInstanceFromDescription (description, sampleRate, blockSize, error);
 }
 
-std::unique_ptr<juce::XmlElement> pluginStateInsideVst3Blob (const juce::MemoryBlock& hostBlob)
+juce::MemoryBlock pluginBlobInsideVst3Blob (const juce::MemoryBlock& hostBlob)
 {
     const auto hostXml =
         juce::AudioProcessor::getXmlFromBinary (hostBlob.getData(), (int) hostBlob.getSize());
@@ -51,6 +51,14 @@ std::unique_ptr<juce::XmlElement> pluginStateInsideVst3Blob (const juce::MemoryB
         return {};
     juce::MemoryBlock componentState;
     if (!componentState.fromBase64Encoding (component->getAllSubText().trim()))
+        return {};
+    return componentState;
+}
+
+std::unique_ptr<juce::XmlElement> pluginStateInsideVst3Blob (const juce::MemoryBlock& hostBlob)
+{
+    const auto componentState = pluginBlobInsideVst3Blob (hostBlob);
+    if (componentState.isEmpty())
         return {};
     return juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
 }

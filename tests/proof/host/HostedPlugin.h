@@ -18,7 +18,11 @@ struct HostedPlugin
                                                        juce::String& error) const;
 };
 
-/** The plug-in's own state blob (the "PARAMETERS" document), dug out of what a host stores for it, or
+/** The plug-in's own state blob as the host stored it for its component (what the plug-in wrote, then
+    the wrapper's own data), or an empty block. */
+juce::MemoryBlock pluginBlobInsideVst3Blob (const juce::MemoryBlock& hostBlob);
+
+/** The plug-in's own state document (the "PARAMETERS" element), dug out of what a host stores for it, or
     nothing when the blob holds none. */
 std::unique_ptr<juce::XmlElement> pluginStateInsideVst3Blob (const juce::MemoryBlock& hostBlob);
 

@@ -178,9 +178,128 @@ TEST_P (Lv2HostRender, PhraseIsNonSilentAndMatchesTheInProcessRender)
     const auto difference = compareBuffers (hosted, reference, 1.0e-6f);
     EXPECT_EQ (difference.firstOver, -1) << "largest difference " << difference.maxAbsolute;
 
-    if (peakOf (reference) == 0.0f)
-        GTEST_SKIP() << "the in-process render is silent: the voices do not sound yet";
+    ASSERT_GT (peakOf (reference), 0.0f) << "the in-process render is silent";
     EXPECT_GT (peakOf (hosted), 1.0e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockSizes, Lv2HostRender, testing::Values (256, 97));
+
+namespace
+{
+/** The plug-in's own state blob inside the state a framework LV2 host saves (a Turtle document whose
+    "StateString" property holds it in base 64), or an empty block. */
+juce::MemoryBlock pluginBlobInsideLv2State (const juce::MemoryBlock& hostState)
+{
+    const auto text = hostState.toString();
+    const auto afterKey = text.fromFirstOccurrenceOf ("StateString", false, false);
+    const auto quoted = afterKey.fromFirstOccurrenceOf ("\"", false, false).trimCharactersAtStart ("\"");
+    juce::MemoryBlock blob;
+    if (!blob.fromBase64Encoding (quoted.upToFirstOccurrenceOf ("\"", false, false)))
+        return {};
+    return blob;
+}
+
+/** What differs between the host's reading of every table parameter (found by name) and the values
+    the plug-in holds, one line per parameter. The LV2 host normalises a value linearly over the range
+    that the bundle's description gives. */
+juce::String hostReadingDiffers (juce::AudioPluginInstance& instance, const juce::StringArray& names,
+                                 const std::vector<InProcessValue>& expected)
+{
+    juce::String problems;
+    for (size_t row = 0; row < expected.size(); ++row)
+    {
+        const auto& value = expected[row];
+        juce::AudioProcessorParameter* found = nullptr;
+        for (auto* parameter : instance.getParameters())
+            if (parameter->getName (1024) == names[(int) row])
+                found = parameter;
+        if (found == nullptr)
+        {
+            problems << value.id << ": no such parameter\n";
+            continue;
+        }
+        const float plainRead = value.min + found->getValue() * (value.max - value.min);
+        if (std::abs (plainRead - value.plain) > 1.0e-4f * std::max (1.0f, value.max - value.min))
+            problems << value.id << ": host reads " << plainRead << ", plug-in holds " << value.plain << "\n";
+    }
+    return problems;
+}
+
+int hostProgramNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (int i = 0; i < instance.getNumPrograms(); ++i)
+        if (instance.getProgramName (i) == name)
+            return i;
+    return -1;
+}
+} // namespace
+
+// A host that lists the plug-in's parameters reads what the plug-in plays: from the start, after a
+// program chosen from the host's preset list and after a restored state.
+TEST_F (Lv2Host, HostReadsWhatThePluginHoldsFreshAfterAProgramAndAfterARestore)
+{
+    ASSERT_TRUE (plugin->found);
+    ASSERT_EQ (inProcess->values.size(), (size_t) 68);
+    ASSERT_EQ (inProcess->programValues.size(), (size_t) 100);
+    auto makeInstance = [this]
+    {
+        juce::String error;
+        auto instance = plugin->create (48000.0, 256, error);
+        EXPECT_NE (instance, nullptr) << error;
+        if (instance != nullptr)
+            instance->prepareToPlay (48000.0, 256);
+        return instance;
+    };
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    auto settle = [&] (juce::AudioPluginInstance& instance)
+    {
+        instance.processBlock (block, midi);
+        midi.clear();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    };
+    const auto& names = inProcess->parameterNames;
+
+    auto instance = makeInstance();
+    ASSERT_NE (instance, nullptr);
+    settle (*instance);
+    auto problems = hostReadingDiffers (*instance, names, inProcess->values);
+    EXPECT_TRUE (problems.isEmpty()) << "a new instance:\n" << problems;
+
+    constexpr int program = 14;
+    const int hostProgram = hostProgramNamed (*instance, inProcess->programNames[program]);
+    ASSERT_GE (hostProgram, 0) << inProcess->programNames[program];
+    instance->setCurrentProgram (hostProgram);
+    settle (*instance);
+    problems = hostReadingDiffers (*instance, names, inProcess->programValues[program]);
+    EXPECT_TRUE (problems.isEmpty()) << "program " << program << ":\n" << problems;
+
+    // Edits through the host over the program, saved; restored into an instance on another program.
+    // A switch is sent at one of its ends, as an LV2 host sends a toggle.
+    for (const char* name : {"Cutoff", "Resonance", "Arp On", "Delay Mix"})
+        for (auto* parameter : instance->getParameters())
+            if (parameter->getName (1024) == name)
+            {
+                const bool low = parameter->getValue() < 0.5f;
+                const bool toggle = juce::String (name) == "Arp On";
+                parameter->setValueNotifyingHost (toggle ? (low ? 1.0f : 0.0f) : (low ? 0.9f : 0.1f));
+            }
+    settle (*instance);
+    juce::MemoryBlock session;
+    instance->getStateInformation (session);
+    const auto blob = pluginBlobInsideLv2State (session);
+    ASSERT_FALSE (blob.isEmpty()) << session.toString();
+    const auto restored = describeInProcess (blob);
+    ASSERT_TRUE (restored.ok) << restored.error;
+
+    auto other = makeInstance();
+    ASSERT_NE (other, nullptr);
+    other->setCurrentProgram (hostProgramNamed (*other, inProcess->programNames[30]));
+    settle (*other);
+    other->setStateInformation (session.getData(), (int) session.getSize());
+    settle (*other);
+    problems = hostReadingDiffers (*other, names, restored.values);
+    EXPECT_TRUE (problems.isEmpty()) << "after the restore:\n" << problems;
+    problems = hostReadingDiffers (*instance, names, restored.values);
+    EXPECT_TRUE (problems.isEmpty()) << "the instance that saved:\n" << problems;
+}

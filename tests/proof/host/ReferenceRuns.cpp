@@ -25,15 +25,34 @@ bool runChild (const juce::StringArray& command, juce::String& output)
     child.waitForProcessToFinish (-1);
     return child.getExitCode() == 0;
 }
+
+std::vector<InProcessValue> valuesOf (const juce::XmlElement& parent, const char* tag)
+{
+    std::vector<InProcessValue> values;
+    for (auto* row : parent.getChildWithTagNameIterator (tag))
+        if (row->hasAttribute ("id"))
+            values.push_back ({row->getStringAttribute ("id"), (float) row->getDoubleAttribute ("value"),
+                               (float) row->getDoubleAttribute ("plain"),
+                               (float) row->getDoubleAttribute ("min"),
+                               (float) row->getDoubleAttribute ("max")});
+    return values;
+}
 } // namespace
 
-InProcessDescription describeInProcess()
+InProcessDescription describeInProcess (const juce::MemoryBlock& restoredState)
 {
     InProcessDescription description;
     ScratchFolder scratch;
     const auto file = scratch.folder.getChildFile ("description.xml");
+    juce::StringArray command{MORVEL_PROOF_DESCRIBE_EXE, file.getFullPathName()};
+    if (restoredState.getSize() > 0)
+    {
+        const auto stateFile = scratch.folder.getChildFile ("state.bin");
+        stateFile.replaceWithData (restoredState.getData(), restoredState.getSize());
+        command.addArray ({"--state", stateFile.getFullPathName()});
+    }
     juce::String output;
-    if (!runChild ({MORVEL_PROOF_DESCRIBE_EXE, file.getFullPathName()}, output))
+    if (!runChild (command, output))
     {
         description.error = output;
         return description;
@@ -54,6 +73,9 @@ InProcessDescription describeInProcess()
     }
     for (auto* program : xml->getChildWithTagNameIterator ("Program"))
         description.programNames.add (program->getStringAttribute ("name"));
+    description.values = valuesOf (*xml, "Parameter");
+    for (auto* program : xml->getChildWithTagNameIterator ("ProgramValues"))
+        description.programValues.push_back (valuesOf (*program, "Value"));
     description.ok = true;
     return description;
 }

@@ -125,8 +125,8 @@ TEST_F (Vst3Host, TwoHundredProgramsByName)
     EXPECT_EQ (instance->getProgramName (100), "USER 001");
     EXPECT_EQ (instance->getProgramName (199), "USER 100");
 
-    if (factoryBankIsPlaceholder (inProcess->programNames))
-        GTEST_SKIP() << "the factory bank is not built yet: all 100 factory programs share one name";
+    ASSERT_FALSE (factoryBankIsPlaceholder (inProcess->programNames))
+        << "all 100 factory programs share one name";
     EXPECT_EQ (instance->getProgramName (0), "ACID LEAD");
 }
 
@@ -177,8 +177,7 @@ TEST_P (Vst3HostRender, PhraseMatchesTheInProcessRender)
     EXPECT_EQ (difference.firstOver, -1) << "largest difference " << difference.maxAbsolute;
     EXPECT_GT (difference.comparedSamples, (int) (2.0 * settings.sampleRate));
 
-    if (peakOf (reference) == 0.0f)
-        GTEST_SKIP() << "the in-process render is silent: the voices do not sound yet";
+    ASSERT_GT (peakOf (reference), 0.0f) << "the in-process render is silent";
     EXPECT_GT (peakOf (hosted), 1.0e-3f);
     EXPECT_LT (peakOf (hosted), 1.0f);
 }
@@ -200,8 +199,7 @@ INSTANTIATE_TEST_SUITE_P (BlockSizes, Vst3HostRender,
 
 TEST_F (Vst3Host, StateRoundTripsThroughTheWrapperIntoASecondInstance)
 {
-    if (inProcess->stateBytes == 0)
-        GTEST_SKIP() << "the processor's state is empty: state persistence is not built yet";
+    ASSERT_GT (inProcess->stateBytes, 0) << "the processor's state is empty";
 
     // A program change through the host reaches the processor as a parameter change at the next block,
     // so the edits follow a block later, as a musician's would.
@@ -252,4 +250,76 @@ TEST_F (Vst3Host, StateRoundTripsThroughTheWrapperIntoASecondInstance)
     {
         EXPECT_EQ (restoredState->getStringAttribute ("pattern"), savedState->getStringAttribute ("pattern"));
     }
+}
+
+namespace
+{
+/** A normalised value between a discrete parameter's steps: a fraction of a step away from its own
+    step, inward, so that 0.27 stays on the step (an automation curve passing by) and 0.73 reaches the
+    next one. */
+float betweenSteps (float stepValue, int numSteps, float fractionOfAStep)
+{
+    const float step = 1.0f / (float) std::max (1, numSteps - 1);
+    return stepValue + fractionOfAStep * step <= 1.0f ? stepValue + fractionOfAStep * step
+                                                      : stepValue - fractionOfAStep * step;
+}
+} // namespace
+
+// The public validator's sequence: read, save, set between the steps, restore, read again.
+TEST_F (Vst3Host, SwitchesAndChoicesRestoreTheStepTheHostSaw)
+{
+    auto instance = makeInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    auto settle = [&]
+    {
+        instance->processBlock (block, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    };
+
+    std::vector<int> discrete;
+    for (int i = 0; i < 68; ++i)
+        if (instance->getParameters()[i]->isDiscrete())
+            discrete.push_back (i);
+    ASSERT_GE (discrete.size(), 20u) << "every switch and choice of the table";
+
+    struct Start
+    {
+        const char* name;
+        bool moveEveryStep; ///< else the values of the program a new instance starts on
+    };
+    for (const auto start : {Start{"program_values", false}, Start{"every_step_moved", true}})
+        for (const float fraction : {0.27f, 0.73f})
+        {
+            SCOPED_TRACE (testing::Message() << start.name << ", " << fraction << " of a step");
+            auto& parameters = instance->getParameters();
+            if (start.moveEveryStep)
+                for (int i : discrete)
+                {
+                    const int steps = parameters[i]->getNumSteps();
+                    const int current = juce::roundToInt (parameters[i]->getValue() * (float) (steps - 1));
+                    parameters[i]->setValueNotifyingHost ((float) ((current + 1) % steps) /
+                                                          (float) (steps - 1));
+                }
+            settle();
+
+            std::vector<float> before;
+            for (int i : discrete)
+                before.push_back (parameters[i]->getValue());
+            juce::MemoryBlock saved;
+            instance->getStateInformation (saved);
+
+            for (size_t n = 0; n < discrete.size(); ++n)
+                parameters[discrete[n]]->setValueNotifyingHost (
+                    betweenSteps (before[n], parameters[discrete[n]]->getNumSteps(), fraction));
+            settle();
+            instance->setStateInformation (saved.getData(), (int) saved.getSize());
+            settle();
+
+            for (size_t n = 0; n < discrete.size(); ++n)
+                EXPECT_NEAR (parameters[discrete[n]]->getValue(), before[n], 1.0e-4f)
+                    << expectedParameters[discrete[n]].name;
+        }
 }

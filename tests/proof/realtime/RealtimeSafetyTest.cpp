@@ -3,12 +3,14 @@
 
 #include "../../support/UniqueScratchFolder.h"
 #include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "processor/MorvelOneAudioProcessor.h"
 #include "processor/ParamSpecs.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -95,6 +97,9 @@ struct Scenario
     /** Runs on another thread while the audio thread waits between two blocks; may be empty. */
     std::function<void (MorvelOneAudioProcessor&, int block, const juce::MemoryBlock& otherState)>
         betweenBlocks;
+    /** Runs on the audio thread right after each block, counted with it (a host's own calls from
+        inside its audio callback); may be empty. */
+    std::function<void (MorvelOneAudioProcessor&, int block)> onTheAudioThread = {};
 };
 
 // Without this the test below could never fail: the counter must see what the framework and the
@@ -171,6 +176,8 @@ TEST_P (RealtimeSafety, ProcessBlockNeverAllocatesInSteadyState)
             {
                 allocation_counter::ScopedArm armed;
                 processor.processBlock (buffer, midi);
+                if (scenario.onTheAudioThread)
+                    scenario.onTheAudioThread (processor, block);
                 const auto made = allocation_counter::disarm();
                 if (made > 0 && firstBlock < 0)
                 {
@@ -266,6 +273,91 @@ INSTANTIATE_TEST_SUITE_P (
                                       p.acidPattern.store (busyPattern());
                                   p.pitchWheel.store ((float) (block % 21 - 10) / 10.0f);
                                   p.modWheel.store ((float) (block % 11) / 10.0f);
+                              }},
+                     // A host asking for programs from its audio callback while another thread restores
+                     // and saves (which applies the request waiting).
+                     Scenario{"programs_asked_for_on_the_audio_thread",
+                              [] (MorvelOneAudioProcessor& p)
+                              {
+                                  // The host's main thread, not the one running the blocks, saves states.
+                                  std::thread (
+                                      [&p]
+                                      {
+                                          juce::MemoryBlock saved;
+                                          p.getStateInformation (saved);
+                                      })
+                                      .join();
+                              },
+                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock& otherState)
+                              {
+                                  if (block % 7 == 3)
+                                      p.setStateInformation (otherState.getData(),
+                                                             (int) otherState.getSize());
+                                  if (block % 4 == 2)
+                                  {
+                                      juce::MemoryBlock saved;
+                                      p.getStateInformation (saved);
+                                  }
+                              },
+                              [] (MorvelOneAudioProcessor& p, int block)
+                              {
+                                  if (block % 2 == 0)
+                                      p.setCurrentProgram ((block * 53) % 200);
                               }}),
     [] (const testing::TestParamInfo<Scenario>& scenario) { return std::string (scenario.param.name); });
 } // namespace
+
+// A program change asked for on the audio thread only leaves a request: no lock, no allocation, and
+// nothing applied there; the next thread that may lock applies it.
+TEST (RealtimeSafety, ProgramChangeOnTheAudioThreadTakesNoLockAndAllocatesNothing)
+{
+    const auto bankFolder = uniqueScratchFolder ("morvel-rt-bank-");
+    {
+        MorvelOneAudioProcessor processor (bankFolder);
+        processor.prepareToPlay (sampleRate, maxBlock);
+        size_t locks = 0, allocations = 0;
+        int programSeen = -1;
+        std::thread audio (
+            [&]
+            {
+                juce::AudioBuffer<float> buffer (2, maxBlock);
+                juce::MidiBuffer midi;
+                processor.processBlock (buffer, midi);
+                for (int program : {17, -3, 250, 42})
+                {
+                    lock_counter::arm();
+                    allocation_counter::arm();
+                    processor.setCurrentProgram (program);
+                    allocations += allocation_counter::disarm();
+                    locks += lock_counter::disarm();
+                }
+                programSeen = processor.getCurrentProgram();
+            });
+        audio.join();
+        EXPECT_EQ (locks, 0u);
+        EXPECT_EQ (allocations, 0u);
+        EXPECT_EQ (programSeen, 0) << "nothing applied on the audio thread";
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        EXPECT_EQ (processor.getCurrentProgram(), 42)
+            << "the latest request, applied before the state is read";
+    }
+    bankFolder.deleteRecursively();
+}
+
+TEST (LockCounter, SeesCriticalSectionsAndStandardMutexes)
+{
+    juce::CriticalSection section;
+    std::mutex mutex;
+    lock_counter::arm();
+    {
+        const juce::ScopedLock lock (section);
+    }
+    EXPECT_EQ (lock_counter::disarm(), 1u);
+    lock_counter::arm();
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+    }
+    EXPECT_EQ (lock_counter::disarm(), 1u);
+}

@@ -1,7 +1,7 @@
-// The audio thread renders while a control thread changes programs, saves to user slots, saves and
-// restores state and edits the pattern, and a reader thread queries program names and reads what the
-// editor shows. Built with ThreadSanitizer (scripts/proof/tsan.sh) it must report no data race; in the
-// normal build it checks that the output and the program number stay sane.
+// The audio thread renders (and asks for programs) while a control thread changes programs, saves to
+// user slots, saves and restores state and edits the pattern, and a reader thread queries program names
+// and reads what the editor shows. Built with ThreadSanitizer (scripts/proof/tsan.sh) it must report no
+// data race; in the normal build it checks that the output and the program number stay sane.
 
 #include "../../support/UniqueScratchFolder.h"
 #include "processor/MorvelOneAudioProcessor.h"
@@ -72,6 +72,10 @@ TEST (ConcurrencyStress, AudioControlAndReaderThreadsTogether)
                         midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (int) (random() % 48)),
                                        numSamples - 1);
                     processor.processBlock (buffer, midi);
+                    // A host asking for a program from its audio callback: a request the control
+                    // thread's saves and restores apply or drop.
+                    if (block % 9 == 5)
+                        processor.setCurrentProgram ((int) (random() % 200));
                     for (int channel = 0; channel < 2; ++channel)
                         for (int i = 0; i < numSamples; ++i)
                             if (!std::isfinite (buffer.getSample (channel, i)))

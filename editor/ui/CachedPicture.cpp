@@ -1,0 +1,34 @@
+#include "CachedPicture.h"
+
+#include <cmath>
+
+namespace ui
+{
+void CachedPicture::draw (juce::Graphics& g, int width, int height, const Painter& paint)
+{
+    if (width <= 0 || height <= 0)
+        return;
+
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (!(pixelScale > 0.0f) || !std::isfinite (pixelScale))
+    {
+        paint (g);
+        return;
+    }
+
+    if (!image.isValid() || pixelScale != scale || width != cachedWidth || height != cachedHeight)
+    {
+        image = juce::Image (juce::Image::ARGB, juce::roundToInt (std::ceil ((float) width * pixelScale)),
+                             juce::roundToInt (std::ceil ((float) height * pixelScale)), true);
+        scale = pixelScale;
+        cachedWidth = width;
+        cachedHeight = height;
+        juce::Graphics imageGraphics (image);
+        imageGraphics.addTransform (juce::AffineTransform::scale (pixelScale));
+        paint (imageGraphics);
+    }
+
+    // At the image's own scale the copy is a plain blit, pixel for pixel what painting would give.
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+}
+} // namespace ui
