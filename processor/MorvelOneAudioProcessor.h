@@ -61,9 +61,9 @@ public:
     std::atomic<float> pitchWheel{0.0f};   ///< written by the editor's wheel, read by processBlock
     std::atomic<float> modWheel{0.0f};
     std::atomic<bool> hostSuppliesClock{false}; ///< the last block's host gave a tempo or a running position
-    MidiLearn midiLearn;                 ///< controllers driving parameters; kept in the state
-    MidiProgramChange midiProgramChange; ///< off unless turned on; kept in the state
-    LoadedTuning tuning;                 ///< the loaded scale and keyboard mapping; kept in the state
+    MidiLearn midiLearn;                        ///< controllers driving parameters; kept in the state
+    MidiProgramChange midiProgramChange;        ///< off unless turned on; kept in the state
+    LoadedTuning tuning;                        ///< the loaded scale and keyboard mapping; kept in the state
 
     /** Writes the current controller mapping as the one new instances start with. */
     bool saveMidiLearnAsDefault() const;
