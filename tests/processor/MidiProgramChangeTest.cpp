@@ -1,4 +1,6 @@
 #include "processor/midi/MidiProgramChange.h"
+#include "../support/UniqueScratchFolder.h"
+#include "processor/MorvelOneAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +70,31 @@ TEST (MidiProgramChange, BankSelectChoosesTheFactoryOrTheUpperPrograms)
     change.setEnabled (true);
     change.programSelectedBy (messages ({bank (1)}));
     EXPECT_EQ (change.programSelectedBy (messages ({program (10)})), 138) << "the bank outlives its block";
+}
+
+TEST (MidiProgramChange, SelectsThroughTheProcessorAsAHostProgramChangeDoes)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    const auto folder = uniqueScratchFolder ("morvel-midi-program");
+    {
+        MorvelOneAudioProcessor processor (folder);
+        processor.prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> buffer (2, 256);
+        auto play = [&] (const std::vector<juce::MidiMessage>& list)
+        {
+            auto midi = messages (list);
+            processor.processBlock (buffer, midi);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            return processor.getCurrentProgram();
+        };
+
+        EXPECT_EQ (play ({program (7)}), 0) << "off: ignored";
+        processor.midiProgramChange.setEnabled (true);
+        EXPECT_EQ (play ({program (7)}), 7);
+        EXPECT_EQ (processor.getProgramName (7), processor.presetManager.programName (7));
+        EXPECT_EQ (play ({bank (1), program (10)}), 138);
+        EXPECT_EQ (play ({program (3), program (4)}), 132)
+            << "the last of a block, in the bank chosen before";
+    }
+    folder.deleteRecursively();
 }
