@@ -1,8 +1,10 @@
 #include "MorvelPanel.h"
 
+#include "../presets/Favourites.h"
 #include "../processor/MorvelOneAudioProcessor.h"
 #include "PanelControlTable.h"
 #include "PatternButtons.h"
+#include "play/ControlMenus.h"
 #include "ui/Colours.h"
 #include "ui/RefreshTimer.h"
 
@@ -82,6 +84,68 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
                          static_cast<ui::RefreshTimer*> (&meter), static_cast<ui::RefreshTimer*> (&stepGrid)})
         widget->driveFromOutside();
     frameClock = juce::VBlankAttachment (this, [this] { onDisplayFrame(); });
+    installPlayMenus();
+}
+
+void MorvelPanel::installPlayMenus()
+{
+    auto learnable = [this] (auto& control, const juce::String& parameterId)
+    {
+        control.onContextMenu = [this, &control, parameterId]
+        { control_menus::showLearnMenu (processor, parameterId, control); };
+        control.tooltipText = [this, parameterId]
+        { return control_menus::controlTooltip (processor, parameterId); };
+    };
+    for (auto& knob : knobs)
+        learnable (knob->slider, knob->slider.getComponentID());
+    for (auto& panelSwitch : switches)
+        learnable (panelSwitch->button, panelSwitch->button.getComponentID());
+    for (auto& strip : strips)
+        if (auto* control = dynamic_cast<ui::Learnable<ui::ChoiceStrip>*> (strip.get()))
+            learnable (*control, control->getComponentID());
+
+    oled.onContextMenu = [this] { control_menus::showOptionsMenu (processor, oled); };
+    oled.onProgramLineClicked = [this] { openProgramBrowser(); };
+    presetNameField.setTooltip ("Click to rename; SAVE keeps the sound under this name");
+
+    browser.setBounds (320, 136, ProgramBrowser::designWidth, ProgramBrowser::designHeight);
+    browser.setVisible (false);
+    addChildComponent (browser);
+    browser.onAudition = [this] (int program)
+    {
+        processor.presetManager.selectProgram (program);
+        refreshPresetControls();
+    };
+    browser.onChoose = [this] (int program)
+    {
+        if (processor.presetManager.getCurrentIndex() != program)
+        {
+            processor.presetManager.selectProgram (program);
+            refreshPresetControls();
+        }
+    };
+    browser.onFavouritesChanged = [this] (const std::set<int>& marks)
+    {
+        if (processor.getUserFolder() != juce::File())
+            writeFavourites (favouritesFile (processor.getUserFolder()), marks);
+    };
+}
+
+void MorvelPanel::openProgramBrowser()
+{
+    std::vector<ProgramList::Program> programs;
+    for (int program = 0; program < PresetManager::numPrograms; ++program)
+    {
+        const auto preset = processor.presetManager.getPreset (program);
+        programs.push_back (
+            {program, preset.name,
+             program < PresetManager::numFactoryPresets ? preset.category : juce::String ("USER")});
+    }
+    const auto folder = processor.getUserFolder();
+    browser.toFront (false);
+    browser.open (std::move (programs),
+                  folder != juce::File() ? readFavourites (favouritesFile (folder)) : std::set<int>{},
+                  processor.presetManager.getCurrentIndex());
 }
 
 MorvelPanel::~MorvelPanel()
@@ -214,7 +278,7 @@ void MorvelPanel::addChoiceStrip (const char* parameterId, int iconStyle, bool v
         jassertfalse; // every strip of the table names a choice parameter of the layout
         return;
     }
-    auto strip = std::make_unique<ui::ChoiceStrip> (*parameter, iconStyle, vertical, captions);
+    auto strip = std::make_unique<ui::Learnable<ui::ChoiceStrip>> (*parameter, iconStyle, vertical, captions);
     strip->setComponentID (parameterId);
     strip->setBounds (bounds);
     addAndMakeVisible (*strip);

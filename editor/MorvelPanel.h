@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/ProgramBrowser.h"
+#include "play/LearnableControl.h"
 #include "ui/CachedPicture.h"
 #include "ui/ChoiceStrip.h"
 #include "ui/LevelMeter.h"
@@ -22,7 +24,7 @@ class MorvelOneAudioProcessor;
 /** A rotary control with its caption and parameter attachment. */
 struct PanelKnob
 {
-    juce::Slider slider;
+    ui::Learnable<juce::Slider> slider;
     juce::Label caption;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
         attachment; ///< empty: no such parameter
@@ -31,7 +33,7 @@ struct PanelKnob
 /** An LED switch and its parameter attachment. */
 struct PanelSwitch
 {
-    juce::ToggleButton button;
+    ui::Learnable<juce::ToggleButton> button;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
         attachment; ///< empty: no such parameter
 };
@@ -74,6 +76,10 @@ public:
     int playheadStep() const;
     ui::StepGrid& getStepGrid() noexcept { return stepGrid; }
 
+    /** Lays the program browser over the panel, on the current program. */
+    void openProgramBrowser();
+    ProgramBrowser& getProgramBrowser() noexcept { return browser; }
+
 private:
     MorvelOneAudioProcessor& processor;
     ui::MorvelLookAndFeel lookAndFeel;
@@ -102,6 +108,8 @@ private:
     // The display's frame callbacks wake the message thread anyway; ticking on them costs no wake-ups
     // of its own, and none at all while the panel has no window.
     juce::VBlankAttachment frameClock;
+    ProgramBrowser browser;
+    juce::TooltipWindow tooltips{this, 700};
     double lastTickMs = 0.0, lastShowingCheckMs = 0.0;
     bool onScreen = false;
 
@@ -111,6 +119,7 @@ private:
                          const juce::StringArray& captions);
     void addControlRows (size_t begin, size_t end);
     void installPresetCallbacks();
+    void installPlayMenus();
     void setUpKeyboard();
     void clearPattern();
     void randomisePattern();

@@ -39,6 +39,26 @@ OledView::OledView (MorvelOneAudioProcessor& processorToShow) : processor (proce
     startRefreshing();
 }
 
+void OledView::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isPopupMenu())
+    {
+        if (onContextMenu)
+            onContextMenu();
+    }
+    else if (programLineArea.expanded (2).contains (e.getPosition()) && onProgramLineClicked)
+    {
+        onProgramLineClicked();
+    }
+}
+
+void OledView::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (programLineArea.expanded (2).contains (e.getPosition())
+                        ? juce::MouseCursor::PointingHandCursor
+                        : juce::MouseCursor::NormalCursor);
+}
+
 OledView::~OledView()
 {
     stopTimer();

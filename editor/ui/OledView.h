@@ -33,6 +33,13 @@ public:
 
     /** Called on the message thread when the program number differs from the last tick's. */
     std::function<void()> onPresetChanged;
+    /** A click on the program line (to browse the programs), and a right-click anywhere. */
+    std::function<void()> onProgramLineClicked, onContextMenu;
+    /** Where the program line is drawn. */
+    static inline const juce::Rectangle<int> programLineArea{12, 36, 200, 14};
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseMove (const juce::MouseEvent& e) override;
 
     void timerCallback() override;
     void paint (juce::Graphics& g) override;
