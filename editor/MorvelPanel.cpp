@@ -96,8 +96,26 @@ void MorvelPanel::installPlayMenus()
         control.tooltipText = [this, parameterId]
         { return control_menus::controlTooltip (processor, parameterId); };
     };
+    addChildComponent (valueBubble);
     for (auto& knob : knobs)
-        learnable (knob->slider, knob->slider.getComponentID());
+    {
+        auto& slider = knob->slider;
+        learnable (slider, slider.getComponentID());
+        // The framework's bubble keeps a fixed distance that lands on a neighbour: ours sits against
+        // the knob on a side that is free.
+        slider.setPopupDisplayEnabled (false, false, nullptr);
+        slider.onValueChange = [this, &slider]
+        {
+            if (turningKnob == &slider || slider.isMouseOver (true))
+                valueBubble.showFor (slider, slider.getTextFromValue (slider.getValue()));
+        };
+        slider.onDragStart = [this, &slider]
+        {
+            turningKnob = &slider;
+            slider.onValueChange();
+        };
+        slider.onDragEnd = [this] { turningKnob = nullptr; };
+    }
     for (auto& panelSwitch : switches)
         learnable (panelSwitch->button, panelSwitch->button.getComponentID());
     for (auto& strip : strips)

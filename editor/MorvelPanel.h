@@ -2,6 +2,7 @@
 
 #include "browser/ProgramBrowser.h"
 #include "play/LearnableControl.h"
+#include "play/ValueBubble.h"
 #include "ui/CachedPicture.h"
 #include "ui/ChoiceStrip.h"
 #include "ui/LevelMeter.h"
@@ -79,6 +80,7 @@ public:
     /** Lays the program browser over the panel, on the current program. */
     void openProgramBrowser();
     ProgramBrowser& getProgramBrowser() noexcept { return browser; }
+    const ValueBubble& getValueBubble() const noexcept { return valueBubble; }
 
 private:
     MorvelOneAudioProcessor& processor;
@@ -109,6 +111,8 @@ private:
     // of its own, and none at all while the panel has no window.
     juce::VBlankAttachment frameClock;
     ProgramBrowser browser;
+    ValueBubble valueBubble;
+    const juce::Slider* turningKnob = nullptr; ///< the knob being dragged, for the bubble
     juce::TooltipWindow tooltips{this, 700};
     double lastTickMs = 0.0, lastShowingCheckMs = 0.0;
     bool onScreen = false;

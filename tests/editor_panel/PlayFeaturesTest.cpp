@@ -3,6 +3,7 @@
 
 #include "PanelTestSupport.h"
 
+#include "../../editor/play/BubblePlacement.h"
 #include "../../editor/play/ControlMenus.h"
 #include "../../presets/Favourites.h"
 #include "../../processor/ParamSpecs.h"
@@ -189,5 +190,34 @@ TEST_F (PlayFeatures, SnapshotWithTheBrowserOpen)
     const auto scaledBody = half.getPixelAt ((320 + 300) / 2, (136 + 440) / 2);
     EXPECT_LT (scaledBody.getPerceivedBrightness(), 0.15f) << "the browser scales with the editor";
     (void) small;
+}
+} // namespace panel_tests
+
+namespace panel_tests
+{
+TEST_F (PlayFeatures, EveryKnobsValueBubbleGoesWhereItCoversNoOtherControl)
+{
+    for (auto& knob : panel().getKnobs())
+    {
+        auto& slider = knob->slider;
+        SCOPED_TRACE (slider.getComponentID().toStdString());
+        // The longest text the knob shows: at either end of its range.
+        for (const double value : {slider.getMinimum(), slider.getMaximum()})
+        {
+            const auto text = slider.getTextFromValue (value);
+            const auto size = panel().getValueBubble().sizeFor (text);
+            const auto area = bubble_placement::freePlacement (slider, size).area;
+            EXPECT_TRUE (bubble_placement::isFree (slider, area)) << text << " at " << area.toString();
+        }
+    }
+
+    // Turning a knob shows its value there.
+    auto& cutoff = knobFor (panel(), "cutoff");
+    cutoff.mouseDown (mouseAt (cutoff, {20.0f, 20.0f}));
+    cutoff.mouseDrag (mouseAt (cutoff, {20.0f, -20.0f}));
+    EXPECT_TRUE (panel().getValueBubble().isVisible());
+    EXPECT_EQ (panel().getValueBubble().getText(), cutoff.getTextFromValue (cutoff.getValue()));
+    EXPECT_TRUE (bubble_placement::isFree (cutoff, panel().getValueBubble().getBounds()));
+    cutoff.mouseUp (mouseAt (cutoff, {20.0f, -20.0f}));
 }
 } // namespace panel_tests
