@@ -2,6 +2,7 @@
 
 #include "../presets/Favourites.h"
 #include "../processor/MorvelOneAudioProcessor.h"
+#include "../processor/ParamSpecs.h"
 #include "PanelControlTable.h"
 #include "PatternButtons.h"
 #include "play/ControlMenus.h"
@@ -52,8 +53,7 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
     for (auto* button : {&prevButton, &nextButton, &saveButton, &randomButton, &clearButton})
         addAndMakeVisible (*button);
 
-    for (int slot = 1; slot <= 100; ++slot)
-        userSlotBox.addItem ("USER " + juce::String (slot).paddedLeft ('0', 3), slot);
+    refreshUserSlotNames();
     userSlotBox.setSelectedId (1, juce::dontSendNotification);
     addAndMakeVisible (userSlotBox);
 
@@ -190,12 +190,75 @@ void MorvelPanel::installPresetCallbacks()
         presets.selectProgram (userSlotBox.getSelectedId() + PresetManager::numFactoryPresets - 1);
         refreshPresetControls();
     };
-    saveButton.onClick = [this, &presets]
+    saveButton.onClick = [this] { saveToSelectedSlot(); };
+    confirmOverwrite = [this] (const juce::String& question, std::function<void()> overwrite)
     {
-        presets.saveToUserSlot (userSlotBox.getSelectedId() - 1, presetNameField.getText());
-        refreshPresetControls();
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                                          .withTitle ("SAVE")
+                                          .withMessage (question)
+                                          .withButton ("OVERWRITE")
+                                          .withButton ("CANCEL")
+                                          .withAssociatedComponent (this),
+                                      [overwrite] (int button)
+                                      {
+                                          if (button == 1)
+                                              overwrite();
+                                      });
     };
     oled.onPresetChanged = [this] { refreshPresetControls(); };
+}
+
+void MorvelPanel::saveToSelectedSlot()
+{
+    const int slot = juce::jlimit (0, PresetManager::numUserPresets - 1, userSlotBox.getSelectedId() - 1);
+    const auto name = presetNameField.getText();
+    auto save = [this, slot, name]
+    {
+        processor.presetManager.saveToUserSlot (slot, name);
+        refreshUserSlotNames();
+        refreshPresetControls();
+    };
+    const auto occupant = processor.presetManager.getPreset (PresetManager::numFactoryPresets + slot);
+    if (occupant.values.empty() || !confirmOverwrite)
+        save();
+    else
+        confirmOverwrite (
+            PresetManager::placeholderName (slot) + " holds \"" + occupant.name + "\". Overwrite it?", save);
+}
+
+void MorvelPanel::refreshUserSlotNames()
+{
+    for (int slot = 0; slot < PresetManager::numUserPresets; ++slot)
+    {
+        const auto preset = processor.presetManager.getPreset (PresetManager::numFactoryPresets + slot);
+        const auto placeholder = PresetManager::placeholderName (slot);
+        const auto text = preset.values.empty() || preset.name == placeholder
+                              ? placeholder
+                              : placeholder + "  " + preset.name;
+        if (userSlotBox.getNumItems() <= slot)
+            userSlotBox.addItem (text, slot + 1);
+        else if (userSlotBox.getItemText (slot) != text)
+            userSlotBox.changeItemText (slot + 1, text);
+    }
+}
+
+bool MorvelPanel::soundDiffersFromStoredProgram() const
+{
+    const auto live = processor.acidPattern.load();
+    if (live != storedProgram.pattern)
+        return true;
+    for (const auto& spec : paramSpecs())
+    {
+        auto* parameter = processor.parameters.getParameter (spec.id);
+        if (parameter == nullptr)
+            continue;
+        const auto stored = storedProgram.values.find (spec.id);
+        const float value = stored != storedProgram.values.end() ? stored->second : spec.def;
+        if (std::abs (parameter->getValue() - parameter->convertTo0to1 (value)) > 1.0e-4f)
+            return true;
+    }
+    return false;
 }
 
 void MorvelPanel::setUpKeyboard()
@@ -306,7 +369,9 @@ void MorvelPanel::addChoiceStrip (const char* parameterId, int iconStyle, bool v
 void MorvelPanel::refreshPresetControls()
 {
     const int current = processor.presetManager.getCurrentIndex();
-    presetNameField.setText (processor.presetManager.getPreset (current).name, false);
+    storedProgram = processor.presetManager.getPreset (current);
+    presetNameField.setText (storedProgram.name, false);
+    oled.setEditedMark (soundDiffersFromStoredProgram());
     if (current >= PresetManager::numFactoryPresets)
         userSlotBox.setSelectedId (current - PresetManager::numFactoryPresets + 1,
                                    juce::dontSendNotification);
@@ -347,6 +412,8 @@ void MorvelPanel::refreshTick()
     for (auto* widget : {static_cast<juce::Timer*> (&oled), static_cast<juce::Timer*> (&tubeBay),
                          static_cast<juce::Timer*> (&meter), static_cast<juce::Timer*> (&stepGrid)})
         widget->timerCallback();
+
+    oled.setEditedMark (soundDiffersFromStoredProgram());
 
     // The raw values are compared, not the texts: nothing is formatted while nothing changes.
     const auto status = statusInputs();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../presets/Preset.h"
 #include "browser/ProgramBrowser.h"
 #include "play/LearnableControl.h"
 #include "play/ValueBubble.h"
@@ -82,6 +83,12 @@ public:
     ProgramBrowser& getProgramBrowser() noexcept { return browser; }
     const ValueBubble& getValueBubble() const noexcept { return valueBubble; }
 
+    /** Asks before SAVE replaces a saved user program: shows the question, calls overwrite on yes.
+        Tests put their own answer here. */
+    std::function<void (const juce::String& question, std::function<void()> overwrite)> confirmOverwrite;
+    /** Whether the sound differs from the stored program (parameters or pattern). */
+    bool soundDiffersFromStoredProgram() const;
+
 private:
     MorvelOneAudioProcessor& processor;
     ui::MorvelLookAndFeel lookAndFeel;
@@ -113,6 +120,7 @@ private:
     ProgramBrowser browser;
     ValueBubble valueBubble;
     const juce::Slider* turningKnob = nullptr; ///< the knob being dragged, for the bubble
+    Preset storedProgram;                      ///< the current program as stored, for the edited mark
     juce::TooltipWindow tooltips{this, 700};
     double lastTickMs = 0.0, lastShowingCheckMs = 0.0;
     bool onScreen = false;
@@ -124,6 +132,8 @@ private:
     void addControlRows (size_t begin, size_t end);
     void installPresetCallbacks();
     void installPlayMenus();
+    void refreshUserSlotNames();
+    void saveToSelectedSlot();
     void setUpKeyboard();
     void clearPattern();
     void randomisePattern();

@@ -39,6 +39,14 @@ OledView::OledView (MorvelOneAudioProcessor& processorToShow) : processor (proce
     startRefreshing();
 }
 
+void OledView::setEditedMark (bool edited)
+{
+    if (edited == editedMark)
+        return;
+    editedMark = edited;
+    repaint (editedMarkArea());
+}
+
 void OledView::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isPopupMenu())
@@ -184,6 +192,13 @@ void OledView::paint (juce::Graphics& g)
     background.draw (g, getWidth(), getHeight(),
                      [this] (juce::Graphics& picture) { paintBackground (picture); });
 
+    if (editedMark && g.clipRegionIntersects (editedMarkArea()))
+    {
+        g.setFont (displayFont());
+        g.setColour (ui::colours::amber);
+        g.drawText ("EDITED", editedMarkArea().toFloat(), juce::Justification::centredRight);
+    }
+
     // Program and arpeggiator lines.
     if (g.clipRegionIntersects (textArea()))
     {
@@ -194,6 +209,7 @@ void OledView::paint (juce::Graphics& g)
                     juce::Justification::centredLeft);
         const auto arp = arpLine();
         g.setColour (arp.colour);
+
         g.drawText (arp.text,
                     juce::Rectangle<float> (static_cast<float> (getWidth() - 140), 36.0f, 128.0f, 14.0f),
                     juce::Justification::centredRight);

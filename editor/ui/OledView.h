@@ -38,6 +38,12 @@ public:
     /** Where the program line is drawn. */
     static inline const juce::Rectangle<int> programLineArea{12, 36, 200, 14};
 
+    /** Marks the program name as edited: the sound differs from the stored program. */
+    void setEditedMark (bool edited);
+    bool hasEditedMark() const noexcept { return editedMark; }
+    /** Where the mark is drawn, at the right end of the name line. */
+    juce::Rectangle<int> editedMarkArea() const { return {getWidth() - 66, 10, 56, 14}; }
+
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseMove (const juce::MouseEvent& e) override;
 
@@ -64,6 +70,7 @@ private:
 
     MorvelOneAudioProcessor& processor;
     int lastPresetIndex = -1;
+    bool editedMark = false;
     ui::CachedPicture background;
     juce::String shownProgramText, shownArpText;
     std::array<int16_t, scopePoints> shownTrace{}; ///< heights in 1/32 unit at the last tick

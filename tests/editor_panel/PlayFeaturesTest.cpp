@@ -221,3 +221,67 @@ TEST_F (PlayFeatures, EveryKnobsValueBubbleGoesWhereItCoversNoOtherControl)
     cutoff.mouseUp (mouseAt (cutoff, {20.0f, -20.0f}));
 }
 } // namespace panel_tests
+
+namespace panel_tests
+{
+TEST_F (PlayFeatures, SaveAsksBeforeReplacingASavedSlotAndTheSlotMenuShowsNames)
+{
+    std::vector<juce::String> questions;
+    bool answer = false;
+    panel().confirmOverwrite = [&] (const juce::String& question, std::function<void()> overwrite)
+    {
+        questions.push_back (question);
+        if (answer)
+            overwrite();
+    };
+    panel().userSlotBox.setSelectedId (5, juce::dontSendNotification);
+    panel().presetNameField.setText ("my bass", false);
+    panel().saveButton.onClick();
+    EXPECT_TRUE (questions.empty()) << "an empty slot is saved at once";
+    EXPECT_EQ (panel().userSlotBox.getItemText (4), "USER 005  MY BASS");
+    EXPECT_EQ (panel().userSlotBox.getItemText (0), "USER 001");
+
+    panel().presetNameField.setText ("other", false);
+    panel().saveButton.onClick();
+    ASSERT_EQ (questions.size(), 1u);
+    EXPECT_EQ (questions[0], "USER 005 holds \"MY BASS\". Overwrite it?");
+    EXPECT_EQ (processor().getProgramName (104), "MY BASS") << "cancelled: kept";
+
+    answer = true;
+    panel().saveButton.onClick();
+    EXPECT_EQ (processor().getProgramName (104), "OTHER");
+    EXPECT_EQ (panel().userSlotBox.getItemText (4), "USER 005  OTHER");
+
+    // A new editor shows the saved names too.
+    MorvelOneAudioProcessorEditor second (processor());
+    EXPECT_EQ (second.getPanel().userSlotBox.getItemText (4), "USER 005  OTHER");
+    processor().editorBeingDeleted (&second);
+}
+
+TEST_F (PlayFeatures, TheNameIsMarkedWhileTheSoundDiffersFromTheStoredProgram)
+{
+    auto& display = panel().getDisplay();
+    processor().presetManager.selectProgram (3);
+    panel().refreshPresetControls();
+    EXPECT_FALSE (display.hasEditedMark());
+
+    setParameter ("cutoff", 611.0f);
+    panel().refreshTick();
+    EXPECT_TRUE (display.hasEditedMark());
+
+    processor().presetManager.selectProgram (3); // reselected: the stored sound again
+    panel().refreshTick();
+    EXPECT_FALSE (display.hasEditedMark());
+
+    auto pattern = processor().acidPattern.load();
+    pattern.stepSemis[3] = (int8_t) (pattern.stepSemis[3] == 5 ? 6 : 5);
+    processor().acidPattern.store (pattern);
+    panel().refreshTick();
+    EXPECT_TRUE (display.hasEditedMark()) << "the pattern is part of the program";
+
+    panel().userSlotBox.setSelectedId (9, juce::dontSendNotification);
+    panel().saveButton.onClick();
+    panel().refreshTick();
+    EXPECT_FALSE (display.hasEditedMark()) << "saved: the stored program is this sound";
+}
+} // namespace panel_tests
