@@ -15,9 +15,12 @@ constexpr float pi = juce::MathConstants<float>::pi;
 } // namespace
 
 MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
-    : processor (p), tubeBay (p), oled (p), meter (p), presetNameField (juce::String(), 0), prevButton ("<"),
+    : processor (p), history (p), patternActions (p, history),
+      patternMenu (patternActions, history, [this] (const juce::String& text) { oled.showMessage (text); }),
+      tubeBay (p), oled (p), meter (p), presetNameField (juce::String(), 0), prevButton ("<"),
       nextButton (">"), saveButton ("SAVE"), randomButton ("GEN"), clearButton ("CLR"),
       stepGrid (&p.acidPattern, [this] { return playheadStep(); }),
+      midiHandle ([this] { return patternActions.clipForDragging(); }),
       pitchWheelWidget (true, [this] (float value) { processor.pitchWheel.store (value); }),
       modWheelWidget (false, [this] (float value) { processor.modWheel.store (value); }),
       keyboard (p.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
@@ -69,6 +72,7 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
     clearButton.onClick = [this] { clearPattern(); };
     stepGrid.setBounds (22, 456, 700, 90);
     addAndMakeVisible (stepGrid);
+    installPatternControls();
 
     addControlRows (panelRowsBeforeStepGrid, panelControlRows().size());
     pitchWheelWidget.setBounds (24, 566, 34, 146);
@@ -168,6 +172,7 @@ void MorvelPanel::openProgramBrowser()
 
 MorvelPanel::~MorvelPanel()
 {
+    processor.keyboardState.removeListener (this);
     setLookAndFeel (nullptr);
 }
 
@@ -176,18 +181,18 @@ void MorvelPanel::installPresetCallbacks()
     auto& presets = processor.presetManager;
     prevButton.onClick = [this, &presets]
     {
-        presets.selectProgram ((presets.getCurrentIndex() + PresetManager::numPrograms - 1) %
+        history.selectProgram ((presets.getCurrentIndex() + PresetManager::numPrograms - 1) %
                                PresetManager::numPrograms);
         refreshPresetControls();
     };
     nextButton.onClick = [this, &presets]
     {
-        presets.selectProgram ((presets.getCurrentIndex() + 1) % PresetManager::numPrograms);
+        history.selectProgram ((presets.getCurrentIndex() + 1) % PresetManager::numPrograms);
         refreshPresetControls();
     };
-    userSlotBox.onChange = [this, &presets]
+    userSlotBox.onChange = [this]
     {
-        presets.selectProgram (userSlotBox.getSelectedId() + PresetManager::numFactoryPresets - 1);
+        history.selectProgram (userSlotBox.getSelectedId() + PresetManager::numFactoryPresets - 1);
         refreshPresetControls();
     };
     saveButton.onClick = [this] { saveToSelectedSlot(); };
@@ -380,14 +385,72 @@ void MorvelPanel::refreshPresetControls()
 
 void MorvelPanel::clearPattern()
 {
-    processor.acidPattern.store (patternbuttons::clearedPattern());
+    history.changePattern (patternbuttons::clearedPattern(), "Clear");
 }
 
 void MorvelPanel::randomisePattern()
 {
     juce::Random random; // seeded from the clock and other changing sources on every click
     random.setSeedRandomly();
-    processor.acidPattern.store (patternbuttons::randomPattern (random));
+    history.changePattern (patternbuttons::randomPattern (random), "Random");
+}
+
+void MorvelPanel::installPatternControls()
+{
+    stepGrid.onEdited = [this] (const PatternBytes& before) { history.patternEdited (before, "Step grid"); };
+
+    // One row between the arpeggiator's switches and the step grid: the lock, the menu and, at the
+    // grid's right end, the MIDI handle.
+    lockButton.setBounds (300, 432, 58, 22);
+    lockButton.setToggleState (processor.presetManager.keepsPattern(), juce::dontSendNotification);
+    lockButton.onClick = [this] { processor.presetManager.setKeepPattern (lockButton.getToggleState()); };
+    oled.onLockChanged = [this]
+    { lockButton.setToggleState (processor.presetManager.keepsPattern(), juce::dontSendNotification); };
+    addAndMakeVisible (lockButton);
+    patternButton.setBounds (364, 432, 76, 22);
+    patternButton.onClick = [this] { patternMenu.showFor (patternButton); };
+    addAndMakeVisible (patternButton);
+    patternMenu.dialogParent = this;
+    midiHandle.setBounds (660, 432, 62, 22);
+    midiHandle.onClipFailed = [this] { oled.showMessage ("WRITING THE CLIP FAILED"); };
+    addAndMakeVisible (midiHandle);
+
+    addKeyListener (this);
+    keyboard.addKeyListener (this);
+    processor.keyboardState.addListener (this);
+}
+
+bool MorvelPanel::handleUndoKey (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (!mods.isCommandDown() || mods.isAltDown() ||
+        juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()) != 'z')
+        return false;
+    const bool done = mods.isShiftDown() ? history.redo() : history.undo();
+    refreshPresetControls();
+    lockButton.setToggleState (processor.presetManager.keepsPattern(), juce::dontSendNotification);
+    juce::ignoreUnused (done);
+    return true;
+}
+
+void MorvelPanel::handleNoteOn (juce::MidiKeyboardState*, int, int note, float)
+{
+    // Host notes reach the keyboard state on the audio thread: only keys played on the panel count.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        patternActions.chosenRoot = note;
+}
+
+bool MorvelPanel::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return files.size() == 1 && juce::File (files[0]).hasFileExtension ("mid;midi");
+}
+
+void MorvelPanel::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    if (!stepGrid.getBounds().contains (x, y) || files.isEmpty())
+        return;
+    const auto result = patternActions.importClip (juce::File (files[0]));
+    oled.showMessage (result.wasOk() ? "CLIP IMPORTED" : result.getErrorMessage());
 }
 
 void MorvelPanel::onDisplayFrame()

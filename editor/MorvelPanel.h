@@ -1,6 +1,10 @@
 #pragma once
 
 #include "../presets/Preset.h"
+#include "EditHistory.h"
+#include "MidiDragHandle.h"
+#include "PatternActions.h"
+#include "PatternMenu.h"
 #include "browser/ProgramBrowser.h"
 #include "play/LearnableControl.h"
 #include "play/ValueBubble.h"
@@ -44,7 +48,10 @@ struct PanelSwitch
     constructor; the editor scales the panel with a transform, so nothing is ever laid out again. The
     picture behind the controls is drawn once per scale; only the arpeggiator status box's text is live.
     One clock, running with the display's own frames, drives the refresh of every widget. */
-class MorvelPanel : public juce::Component
+class MorvelPanel : public juce::Component,
+                    public juce::FileDragAndDropTarget,
+                    private juce::KeyListener,
+                    private juce::MidiKeyboardState::Listener
 {
 public:
     static constexpr int designWidth = 1200;
@@ -77,6 +84,18 @@ public:
     /** The step the grid highlights: the arpeggiator's current step while it runs, else -1. */
     int playheadStep() const;
     ui::StepGrid& getStepGrid() noexcept { return stepGrid; }
+    EditHistory& getHistory() noexcept { return history; }
+    PatternActions& getPatternActions() noexcept { return patternActions; }
+    PatternMenu& getPatternMenu() noexcept { return patternMenu; }
+    MidiDragHandle& getMidiHandle() noexcept { return midiHandle; }
+
+    using juce::Component::keyPressed;
+    /** Ctrl+Z undoes, Ctrl+Shift+Z redoes; true when the key was one of them. */
+    bool handleUndoKey (const juce::KeyPress& key);
+
+    /** A .mid dropped on the step grid becomes the pattern. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     /** Lays the program browser over the panel, on the current program. */
     void openProgramBrowser();
@@ -91,6 +110,9 @@ public:
 
 private:
     MorvelOneAudioProcessor& processor;
+    EditHistory history;
+    PatternActions patternActions;
+    PatternMenu patternMenu;
     ui::MorvelLookAndFeel lookAndFeel;
     ui::CachedPicture backdrop;
     std::array<float, 4> shownStatus{}; ///< the status box's inputs at the last tick
@@ -105,9 +127,12 @@ public:
     juce::TextEditor presetNameField;
     juce::TextButton prevButton, nextButton, saveButton, randomButton, clearButton;
     juce::ComboBox userSlotBox;
+    juce::ToggleButton lockButton{"LOCK"}; ///< program changes keep the pattern while on
+    juce::TextButton patternButton{"PATTERN"};
 
 private:
     ui::StepGrid stepGrid;
+    MidiDragHandle midiHandle;
 
 public:
     ui::Wheel pitchWheelWidget, modWheelWidget;
@@ -131,6 +156,10 @@ private:
                          const juce::StringArray& captions);
     void addControlRows (size_t begin, size_t end);
     void installPresetCallbacks();
+    void installPatternControls();
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return handleUndoKey (key); }
+    void handleNoteOn (juce::MidiKeyboardState*, int, int note, float) override;
+    void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
     void installPlayMenus();
     void refreshUserSlotNames();
     void saveToSelectedSlot();

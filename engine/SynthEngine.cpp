@@ -1,11 +1,12 @@
 #include "SynthEngine.h"
 
+#include "MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float twoPi = 6.283185307179586f;
 constexpr size_t eventCapacity = 1024;
 constexpr size_t monoStackCapacity = 64;
 } // namespace

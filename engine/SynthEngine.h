@@ -47,7 +47,8 @@ public:
     /** Renders the voices one by one with Voice::render instead of in vector lanes (the same samples; the
         straightforward form, kept as the reference the lanes are checked against). */
     void setUseReferenceVoices (bool useReference) noexcept { useReferenceVoices = useReference; }
-    /** Narrows the lanes' instruction set (Avx2 falls back to Sse2 where the processor lacks it). */
+    /** Narrows the lanes' instruction set (a wider one than this build and processor run falls back to the
+     * widest they do). */
     void setLaneIsa (LaneIsa isa) noexcept { voiceLanes.setIsa (isa); }
 
     /** Learned controllers are offered each controller event first; nullptr (the default): none. */

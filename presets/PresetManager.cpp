@@ -90,7 +90,8 @@ void PresetManager::selectProgram (int program, const TableRows& keep)
         const float value = found != preset.values.end() ? found->second : spec.def;
         parameter->setValueNotifyingHost (parameters.getParameterRange (spec.id).convertTo0to1 (value));
     }
-    livePattern->store (preset.pattern);
+    if (!keepPattern.load())
+        livePattern->store (preset.pattern);
     if (observer != nullptr)
         observer->programApplied (index);
 }

@@ -64,6 +64,12 @@ public:
     /** At most one; set before any program is applied from another thread. */
     void setObserver (Observer* newObserver) noexcept { observer = newObserver; }
 
+    /** While on, selecting a program keeps the current pattern (the sequencer section's "LOCK"). */
+    void setKeepPattern (bool keep) noexcept { keepPattern.store (keep); }
+    bool keepsPattern() const noexcept { return keepPattern.load(); }
+    /** Where the user bank (and the user's pattern library beside it) lives; empty for none. */
+    const juce::File& getBankFolder() const noexcept { return bankFolder; }
+
 private:
     void writeBankKeepingOthers (int savedSlot);
 
@@ -74,6 +80,7 @@ private:
     std::vector<Preset> userPresets;
     std::atomic<int> currentIndex{0};
     std::atomic<int> lastSavedSlot{-1};
+    std::atomic<bool> keepPattern{false};
     mutable juce::CriticalSection presetLock; ///< guards both preset vectors
     Observer* observer = nullptr;
 };

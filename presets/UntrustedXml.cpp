@@ -60,3 +60,20 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
         return nullptr;
     return juce::parseXML (text);
 }
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (file == juce::File() || !file.existsAsFile() || !file.loadFileAsData (bytes))
+        return nullptr;
+    const auto* text = static_cast<const char*> (bytes.getData());
+    const auto size = (int) bytes.getSize();
+    const bool utf16 = size >= 2 && (((juce::uint8) text[0] == 0xff && (juce::uint8) text[1] == 0xfe) ||
+                                     ((juce::uint8) text[0] == 0xfe && (juce::uint8) text[1] == 0xff));
+    if (!utf16 && !juce::CharPointer_UTF8::isValidString (text, size))
+        return nullptr;
+    // The framework reads one character past a text that is nothing but a byte-order mark: a zero after
+    // the data keeps that read inside the block.
+    bytes.append ("", 1);
+    return parseUntrustedXml (juce::String::createStringFromData (bytes.getData(), size));
+}

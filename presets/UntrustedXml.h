@@ -14,6 +14,12 @@
     maxUntrustedXmlDepth is refused before the framework's reader sees it. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 
+/** Reads a file that comes from outside (a bank or library in the user's folder) as parseUntrustedXml
+    does, or returns nullptr when it is missing, unreadable, not UTF-8 (or UTF-16 with its mark) or not
+    readable XML. The framework reads text without a UTF-16 mark as UTF-8 unchecked, and a malformed
+    sequence sends its XML reader past the end of the text. */
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file);
+
 /** Whether parseUntrustedXml would hand the text to the framework's reader. */
 bool isSafeForXmlReader (const juce::String& text);
 

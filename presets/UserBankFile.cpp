@@ -1,7 +1,8 @@
 #include "UserBankFile.h"
 
-#include "SafeXmlFile.h"
+#include "ReplaceFileSafely.h"
 #include "TextNumbers.h"
+#include "UntrustedXml.h"
 
 namespace
 {
@@ -78,11 +79,13 @@ bool applyUserBankXml (const juce::XmlElement& root, std::vector<Preset>& userPr
 
 bool readUserBankFile (const juce::File& file, std::vector<Preset>& userPresets)
 {
-    const auto root = readXmlFileFromOutside (file);
+    const auto root = parseUntrustedXmlFile (file);
     return root != nullptr && applyUserBankXml (*root, userPresets);
 }
 
 bool writeUserBankFile (const juce::File& file, const std::vector<Preset>& userPresets)
 {
-    return writeXmlFileReplacing (file, *createUserBankXml (userPresets));
+    juce::MemoryOutputStream document;
+    createUserBankXml (userPresets)->writeTo (document, {});
+    return replaceFileSafely (file, document.getMemoryBlock());
 }

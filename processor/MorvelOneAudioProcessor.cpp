@@ -130,6 +130,7 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         }
     hostSuppliesClock.store (transport.hasTempo || (transport.isPlaying && transport.hasPosition));
 
+    playingHostTempo.store (transport.isPlaying && transport.hasTempo ? transport.bpm : 0.0);
     engine.uiPitchWheel = pitchWheel.load();
     engine.uiModWheel = modWheel.load();
 

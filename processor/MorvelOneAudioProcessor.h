@@ -60,6 +60,7 @@ public:
     juce::MidiKeyboardState keyboardState; ///< its own lock guards the on-screen keyboard queue
     std::atomic<float> pitchWheel{0.0f};   ///< written by the editor's wheel, read by processBlock
     std::atomic<float> modWheel{0.0f};
+    std::atomic<double> playingHostTempo{0.0};  ///< the host's tempo while it plays, else 0; for MIDI clips
     std::atomic<bool> hostSuppliesClock{false}; ///< the last block's host gave a tempo or a running position
     MidiLearn midiLearn;                        ///< controllers driving parameters; kept in the state
     MidiProgramChange midiProgramChange;        ///< off unless turned on; kept in the state

@@ -32,6 +32,11 @@ void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setProperty ("presetIndex", presetManager.getCurrentIndex(), nullptr);
     state.setProperty ("pattern", juce::String (patternToString (acidPattern)), nullptr);
     state.setProperty ("stateVersion", 1, nullptr);
+    // Written only while on, so a state without the lock is byte for byte what earlier releases wrote;
+    // they ignore the attribute when it is there.
+    state.removeProperty ("keepPattern", nullptr);
+    if (presetManager.keepsPattern())
+        state.setProperty ("keepPattern", 1, nullptr);
     // Added data, for releases that know it; older ones ignore a root attribute and foreign children.
     if (midiProgramChange.isEnabled())
         state.setProperty ("midiProgramChange", 1, nullptr);
@@ -70,6 +75,7 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
     presetManager.setCurrentIndex (leadingInteger (state.getProperty ("presetIndex", 0).toString()));
     restoredProgram.store (presetManager.getCurrentIndex());
     patternFromString (acidPattern, state.getProperty ("pattern", "").toString().toStdString());
+    presetManager.setKeepPattern (leadingInteger (state.getProperty ("keepPattern", 0).toString()) != 0);
 
     announceEveryParameter (*this);
     applyingThread.store (std::thread::id{});

@@ -16,6 +16,7 @@ packages="
   jackd2 jack-capture
   clang libclang-rt-14-dev clang-format
   synthv1-lv2
+  python3-mido
 "
 
 if [ "$(id -u)" -eq 0 ]; then

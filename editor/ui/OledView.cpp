@@ -86,11 +86,20 @@ void OledView::timerCallback()
     // Only what changed is drawn again: the two text lines, the trace.
     auto program = programLine().text;
     auto arp = arpLine().text;
-    if (program != shownProgramText || arp != shownArpText)
+    auto shown = currentMessage();
+    if (program != shownProgramText || arp != shownArpText || shown != shownMessage)
     {
         shownProgramText = std::move (program);
         shownArpText = std::move (arp);
+        shownMessage = std::move (shown);
         repaint (textArea());
+    }
+    if (auto lock = lockLine(); lock != shownLock)
+    {
+        shownLock = std::move (lock);
+        repaint (lockArea());
+        if (onLockChanged)
+            onLockChanged();
     }
     // The trace is drawn again when a point moves by a visible fraction of a unit: a reverb tail far
     // below what the picture can show does not keep the display busy.
@@ -111,6 +120,11 @@ void OledView::timerCallback()
 juce::Rectangle<int> OledView::textArea() const
 {
     return {10, 35, juce::jmax (getWidth() - 20, 0), 16};
+}
+
+juce::Rectangle<int> OledView::lockArea() const
+{
+    return {10, 88, juce::jmax (getWidth() - 20, 0), 14};
 }
 
 juce::Rectangle<int> OledView::scopeArea() const
@@ -160,6 +174,23 @@ OledView::Line OledView::arpLine() const
     return {"ARP OFF", ui::colours::grey.withAlpha (static_cast<juce::uint8> (153))};
 }
 
+void OledView::showMessage (const juce::String& text)
+{
+    message = text;
+    messageUntil = juce::Time::getMillisecondCounter() + 3000;
+    repaint (textArea());
+}
+
+juce::String OledView::currentMessage() const
+{
+    return juce::Time::getMillisecondCounter() < messageUntil ? message : juce::String();
+}
+
+juce::String OledView::lockLine() const
+{
+    return processor.presetManager.keepsPattern() ? "PATTERN LOCKED" : "";
+}
+
 juce::Path OledView::scopeTrace (float width) const
 {
     // One read of the write position, so every sample is taken relative to the same place.
@@ -182,6 +213,19 @@ juce::Path OledView::scopeTrace (float width) const
     return trace;
 }
 
+void OledView::paintStatusLines (juce::Graphics& g)
+{
+    const auto program = programLine();
+    g.setColour (program.colour);
+    g.drawText (program.text, juce::Rectangle<float> (12.0f, 36.0f, 200.0f, 14.0f),
+                juce::Justification::centredLeft);
+    const auto arp = arpLine();
+    g.setColour (arp.colour);
+    g.drawText (arp.text,
+                juce::Rectangle<float> (static_cast<float> (getWidth() - 140), 36.0f, 128.0f, 14.0f),
+                juce::Justification::centredRight);
+}
+
 void OledView::paint (juce::Graphics& g)
 {
     keepRefreshing();
@@ -199,20 +243,25 @@ void OledView::paint (juce::Graphics& g)
         g.drawText ("EDITED", editedMarkArea().toFloat(), juce::Justification::centredRight);
     }
 
-    // Program and arpeggiator lines.
+    // Program and arpeggiator lines, or a message in their place.
     if (g.clipRegionIntersects (textArea()))
     {
         g.setFont (displayFont());
-        const auto program = programLine();
-        g.setColour (program.colour);
-        g.drawText (program.text, juce::Rectangle<float> (12.0f, 36.0f, 200.0f, 14.0f),
+        if (const auto shown = currentMessage(); shown.isNotEmpty())
+        {
+            g.setColour (ui::colours::glow);
+            g.drawText (shown, juce::Rectangle<float> (12.0f, 36.0f, w - 24.0f, 14.0f),
+                        juce::Justification::centredLeft);
+        }
+        else
+            paintStatusLines (g);
+    }
+    if (const auto lock = lockLine(); lock.isNotEmpty() && g.clipRegionIntersects (lockArea()))
+    {
+        g.setFont (displayFont());
+        g.setColour (ui::colours::glow.withAlpha (static_cast<juce::uint8> (217)));
+        g.drawText (lock, juce::Rectangle<float> (12.0f, 89.0f, w - 24.0f, 12.0f),
                     juce::Justification::centredLeft);
-        const auto arp = arpLine();
-        g.setColour (arp.colour);
-
-        g.drawText (arp.text,
-                    juce::Rectangle<float> (static_cast<float> (getWidth() - 140), 36.0f, 128.0f, 14.0f),
-                    juce::Justification::centredRight);
     }
 
     // Trace: two soft halos under a bright core.

@@ -33,6 +33,8 @@ public:
 
     /** Called on the message thread when the program number differs from the last tick's. */
     std::function<void()> onPresetChanged;
+    /** Called on the message thread when the pattern lock changed (a state restore, an undo). */
+    std::function<void()> onLockChanged;
     /** A click on the program line (to browse the programs), and a right-click anywhere. */
     std::function<void()> onProgramLineClicked, onContextMenu;
     /** Where the program line is drawn. */
@@ -54,14 +56,24 @@ public:
     Line programLine() const;
     /** "ARP <mode> <rate>" while the arpeggiator is on, else "ARP OFF" in dim grey. */
     Line arpLine() const;
+    /** A one-line message (a result or a refusal) shown in place of the program and arpeggiator lines
+        for a few seconds. */
+    void showMessage (const juce::String& text);
+    /** The message while it is shown, else empty. */
+    juce::String currentMessage() const;
+    /** "PATTERN LOCKED" while program changes keep the pattern, else empty. */
+    juce::String lockLine() const;
+
     /** The oscilloscope trace of the 160 most recent output samples, oldest first, for width w. */
     juce::Path scopeTrace (float width) const;
 
     /** The parts that a tick draws again when they change, in component units. */
     juce::Rectangle<int> textArea() const;
     juce::Rectangle<int> scopeArea() const;
+    juce::Rectangle<int> lockArea() const;
 
 private:
+    void paintStatusLines (juce::Graphics& g);
     /** Reads the 160 newest samples, oldest first, relative to one write position. */
     void readTrace (std::array<float, scopePoints>& samples) const;
     /** A sample as the trace draws it: limited to -1..1, 0 when not finite. */
@@ -74,6 +86,9 @@ private:
     ui::CachedPicture background;
     juce::String shownProgramText, shownArpText;
     std::array<int16_t, scopePoints> shownTrace{}; ///< heights in 1/32 unit at the last tick
+    juce::String message;
+    juce::uint32 messageUntil = 0;
+    juce::String shownMessage, shownLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OledView)
 };

@@ -210,6 +210,7 @@ void StepGrid::mouseDown (const juce::MouseEvent& e)
 {
     if (pattern == nullptr)
         return;
+    patternAtMouseDown = pattern->load();
 
     for (int row = 0; row < numRows; ++row)
     {
@@ -260,5 +261,7 @@ void StepGrid::mouseDrag (const juce::MouseEvent& e)
 void StepGrid::mouseUp (const juce::MouseEvent&)
 {
     dragStep = -1;
+    if (pattern != nullptr && onEdited && pattern->load() != patternAtMouseDown)
+        onEdited (patternAtMouseDown);
 }
 } // namespace ui

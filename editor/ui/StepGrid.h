@@ -41,6 +41,9 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
+    /** Told once per click or drag that changed the pattern, with the pattern as it was before. */
+    std::function<void (const PatternBytes& before)> onEdited;
+
     /** The hit and paint area of one cell, in component units. */
     juce::Rectangle<float> cellBounds (int row, int step) const;
     /** Everything a step's drawing covers, its glow included, over the grid's height. */
@@ -71,6 +74,7 @@ private:
     int dragStep = -1;
     float dragStartY = 0.0f;
     int8_t dragStartValue = 0;
+    PatternBytes patternAtMouseDown;
     ShownState shown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepGrid)

@@ -1,12 +1,12 @@
 #include "PingPongDelay.h"
 
+#include "../MathConstants.h"
 #include "../SoftClip.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float twoPi = 6.283185307179586f;
 constexpr float longestSeconds = 2.4f;
 constexpr float shortestSeconds = 0.01f;
 // Below this (not prepared, or an absurd rate) the delay stays silent rather than read outside its lines.

@@ -3,8 +3,8 @@
 #include "../voice/LadderState.h"
 
 /** The ladders of one sub-block laid out lane by lane (one lane per voice channel), so that independent
-    channels run side by side in vector registers. Every lane computes exactly the scalar ladder's float
-    operations in the scalar ladder's order, so each lane's output is bit-identical to processLadder. */
+    channels run side by side in vector registers. The lanes run the voice's own ladder kernel over a
+    vector lane type, so each lane's output is bit-identical to processLadder. */
 struct LadderLanes
 {
     static constexpr int maxLanes = 16;   ///< eight voices, two channels each under unison
@@ -32,58 +32,58 @@ struct LadderLanes
     alignas (32) float output[maxSamples][maxLanes]{};
 
     /** Puts a channel's state and coefficients into a lane. */
-    void load (int lane, const LadderState& s, float laneG, float laneK, float laneOutputGain) noexcept
+    void load (int index, const LadderState& s, float laneG, float laneK, float laneOutputGain) noexcept
     {
-        g[lane] = laneG;
-        k[lane] = laneK;
-        outputGain[lane] = laneOutputGain;
-        y1[lane] = s.y1;
-        y2[lane] = s.y2;
-        y3[lane] = s.y3;
-        y4[lane] = s.y4;
-        t1[lane] = s.t1;
-        t2[lane] = s.t2;
-        t3[lane] = s.t3;
-        t4[lane] = s.t4;
-        lastInput[lane] = s.lastInput;
+        g[index] = laneG;
+        k[index] = laneK;
+        outputGain[index] = laneOutputGain;
+        lane::forEachLadderField (*this, s, [index] (float* row, float value) { row[index] = value; });
     }
 
     /** Gives a lane's state back to its channel. */
-    void store (int lane, LadderState& s) const noexcept
+    void store (int index, LadderState& s) const noexcept
     {
-        s.y1 = y1[lane];
-        s.y2 = y2[lane];
-        s.y3 = y3[lane];
-        s.y4 = y4[lane];
-        s.t1 = t1[lane];
-        s.t2 = t2[lane];
-        s.t3 = t3[lane];
-        s.t4 = t4[lane];
-        s.lastInput = lastInput[lane];
+        lane::forEachLadderField (s, *this, [index] (float& value, const float* row) { value = row[index]; });
     }
 
     /** Zeroes the lanes from numLanes up to the end, so padding lanes compute harmless zeros. */
     void clearPadding() noexcept;
 };
 
-/** Instruction sets the lanes can run on; Avx2 only where the processor reports it. */
+/** What the lanes run on, narrowest first: plain float (one lane at a time, the only one of the portable
+    build), SSE2 (baseline x86-64) and AVX2 (only where the processor reports it). */
 enum class LaneIsa
 {
+    Float,
     Sse2,
     Avx2
 };
 
-/** The widest instruction set this processor runs. */
+/** The widest lane type this build and processor run. */
 LaneIsa bestLaneIsa() noexcept;
 
 /** Runs numSamples samples of every lane. Padding lanes must be cleared first. */
+void processLadderLanesFloat (LadderLanes& lanes) noexcept;
 void processLadderLanesSse2 (LadderLanes& lanes) noexcept;
 void processLadderLanesAvx2 (LadderLanes& lanes) noexcept;
 
 inline void processLadderLanes (LadderLanes& lanes, LaneIsa isa) noexcept
 {
-    if (isa == LaneIsa::Avx2)
+#if MORVEL_PORTABLE
+    (void) isa;
+    processLadderLanesFloat (lanes);
+#else
+    switch (isa)
+    {
+    case LaneIsa::Avx2:
         processLadderLanesAvx2 (lanes);
-    else
+        break;
+    case LaneIsa::Sse2:
         processLadderLanesSse2 (lanes);
+        break;
+    case LaneIsa::Float:
+        processLadderLanesFloat (lanes);
+        break;
+    }
+#endif
 }

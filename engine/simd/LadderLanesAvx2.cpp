@@ -1,9 +1,9 @@
 // Compiled with -mavx2 (and without -mfma): called only where the processor reports AVX2.
 
 #include "LadderLanesKernel.h"
-#include "LaneOpsAvx2.h"
+#include "LaneAvx2.h"
 
 void processLadderLanesAvx2 (LadderLanes& lanes) noexcept
 {
-    ladder_lanes_kernel::run<Avx2, 2> (lanes);
+    ladder_lanes_kernel::run<lane::Avx2, 2> (lanes);
 }

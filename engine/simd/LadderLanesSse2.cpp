@@ -1,8 +1,8 @@
 #include "LadderLanesKernel.h"
-#include "LaneOpsSse2.h"
+#include "LaneSse2.h"
 
 void processLadderLanesSse2 (LadderLanes& lanes) noexcept
 {
     // Four vectors at a time: the ladder is latency-bound, so independent chains fill the pipeline.
-    ladder_lanes_kernel::run<Sse2, 4> (lanes);
+    ladder_lanes_kernel::run<lane::Sse2, 4> (lanes);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "../voice/VoiceLaneState.h"
+
 /** The per-sample part of the voices of one sub-block laid out one lane per voice: both envelopes, the
-    oscillators, sub and noise and the mix into the ladder inputs. Every lane computes exactly the float
-    operations of the voice's own render in the same order; its branches (envelope stages, polyBLEP
-    regions, wraps) become selections between results computed as the scalar code computes them, and the
-    sines are the scalar library call per lane. */
+    oscillators, sub and noise and the mix into the ladder inputs. The lanes run the voice's own kernel
+    (lane::voiceFrame) over a vector lane type, so each lane takes the float operations of the voice's own
+    render in the same order. */
 struct OscillatorLanes
 {
     static constexpr int maxLanes = 8;    ///< one per voice
@@ -13,14 +14,7 @@ struct OscillatorLanes
     int numLanes = 0;   ///< voices in use; lanes up to the next multiple of the vector width are padding
     int numSamples = 0; ///< samples of this sub-block
 
-    // The same for every voice of the sub-block.
-    int wave1 = 0, wave2 = 0, wave3 = 0; ///< 0 SAW, 1 SQR, 2 TRI, anything else SIN
-    bool unison = false, osc3On = false, subOn = false, noiseOn = false;
-    float pulseWidth = 0.5f;
-    float osc1Level = 0.0f, osc2Level = 0.0f, osc3Level = 0.0f, subLevel = 0.0f, noiseLevel = 0.0f;
-    float leanWeight = 0.0f, sideWeight = 0.0f, centreWeight = 1.0f, unisonNorm = 1.0f;
-    float filterSustain = 0.0f, filterAttack = 0.0f, filterDecay = 0.0f, filterRelease = 0.0f;
-    float ampSustain = 0.0f, ampAttack = 0.0f, ampDecay = 0.0f, ampRelease = 0.0f;
+    VoiceFrameSettings settings; ///< the same for every voice of the sub-block
 
     // Per voice: phases and envelope state (read and written back), increments and input gain.
     alignas (32) float osc1Phase[maxLanes]{};
@@ -58,6 +52,7 @@ struct OscillatorLanes
 };
 
 /** Runs numSamples samples of every lane. Padding lanes must be cleared first. */
+void processOscillatorLanesFloat (OscillatorLanes& lanes) noexcept;
 void processOscillatorLanesSse2 (OscillatorLanes& lanes) noexcept;
 void processOscillatorLanesAvx2 (OscillatorLanes& lanes) noexcept;
 
@@ -65,8 +60,21 @@ void processOscillatorLanesAvx2 (OscillatorLanes& lanes) noexcept;
 
 inline void processOscillatorLanes (OscillatorLanes& lanes, LaneIsa isa) noexcept
 {
-    if (isa == LaneIsa::Avx2)
+#if MORVEL_PORTABLE
+    (void) isa;
+    processOscillatorLanesFloat (lanes);
+#else
+    switch (isa)
+    {
+    case LaneIsa::Avx2:
         processOscillatorLanesAvx2 (lanes);
-    else
+        break;
+    case LaneIsa::Sse2:
         processOscillatorLanesSse2 (lanes);
+        break;
+    case LaneIsa::Float:
+        processOscillatorLanesFloat (lanes);
+        break;
+    }
+#endif
 }

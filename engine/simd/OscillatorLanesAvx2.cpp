@@ -1,9 +1,9 @@
 // Compiled with -mavx2 (and without -mfma): called only where the processor reports AVX2.
 
-#include "LaneOpsAvx2.h"
+#include "LaneAvx2.h"
 #include "OscillatorLanesKernel.h"
 
 void processOscillatorLanesAvx2 (OscillatorLanes& lanes) noexcept
 {
-    oscillator_lanes_kernel::run<Avx2> (lanes);
+    oscillator_lanes_kernel::run<lane::Avx2> (lanes);
 }

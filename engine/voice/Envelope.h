@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EnvelopeKernel.h"
+
 #include <cstdint>
 
 /** Stage of an exponential ADSR envelope. */
@@ -19,41 +21,8 @@ float envelopeCoeff (float seconds, float sampleRate) noexcept;
 inline float stepEnvelope (EnvStage& stage, float& level, float sustain, float attackCoeff, float decayCoeff,
                            float releaseCoeff) noexcept
 {
-    switch (stage)
-    {
-    case EnvStage::Attack:
-        level = level + (1.25f - level) * attackCoeff;
-        if (level >= 1.0f)
-        {
-            level = 1.0f;
-            stage = EnvStage::Decay;
-        }
-        return level;
-    case EnvStage::Decay:
-    {
-        level = level + (sustain - level) * decayCoeff;
-        const float distance = level - sustain;
-        if ((distance < 0.0f ? -distance : distance) < 0.0001f)
-        {
-            level = sustain;
-            stage = EnvStage::Sustain;
-        }
-        return level;
-    }
-    case EnvStage::Sustain:
-        level = sustain;
-        return sustain;
-    case EnvStage::Release:
-        level = level - level * releaseCoeff;
-        if (level < 0.0001f)
-        {
-            level = 0.0f;
-            stage = EnvStage::Idle;
-        }
-        return level;
-    case EnvStage::Idle:
-    default:
-        level = 0.0f;
-        return 0.0f;
-    }
+    float laneStage = (float) (int32_t) stage;
+    const float out = lane::stepEnvelope (laneStage, level, sustain, attackCoeff, decayCoeff, releaseCoeff);
+    stage = (EnvStage) (int32_t) laneStage;
+    return out;
 }

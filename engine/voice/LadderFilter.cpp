@@ -1,12 +1,9 @@
 #include "LadderFilter.h"
 
+#include "../MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-constexpr float twoPi = 6.283185307179586f;
-}
 
 float ladderCutoffLimit (float sampleRate) noexcept
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../SoftClip.h"
+#include "LadderKernel.h"
 #include "LadderState.h"
 #include "VoiceRenderContext.h"
 
@@ -38,35 +38,8 @@ LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLeve
 LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLevel, bool accent, int note,
                          float feedback) noexcept;
 
-/** One output sample of the ladder, run twice per sample (half-way point, then the sample itself). */
+/** One output sample of the ladder (0 LP24, 1 LP12, 2 BP, anything else HP). */
 inline float processLadder (LadderState& s, float x, float g, float k, int mode) noexcept
 {
-    float t0 = 0.0f;
-    const float passInputs[2] = {(x + s.lastInput) * 0.5f, x};
-    for (float u : passInputs)
-    {
-        u = u - k * s.y4;
-        t0 = softClip3 (u);
-        s.y1 += g * (t0 - s.t1);
-        s.t1 = softClip3 (s.y1);
-        s.y2 += g * (s.t1 - s.t2);
-        s.t2 = softClip3 (s.y2);
-        s.y3 += g * (s.t2 - s.t3);
-        s.t3 = softClip3 (s.y3);
-        s.y4 += g * (s.t3 - s.t4);
-        s.t4 = softClip3 (s.y4);
-    }
-    s.lastInput = x;
-
-    switch (mode)
-    {
-    case 0:
-        return s.y4;
-    case 1:
-        return s.y2;
-    case 2:
-        return (s.y2 - s.y4) * 2.0f;
-    default:
-        return t0 - 4.0f * s.y1 + 6.0f * s.y2 - 4.0f * s.y3 + s.y4;
-    }
+    return lane::processLadder (s, x, g, k, mode);
 }

@@ -1,9 +1,33 @@
 #pragma once
 
-/** One channel of the four-stage ladder: stage outputs, their saturated values, the previous input. */
-struct LadderState
+namespace lane
 {
-    float y1 = 0.0f, y2 = 0.0f, y3 = 0.0f, y4 = 0.0f;
-    float t1 = 0.0f, t2 = 0.0f, t3 = 0.0f, t4 = 0.0f;
-    float lastInput = 0.0f;
+/** One channel of the four-stage ladder over a lane type: stage outputs, their saturated values, the
+    previous input. */
+template <class L>
+struct LadderChannel
+{
+    L y1{}, y2{}, y3{}, y4{};
+    L t1{}, t2{}, t3{}, t4{};
+    L lastInput{};
 };
+
+/** f (a.field, b.field) for every field of a ladder channel, where a and b are anything with those fields
+    (a channel, or the lanes' arrays): moves channels between layouts. */
+template <class A, class B, class F>
+inline void forEachLadderField (A& a, B& b, F&& f)
+{
+    f (a.y1, b.y1);
+    f (a.y2, b.y2);
+    f (a.y3, b.y3);
+    f (a.y4, b.y4);
+    f (a.t1, b.t1);
+    f (a.t2, b.t2);
+    f (a.t3, b.t3);
+    f (a.t4, b.t4);
+    f (a.lastInput, b.lastInput);
+}
+} // namespace lane
+
+/** One channel of one voice. */
+using LadderState = lane::LadderChannel<float>;

@@ -1,13 +1,10 @@
 #include "Lfo.h"
 
 #include "../EngineRandom.h"
+#include "../MathConstants.h"
+#include "OscillatorKernel.h"
 
 #include <cmath>
-
-namespace
-{
-constexpr float twoPi = 6.283185307179586f;
-}
 
 float advanceLfo (LfoState& lfo, int shape, float rateHz, int len, float sampleRate) noexcept
 {
@@ -24,7 +21,7 @@ float advanceLfo (LfoState& lfo, int shape, float rateHz, int len, float sampleR
     case 0:
         return std::sin (twoPi * phi);
     case 1:
-        return 4.0f * std::fabs (phi - 0.5f) - 1.0f;
+        return lane::triangle (phi);
     case 2:
         return 1.0f - 2.0f * phi;
     case 3:

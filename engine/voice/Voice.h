@@ -2,6 +2,7 @@
 
 #include "Envelope.h"
 #include "LadderState.h"
+#include "VoiceLaneState.h"
 #include "VoiceRenderContext.h"
 
 #include <cstdint>
@@ -38,6 +39,10 @@ struct Voice
 
     /** Adds ctx.numSamples samples of this voice to left and right. */
     void render (float* left, float* right, const VoiceRenderContext& ctx, uint32_t& noiseSeed) noexcept;
+
+    /** The phases and envelopes, as the voice kernels run them. */
+    lane::VoiceOscillators<float> oscillators() const noexcept;
+    void setOscillators (const lane::VoiceOscillators<float>& state) noexcept;
 
     /** Silences the voice: flags off, envelopes idle at 0, filter states zero. Phases run on. */
     void clearSoundState() noexcept;

@@ -54,32 +54,7 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
     auto& osc = oscillators;
     osc.numLanes = numPlans;
     osc.numSamples = n;
-    osc.wave1 = p.osc1_wave;
-    osc.wave2 = p.osc2_wave;
-    osc.wave3 = p.osc3_wave;
-    osc.unison = shared.unison;
-    osc.osc3On = p.osc3_level > sectionOnLevel;
-    osc.subOn = p.sub_level > sectionOnLevel;
-    osc.noiseOn = p.noise_level > sectionOnLevel;
-    osc.pulseWidth = p.pulse_width;
-    osc.osc1Level = p.osc1_level;
-    osc.osc2Level = p.osc2_level;
-    osc.osc3Level = p.osc3_level;
-    osc.subLevel = p.sub_level;
-    osc.noiseLevel = p.noise_level;
-    const auto weights = unisonWeights (p.uni_detune);
-    osc.sideWeight = weights.side;
-    osc.leanWeight = weights.lean;
-    osc.centreWeight = weights.centre;
-    osc.unisonNorm = weights.norm;
-    osc.filterSustain = p.f_sustain;
-    osc.filterAttack = ctx.filterAttackCoeff;
-    osc.filterDecay = ctx.filterDecayCoeff;
-    osc.filterRelease = ctx.filterReleaseCoeff;
-    osc.ampSustain = p.a_sustain;
-    osc.ampAttack = ctx.ampAttackCoeff;
-    osc.ampDecay = ctx.ampDecayCoeff;
-    osc.ampRelease = ctx.ampReleaseCoeff;
+    osc.settings = frameSettings (p, ctx);
 
     ladder.numLanes = shared.unison ? 2 * numPlans : numPlans;
     ladder.numSamples = n;
@@ -88,7 +63,7 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
     {
         prepareVoice (i, shared, ctx);
         // The voices draw from the shared generator one after the other, each its whole sub-block.
-        if (osc.noiseOn)
+        if (osc.settings.noiseOn)
             for (int s = 0; s < n; ++s)
                 osc.noise[s][i] = nextEngineRandom (noiseSeed);
     }
@@ -121,18 +96,9 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
         if (shared.unison)
             ladder.store (plan.rightLane, voice.filterRight);
 
-        voice.osc1Phase = osc.osc1Phase[i];
-        voice.osc2Phase = osc.osc2Phase[i];
-        voice.osc3Phase = osc.osc3Phase[i];
-        voice.subPhase = osc.subPhase[i];
-        voice.osc1UpPhase = osc.osc1UpPhase[i];
-        voice.osc1DownPhase = osc.osc1DownPhase[i];
-        voice.osc2UpPhase = osc.osc2UpPhase[i];
-        voice.osc2DownPhase = osc.osc2DownPhase[i];
-        voice.ampStage = (EnvStage) (int32_t) osc.ampStage[i];
-        voice.ampLevel = osc.ampLevel[i];
-        voice.filterStage = (EnvStage) (int32_t) osc.filterStage[i];
-        voice.filterLevel = osc.filterLevel[i];
+        lane::VoiceOscillators<float> state;
+        lane::forEachOscillatorField (state, osc, [i] (float& value, const float* row) { value = row[i]; });
+        voice.setOscillators (state);
 
         if (voice.ampStage == EnvStage::Idle)
             voice.clearSoundState();
@@ -154,9 +120,9 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
     }
 }
 
-void VoiceLanes::prepareVoice (int lane, const SharedSetup& shared, const VoiceRenderContext& ctx) noexcept
+void VoiceLanes::prepareVoice (int index, const SharedSetup& shared, const VoiceRenderContext& ctx) noexcept
 {
-    VoicePlan& plan = plans[lane];
+    VoicePlan& plan = plans[index];
     Voice& v = *plan.voice;
     const auto& p = *ctx.params;
 
@@ -164,32 +130,16 @@ void VoiceLanes::prepareVoice (int lane, const SharedSetup& shared, const VoiceR
 
     const auto inc = increments (v.frequency, ctx.pitchRatio, shared.ratios, ctx.sampleRate);
     auto& osc = oscillators;
-    osc.dt1[lane] = inc.dt1;
-    osc.dt2[lane] = inc.dt2;
-    osc.dt3[lane] = inc.dt3;
-    osc.dtSub[lane] = inc.dtSub;
-    osc.dt1Up[lane] = inc.dt1Up;
-    osc.dt1Down[lane] = inc.dt1Down;
-    osc.dt2Up[lane] = inc.dt2Up;
-    osc.dt2Down[lane] = inc.dt2Down;
-    osc.osc1Phase[lane] = v.osc1Phase;
-    osc.osc2Phase[lane] = v.osc2Phase;
-    osc.osc3Phase[lane] = v.osc3Phase;
-    osc.subPhase[lane] = v.subPhase;
-    osc.osc1UpPhase[lane] = v.osc1UpPhase;
-    osc.osc1DownPhase[lane] = v.osc1DownPhase;
-    osc.osc2UpPhase[lane] = v.osc2UpPhase;
-    osc.osc2DownPhase[lane] = v.osc2DownPhase;
-    osc.ampStage[lane] = (float) (int32_t) v.ampStage;
-    osc.ampLevel[lane] = v.ampLevel;
-    osc.filterStage[lane] = (float) (int32_t) v.filterStage;
-    osc.filterLevel[lane] = v.filterLevel;
+    const auto intoLane = [index] (float* row, float value) { row[index] = value; };
+    lane::forEachIncrementField (osc, inc, intoLane);
+    const auto state = v.oscillators();
+    lane::forEachOscillatorField (osc, state, intoLane);
 
     const LadderSetup filter = ladderSetup (ctx, v.filterLevel, v.accent, v.note,
                                             v.accent ? shared.accentFeedback : shared.feedback);
-    osc.inputGain[lane] = filter.inputGain;
+    osc.inputGain[index] = filter.inputGain;
     ladder.load (plan.leftLane, v.filterLeft, filter.g, filter.k, filter.outputGain);
     if (shared.unison)
         ladder.load (plan.rightLane, v.filterRight, filter.g, filter.k, filter.outputGain);
-    osc.amplitude[lane] = amplitudeScale (v.accent, v.velocity, p.vel_sens, ctx.ampMod);
+    osc.amplitude[index] = amplitudeScale (v.accent, v.velocity, p.vel_sens, ctx.ampMod);
 }

@@ -18,8 +18,12 @@ class VoiceLanes
 public:
     VoiceLanes() noexcept : isa (bestLaneIsa()) {}
 
-    /** The instruction set of the ladder lanes: the widest available unless set narrower. */
-    void setIsa (LaneIsa newIsa) noexcept { isa = newIsa == LaneIsa::Avx2 ? bestLaneIsa() : newIsa; }
+    /** The lane type: the widest available unless set narrower. */
+    void setIsa (LaneIsa newIsa) noexcept
+    {
+        const LaneIsa best = bestLaneIsa();
+        isa = (int) newIsa > (int) best ? best : newIsa;
+    }
     LaneIsa getIsa() const noexcept { return isa; }
 
     /** Adds ctx.numSamples samples of every active voice to left and right. */
@@ -46,7 +50,7 @@ private:
     };
 
     /** Glide and the set-up of one voice (lane), once per sub-block. */
-    void prepareVoice (int lane, const SharedSetup& shared, const VoiceRenderContext& ctx) noexcept;
+    void prepareVoice (int index, const SharedSetup& shared, const VoiceRenderContext& ctx) noexcept;
 
     LaneIsa isa;
     OscillatorLanes oscillators;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "../EngineParams.h"
+#include "VoiceLaneState.h"
+#include "VoiceRenderContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,11 +28,7 @@ inline TuningRatios tuningRatios (const EngineParams& p) noexcept
             std::pow (2.0f, p.uni_detune * 32.0f / 1200.0f)};
 }
 
-/** Phase increments of one voice; the unison copies' are not limited again. */
-struct Increments
-{
-    float dt1, dt2, dt3, dtSub, dt1Up, dt1Down, dt2Up, dt2Down;
-};
+using Increments = lane::PhaseIncrements<float>;
 
 inline Increments increments (float frequency, float pitchRatio, const TuningRatios& r,
                               float sampleRate) noexcept
@@ -49,16 +47,37 @@ inline Increments increments (float frequency, float pitchRatio, const TuningRat
     return inc;
 }
 
-/** Mix weights of the unison copies: the upper copy leans left, the lower copy right. */
-struct UnisonWeights
+/** The settings every voice of a sub-block shares. */
+inline VoiceFrameSettings frameSettings (const EngineParams& p, const VoiceRenderContext& ctx) noexcept
 {
-    float side, lean, centre, norm;
-};
-
-inline UnisonWeights unisonWeights (float detune) noexcept
-{
-    const float side = detune * 0.35f;
-    return {side, detune * 0.85f, 1.0f - side, 1.0f / (detune * 0.55f + 1.0f)};
+    VoiceFrameSettings s;
+    s.wave1 = p.osc1_wave;
+    s.wave2 = p.osc2_wave;
+    s.wave3 = p.osc3_wave;
+    s.unison = p.uni_detune > unisonOnDetune;
+    s.osc3On = p.osc3_level > sectionOnLevel;
+    s.subOn = p.sub_level > sectionOnLevel;
+    s.noiseOn = p.noise_level > sectionOnLevel;
+    s.pulseWidth = p.pulse_width;
+    s.osc1Level = p.osc1_level;
+    s.osc2Level = p.osc2_level;
+    s.osc3Level = p.osc3_level;
+    s.subLevel = p.sub_level;
+    s.noiseLevel = p.noise_level;
+    // The upper copy leans left, the lower copy right.
+    s.sideWeight = p.uni_detune * 0.35f;
+    s.leanWeight = p.uni_detune * 0.85f;
+    s.centreWeight = 1.0f - s.sideWeight;
+    s.unisonNorm = 1.0f / (p.uni_detune * 0.55f + 1.0f);
+    s.filterSustain = p.f_sustain;
+    s.filterAttack = ctx.filterAttackCoeff;
+    s.filterDecay = ctx.filterDecayCoeff;
+    s.filterRelease = ctx.filterReleaseCoeff;
+    s.ampSustain = p.a_sustain;
+    s.ampAttack = ctx.ampAttackCoeff;
+    s.ampDecay = ctx.ampDecayCoeff;
+    s.ampRelease = ctx.ampReleaseCoeff;
+    return s;
 }
 
 /** One glide step toward the target: a sequencer slide first, then the glide parameter, else a jump. */

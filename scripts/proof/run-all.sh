@@ -7,4 +7,5 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 "$here/tsan.sh"
 "$here/fuzz.sh"
+"$here/portable.sh"
 echo "proof: ThreadSanitizer and fuzzing passed"

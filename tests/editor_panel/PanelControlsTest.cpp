@@ -9,14 +9,17 @@ namespace panel_tests
 {
 namespace
 {
-/** The parameter controls among the panel's children, by the parameter ID each one carries. */
+/** The parameter controls among the panel's children, by the parameter ID each one carries. The pattern
+    lock is a switch of the panel's own, not a parameter. */
 std::multimap<juce::String, juce::Component*> parameterControls (MorvelPanel& panel)
 {
     std::multimap<juce::String, juce::Component*> controls;
     for (auto* child : panel.getChildren())
-        if (dynamic_cast<juce::Slider*> (child) != nullptr ||
-            dynamic_cast<juce::ToggleButton*> (child) != nullptr ||
-            dynamic_cast<ui::ChoiceStrip*> (child) != nullptr)
+        if (child == &panel.lockButton)
+            continue;
+        else if (dynamic_cast<juce::Slider*> (child) != nullptr ||
+                 dynamic_cast<juce::ToggleButton*> (child) != nullptr ||
+                 dynamic_cast<ui::ChoiceStrip*> (child) != nullptr)
             controls.emplace (child->getComponentID(), child);
     return controls;
 }

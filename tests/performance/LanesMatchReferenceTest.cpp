@@ -29,7 +29,8 @@ enum class VoicePath
 {
     Reference,
     LanesBaseline,
-    LanesWidest
+    LanesWidest,
+    LanesFloat ///< the lanes on plain float, as the portable build runs them
 };
 
 struct TimedMessage
@@ -119,7 +120,9 @@ std::vector<float> render (VoicePath path, const EngineParams& params, const Pat
     juce::ScopedNoDenormals noDenormals;
     SynthEngine engine;
     engine.setUseReferenceVoices (path == VoicePath::Reference);
-    engine.setLaneIsa (path == VoicePath::LanesBaseline ? LaneIsa::Sse2 : LaneIsa::Avx2);
+    engine.setLaneIsa (path == VoicePath::LanesFloat      ? LaneIsa::Float
+                       : path == VoicePath::LanesBaseline ? LaneIsa::Sse2
+                                                          : LaneIsa::Avx2);
     engine.prepare (setting.sampleRate, setting.blockSize);
 
     AcidPattern pattern;
@@ -406,6 +409,35 @@ TEST (LanesMatchReference, FilterParametersAutomatedWhileNotesHold)
         expectLanesMatchReference (unison ? "automated filter, unison" : "automated filter", params, {},
                                    Job::Playing, automation);
     }
+}
+
+TEST (LanesMatchReference, FloatLanesOfThePortableBuild)
+{
+    const FeatureCase cases[] = {
+        {"default patch", [] (EngineParams&) {}},
+        {"full unison, every oscillator, sub, noise, high-pass",
+         [] (EngineParams& p)
+         {
+             p.uni_detune = 1.0f;
+             p.osc1_wave = 1;
+             p.osc2_wave = 3;
+             p.osc3_level = 0.6f;
+             p.sub_level = 0.5f;
+             p.noise_level = 0.3f;
+             p.filter_mode = 3;
+         }},
+    };
+    for (const auto& featureCase : cases)
+        for (const Job job : {Job::Playing, Job::Staggered})
+            for (const auto& setting : settings)
+            {
+                const auto params = withChange (featureCase);
+                EXPECT_EQ (firstDifference (render (VoicePath::Reference, params, {}, setting, job),
+                                            render (VoicePath::LanesFloat, params, {}, setting, job)),
+                           "")
+                    << featureCase.name << " at " << setting.sampleRate << " Hz, blocks of "
+                    << setting.blockSize;
+            }
 }
 
 TEST (LanesMatchReference, EveryFactoryProgram)

@@ -1,10 +1,7 @@
 #include "presets/UserBankFile.h"
 #include "PresetTestSupport.h"
 
-#if JUCE_LINUX || JUCE_MAC
-#include <csignal>
-#include <sys/resource.h>
-#endif
+#include "../support/ScopedFileSizeLimit.h"
 
 namespace
 {
@@ -350,16 +347,12 @@ TEST_F (UserBankFileTest, FailedWriteKeepsThePreviousFileAndTheSlotInMemory)
     const auto before = scratch.bankFile().loadFileAsString();
     ASSERT_TRUE (before.contains ("KEPT"));
 
-    // A file-size limit below the new file's size makes the write fail half-way, as a full disk does.
-    rlimit original{};
-    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &original), 0);
-    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit limited = original;
-    limited.rlim_cur = 1024;
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
-    processor->presetManager.saveToUserSlot (4, "lost on disk");
-    setrlimit (RLIMIT_FSIZE, &original);
-    std::signal (SIGXFSZ, previousHandler);
+    {
+        // A file-size limit below the new file's size makes the write fail half-way, as a full disk does.
+        const ScopedFileSizeLimit limit (1024);
+        ASSERT_TRUE (limit.isActive());
+        processor->presetManager.saveToUserSlot (4, "lost on disk");
+    }
 
     EXPECT_EQ (scratch.bankFile().loadFileAsString(), before);
     EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no temp left

@@ -53,6 +53,31 @@ expect 1 "cannot write to folder" -o "$work/no/such/dir/a.wav" --tail 0
 expect 1 "output is a folder" -o "$work/folder.wav" --tail 0
 expect 2 "unknown parameter" --set nope=1 -o "$work/existing.wav"
 
+# The pattern as a MIDI clip: written and nothing rendered; a bad clip in, or a bad place out, is refused.
+expect 2 "cannot import '.*bad.mid': not a MIDI file" --import-pattern "$work/bad.mid" -o "$work/a.wav"
+expect 2 "cannot import '.*short.mid': the MIDI file is cut off" --import-pattern "$work/short.mid" --export-pattern "$work/a.mid"
+expect 2 "cannot read MIDI clip" --import-pattern "$work/none.mid" -o "$work/a.wav"
+expect 2 "without -o or --preview-all" --export-pattern "$work/a.mid" -o "$work/a.wav"
+expect 2 "--pattern-root: 128 is outside 0 to 127" --pattern-root 128 --export-pattern "$work/a.mid"
+expect 1 "cannot write to folder" --export-pattern "$work/no/such/dir/a.mid"
+expect 1 "output is a folder" --export-pattern "$work/folder.wav"
+if [ -e "$work/a.mid" ]; then
+    echo "FAIL: a refused pattern export or import left $work/a.mid behind"
+    failures=$((failures + 1))
+fi
+expect 0 "wrote .*stock.mid: pattern 3:0;0:0;0:0;3:0;" --program 13 --export-pattern "$work/stock.mid" --pattern-root 36
+if [ "$(head -c 4 "$work/stock.mid")" != "MThd" ]; then
+    echo "FAIL: the exported pattern is not a MIDI file"
+    failures=$((failures + 1))
+fi
+# Read into another program's pattern and written again, the clip gives the same pattern back.
+first="$("$render" --program 13 --export-pattern "$work/stock.mid" 2>&1 | sed 's/.*: pattern //')"
+again="$("$render" --program 40 --import-pattern "$work/stock.mid" --export-pattern "$work/again.mid" 2>&1 | sed 's/.*: pattern //')"
+if [ -z "$first" ] || [ "$first" != "$again" ]; then
+    echo "FAIL: the pattern did not come back from its clip: '$first' then '$again'"
+    failures=$((failures + 1))
+fi
+
 if [ -e "$work/a.wav" ]; then
     echo "FAIL: a failed run left $work/a.wav behind"
     failures=$((failures + 1))

@@ -43,6 +43,10 @@ juce::String renderUsage()
            "  --state FILE         restore a state blob as a host stores it\n"
            "  --tuning FILE.scl    play in a Scala scale (after the state's own tuning)\n"
            "  --keymap FILE.kbm    the scale's keyboard mapping (default: key 60 at 261.6256 Hz)\n"
+           "  --import-pattern F   read a MIDI clip into the pattern (after program, state and --set)\n"
+           "  --export-pattern F   write the pattern as a MIDI clip (16 steps at arp_rate) and exit\n"
+           "  --pattern-root NOTE  the clip's root key, 0-127 (export default 48 = C3; import default:\n"
+           "                       the lowest note of the clip's first bar)\n"
            "  --rate HZ            sample rate, 8000-384000 (default 48000)\n"
            "  --block N            block size, 1-65536 (default 256)\n"
            "  --tail SECONDS       render time after the last MIDI event, 0-600 (default 3)\n"
@@ -86,6 +90,12 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             options.tuningFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
         else if (arg == "--keymap")
             options.keymapFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+        else if (arg == "--import-pattern")
+            options.importPatternFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+        else if (arg == "--export-pattern")
+            options.exportPatternFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+        else if (arg == "--pattern-root")
+            options.patternRoot = (int) parseNumber (arg, value(), 0.0, 127.0);
         else if (arg == "--rate")
             options.sampleRate = parseNumber (arg, value(), 8000.0, 384000.0);
         else if (arg == "--block")
@@ -112,7 +122,10 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
 
     if (options.keymapFile != juce::File() && options.tuningFile == juce::File())
         throw RenderError{"--keymap needs --tuning"};
-    if (!options.help && !options.previewAll && options.outputFile == juce::File())
+    const bool exporting = options.exportPatternFile != juce::File();
+    if (exporting && (options.outputFile != juce::File() || options.previewAll))
+        throw RenderError{"--export-pattern writes the clip and exits: give it without -o or --preview-all"};
+    if (!options.help && !options.previewAll && !exporting && options.outputFile == juce::File())
         throw RenderError{"no output file: give -o out.wav (see --help)"};
     return options;
 }

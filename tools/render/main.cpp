@@ -5,6 +5,7 @@
 #include "MidiPhrase.h"
 #include "OfflineRender.h"
 #include "ParameterOverrides.h"
+#include "PatternClipFiles.h"
 #include "RenderOptions.h"
 #include "WavOutput.h"
 
@@ -102,6 +103,19 @@ void configure (MorvelOneAudioProcessor& processor, const RenderOptions& options
     }
     for (const auto& [id, value] : options.overrides)
         applyParameterOverride (processor.parameters, id, value);
+    if (options.importPatternFile != juce::File())
+        importPatternClip (processor, options.importPatternFile, options.patternRoot);
+}
+
+int exportPattern (const RenderOptions& options)
+{
+    MorvelOneAudioProcessor processor;
+    configure (processor, options);
+    const auto hostTempo = options.transport ? std::optional<double> (options.tempo) : std::nullopt;
+    exportPatternClip (processor, options.exportPatternFile, hostTempo, options.patternRoot.value_or (48));
+    std::cout << "wrote " << options.exportPatternFile.getFullPathName() << ": pattern "
+              << patternToString (processor.acidPattern) << "\n";
+    return 0;
 }
 
 int previewAll (const RenderOptions& options, const MidiPhrase& phrase)
@@ -138,6 +152,9 @@ int run (const juce::StringArray& args)
         std::cout << renderUsage();
         return 0;
     }
+
+    if (options.exportPatternFile != juce::File())
+        return exportPattern (options);
 
     const auto phrase = options.midiFile == juce::File() ? demoPhrase() : loadMidiPhrase (options.midiFile);
     if (options.previewAll)

@@ -1,0 +1,4 @@
+#pragma once
+
+/** 2 pi in float, for phases in cycles. */
+constexpr float twoPi = 6.283185307179586f;

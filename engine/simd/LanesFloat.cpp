@@ -1,0 +1,15 @@
+// The lanes on plain float, one voice or channel at a time: what the portable build runs.
+
+#include "LadderLanesKernel.h"
+#include "OscillatorLanesKernel.h"
+
+void processLadderLanesFloat (LadderLanes& lanes) noexcept
+{
+    // Four channels at a time, so that their independent dependency chains overlap.
+    ladder_lanes_kernel::run<float, 4> (lanes);
+}
+
+void processOscillatorLanesFloat (OscillatorLanes& lanes) noexcept
+{
+    oscillator_lanes_kernel::run<float> (lanes);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "../SoftClip.h"
+#include "LadderState.h"
+
+namespace lane
+{
+/** One output sample of the ladder, run twice per sample (half-way point, then the sample itself). Each
+    stage takes the freshly updated saturated output of the stage before it and its own from before the
+    update; the feedback always comes from the unsaturated fourth stage, whatever the response. */
+template <class L>
+inline L processLadder (LadderChannel<L>& s, L x, L g, L k, int mode) noexcept
+{
+    L t0 (0.0f);
+    const L passInputs[2] = {(x + s.lastInput) * 0.5f, x};
+    for (L u : passInputs)
+    {
+        u = u - k * s.y4;
+        t0 = softClip (u);
+        s.y1 = s.y1 + g * (t0 - s.t1);
+        s.t1 = softClip (s.y1);
+        s.y2 = s.y2 + g * (s.t1 - s.t2);
+        s.t2 = softClip (s.y2);
+        s.y3 = s.y3 + g * (s.t2 - s.t3);
+        s.t3 = softClip (s.y3);
+        s.y4 = s.y4 + g * (s.t3 - s.t4);
+        s.t4 = softClip (s.y4);
+    }
+    s.lastInput = x;
+
+    switch (mode)
+    {
+    case 0:
+        return s.y4;
+    case 1:
+        return s.y2;
+    case 2:
+        return (s.y2 - s.y4) * 2.0f;
+    default:
+        return t0 - 4.0f * s.y1 + 6.0f * s.y2 - 4.0f * s.y3 + s.y4;
+    }
+}
+} // namespace lane

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "../MathConstants.h"
+#include "../simd/LaneFloat.h"
+
+namespace lane
+{
+/** Advances a phase by one sample, wrapping into [0, 1). */
+template <class L>
+inline void advancePhase (L& phase, L increment) noexcept
+{
+    phase = phase + increment;
+    phase = selectSeldom (phase >= 1.0f, phase - 1.0f, phase);
+}
+
+/** Polynomial band-limited step correction around the wrap of a phase advancing by dt per sample. The two
+    regions of a cycle never overlap (dt is at most 0.45), so one quotient serves both; one voice skips it
+    outside both. */
+template <class L>
+inline L polyBlep (L phase, L dt) noexcept
+{
+    const auto afterWrap = phase < dt;
+    const auto beforeWrap = phase > 1.0f - dt;
+    if (!mayHold (afterWrap | beforeWrap))
+        return L (0.0f);
+    const L t = select (afterWrap, phase, phase - 1.0f) / dt;
+    const L tt = t * t;
+    const L rising = 2.0f * t - tt - 1.0f;
+    const L falling = tt + 2.0f * t + 1.0f;
+    return select (afterWrap, rising, select (beforeWrap, falling, L (0.0f)));
+}
+
+/** +1 at phase 0, -1 at phase 0.5, no band-limiting. */
+template <class L>
+inline L triangle (L phase) noexcept
+{
+    return 4.0f * abs (phase - 0.5f) - 1.0f;
+}
+
+/** One sample of a shape (0 SAW, 1 SQR, 2 TRI, anything else SIN) at the phase after this sample's step.
+    The library sine runs on the first usedLanes lanes only. */
+template <class L>
+inline L wave (int shape, L phase, L dt, L pulseWidth, int usedLanes) noexcept
+{
+    switch (shape)
+    {
+    case 0:
+        return 2.0f * phase - 1.0f - polyBlep (phase, dt);
+    case 1:
+    {
+        L fallingPhase = phase - pulseWidth;
+        fallingPhase = select (fallingPhase < 0.0f, fallingPhase + 1.0f, fallingPhase);
+        return select (phase < pulseWidth, L (1.0f), L (-1.0f)) + polyBlep (phase, dt) -
+               polyBlep (fallingPhase, dt);
+    }
+    case 2:
+        return triangle (phase);
+    default:
+        return sine (twoPi * phase, usedLanes);
+    }
+}
+} // namespace lane

@@ -1,0 +1,19 @@
+#include "ReplaceFileSafely.h"
+
+bool replaceFileSafely (const juce::File& target, const juce::MemoryBlock& bytes)
+{
+    // The stream reports a short write as success, so the temporary file is read back first.
+    juce::TemporaryFile temporary (target);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (!out.openedOk() || !out.write (bytes.getData(), bytes.getSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    juce::MemoryBlock written;
+    if (!temporary.getFile().loadFileAsData (written) || written != bytes)
+        return false;
+    return temporary.overwriteTargetFileWithTemporary();
+}

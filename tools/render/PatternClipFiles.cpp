@@ -1,0 +1,41 @@
+#include "PatternClipFiles.h"
+
+#include "../../patterns/PatternMidiClip.h"
+#include "../../presets/ReplaceFileSafely.h"
+#include "RenderOptions.h"
+#include "WavOutput.h"
+
+namespace
+{
+float raw (MorvelOneAudioProcessor& processor, const char* id)
+{
+    return processor.parameters.getRawParameterValue (id)->load();
+}
+} // namespace
+
+void exportPatternClip (MorvelOneAudioProcessor& processor, const juce::File& target,
+                        std::optional<double> hostTempo, int rootNote)
+{
+    checkOutputWritable (target);
+    PatternClipSettings settings;
+    settings.rate = juce::roundToInt (raw (processor, "arp_rate"));
+    settings.gate = raw (processor, "arp_gate");
+    settings.swing = raw (processor, "arp_swing");
+    settings.bpm = hostTempo.value_or ((double) raw (processor, "arp_bpm"));
+    settings.rootNote = rootNote;
+    if (!replaceFileSafely (target, writePatternClip (processor.acidPattern.load(), settings)))
+        throw RenderError{"writing '" + target.getFullPathName() + "' failed (disk full?)", 1};
+}
+
+void importPatternClip (MorvelOneAudioProcessor& processor, const juce::File& clip,
+                        std::optional<int> rootNote)
+{
+    juce::MemoryBlock data;
+    if (!clip.existsAsFile() || !clip.loadFileAsData (data))
+        throw RenderError{"cannot read MIDI clip '" + clip.getFullPathName() + "'"};
+    const auto reading = readPatternClip (data.getData(), data.getSize(),
+                                          juce::roundToInt (raw (processor, "arp_rate")), rootNote);
+    if (!reading.pattern)
+        throw RenderError{"cannot import '" + clip.getFullPathName() + "': " + reading.refusal};
+    processor.acidPattern.store (*reading.pattern);
+}
