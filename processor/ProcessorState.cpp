@@ -38,6 +38,7 @@ void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (presetManager.keepsPattern())
         state.setProperty ("keepPattern", 1, nullptr);
     // Added data, for releases that know it; older ones ignore a root attribute and foreign children.
+    state.removeProperty ("midiProgramChange", nullptr); // a restored state's copy is not the option now
     if (midiProgramChange.isEnabled())
         state.setProperty ("midiProgramChange", 1, nullptr);
     if (const auto mapping = midiLearn.toXml())

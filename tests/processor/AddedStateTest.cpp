@@ -71,6 +71,24 @@ TEST_F (AddedState, MappingTuningAndOptionTravelWithTheState)
     EXPECT_EQ (tuningChildren, 1);
 }
 
+TEST_F (AddedState, TurningTheOptionOffAfterARestoreSavesItOff)
+{
+    const auto blob = stateOf (saved);
+    MorvelOneAudioProcessor restored{folder};
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+    ASSERT_TRUE (restored.midiProgramChange.isEnabled());
+    restored.midiProgramChange.setEnabled (false);
+    restored.midiLearn.clear();
+    restored.tuning.reset();
+    const auto again = stateOf (restored);
+    MorvelOneAudioProcessor next{folder};
+    next.midiProgramChange.setEnabled (true);
+    next.setStateInformation (again.getData(), (int) again.getSize());
+    EXPECT_FALSE (next.midiProgramChange.isEnabled());
+    EXPECT_EQ (next.midiLearn.parameterOf (74), MidiLearn::none);
+    EXPECT_FALSE (next.tuning.isLoaded());
+}
+
 TEST_F (AddedState, AStateWithoutThemLoadsWithNoMappingTwelveToneEqualAndTheOptionOff)
 {
     MorvelOneAudioProcessor older{juce::File()};
