@@ -129,6 +129,12 @@ void MorvelPanel::installPlayMenus()
     oled.onContextMenu = [this] { control_menus::showOptionsMenu (processor, oled); };
     oled.onProgramLineClicked = [this] { openProgramBrowser(); };
     presetNameField.setTooltip ("Click to rename; SAVE keeps the sound under this name");
+    prevButton.setTooltip ("Previous program");
+    nextButton.setTooltip ("Next program");
+    userSlotBox.setTooltip ("User slot: choose one to play it, or as the place SAVE stores into");
+    saveButton.setTooltip ("Save the sound into the chosen user slot");
+    randomButton.setTooltip ("Random pattern");
+    clearButton.setTooltip ("Clear the pattern");
 
     browser.setBounds (320, 136, ProgramBrowser::designWidth, ProgramBrowser::designHeight);
     browser.setVisible (false);

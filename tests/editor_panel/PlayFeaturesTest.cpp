@@ -96,6 +96,10 @@ TEST_F (PlayFeatures, EveryControlHasATooltipWithNameValueAndUnit)
         EXPECT_TRUE (client->getTooltip().contains (": ")) << strip->getComponentID();
     }
     EXPECT_GT (controls, 0);
+    for (auto* other : std::initializer_list<juce::SettableTooltipClient*>{
+             &panel().presetNameField, &panel().prevButton, &panel().nextButton, &panel().userSlotBox,
+             &panel().saveButton, &panel().randomButton, &panel().clearButton})
+        EXPECT_TRUE (other->getTooltip().isNotEmpty());
 }
 
 TEST_F (PlayFeatures, ARightClickOnAKnobOpensItsMenuAndLeavesTheValue)
