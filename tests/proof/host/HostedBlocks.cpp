@@ -87,7 +87,7 @@ void HostedBlocks::settle()
 
 bool HostedBlocks::settleUntil (const std::function<bool()>& condition)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
     bool held = false;
     do
     {

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Fails when shipped code includes a header from a layer above it (or from tools, tests, benchmarks).
+
+Each top-level folder may include its own headers and those of the layers listed for it. Run by the build
+(the morvel_layers target), so a wrong include stops the build with the file and line that made it."""
+import os
+import re
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+
+# Folder -> the folders its code may include, besides its own. The parameter table (processor/ParamSpecs,
+# processor/EngineParamsFromTable.h) sits below presets, as its own library.
+PARAMETER_TABLE = {"processor/ParamSpecs.h", "processor/EngineParamsFromTable.h"}
+ALLOWED = {
+    "engine": set(),
+    "patterns": {"engine", "presets"},
+    "presets": {"engine"},
+    "processor": {"engine", "presets", "patterns"},
+    "editor": {"engine", "presets", "patterns", "processor"},
+    "plugin": {"engine", "presets", "patterns", "processor", "editor"},
+}
+# The processor creates its editor: the one include of the editor from below it.
+EXCEPTIONS = {("processor", "editor/MorvelOneAudioProcessorEditor.h")}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def layer_of(path):
+    rel = os.path.relpath(path, ROOT)
+    return rel.split(os.sep)[0], rel
+
+
+def main():
+    problems = []
+    for layer in ALLOWED:
+        for folder, _, files in os.walk(os.path.join(ROOT, layer)):
+            for name in files:
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                source = os.path.join(folder, name)
+                with open(source, encoding="utf-8") as text:
+                    for number, line in enumerate(text, 1):
+                        match = INCLUDE.match(line)
+                        if not match:
+                            continue
+                        target = os.path.normpath(os.path.join(folder, match.group(1)))
+                        if not os.path.exists(target):
+                            target = os.path.normpath(os.path.join(ROOT, match.group(1)))
+                        if not os.path.exists(target):
+                            continue  # generated in the build tree
+                        target_layer, target_rel = layer_of(target)
+                        if target_layer == layer or target_layer in ALLOWED[layer]:
+                            continue
+                        if target_rel in PARAMETER_TABLE and layer != "engine":
+                            continue
+                        if (layer, target_rel) in EXCEPTIONS:
+                            continue
+                        problems.append(f"{os.path.relpath(source, ROOT)}:{number}: {layer}/ may not include "
+                                        f"{target_rel}")
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    if problems:
+        print("layers: an include crosses the layers (see ARCHITECTURE.md)", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
