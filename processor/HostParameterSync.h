@@ -10,5 +10,6 @@ void settleParametersOnTheirValues (juce::AudioProcessorValueTreeState& paramete
 
 /** Tells the wrapper every parameter's current value, changed or not, so a host that only hears of
     changes (the LV2 wrapper sends a value to its host when it is told of a change) ends up with the
-    values the plug-in plays. Runs on the caller's thread: never the audio thread. */
+    values the plug-in plays. Takes the parameters' listener locks: on the audio thread only once, after a
+    restore, never in steady state. */
 void announceEveryParameter (juce::AudioProcessor& processor);

@@ -100,6 +100,13 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
 
+    // Once after a restore that followed a program applied off the message thread (not in steady state),
+    // every value is told again from here: the wrapper passes it to its host with this block's outputs,
+    // over the program's values it still had queued.
+    if (announceAtNextBlock.exchange (false))
+        announceFromTheBlock();
+    programValuesQueued.store (false);
+
     const int midiProgram = midiProgramChange.programSelectedBy (midiMessages);
     if (midiProgram != MidiProgramChange::noProgram)
         setCurrentProgram (midiProgram);
@@ -225,9 +232,22 @@ void MorvelOneAudioProcessor::timerCallback()
     midiLearn.notifyHost();
 }
 
+namespace
+{
+/** True on a thread while it re-tells values from a block: those are no edits. */
+thread_local bool retellingValues = false;
+} // namespace
+
+void MorvelOneAudioProcessor::announceFromTheBlock()
+{
+    retellingValues = true;
+    announceEveryParameter (*this);
+    retellingValues = false;
+}
+
 void MorvelOneAudioProcessor::parameterValueChanged (int parameterIndex, float)
 {
-    if (applyingThread.load() == std::this_thread::get_id())
+    if (retellingValues || applyingThread.load() == std::this_thread::get_id())
         return;
     if (parameterIndex >= 0 && parameterIndex < (int) tableRowOfParameter.size())
         waitingProgram.noteEdit (tableRowOfParameter[(size_t) parameterIndex]);
@@ -236,6 +256,8 @@ void MorvelOneAudioProcessor::parameterValueChanged (int parameterIndex, float)
 void MorvelOneAudioProcessor::programWillApply (int)
 {
     applyingThread.store (std::this_thread::get_id());
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        programValuesQueued.store (true);
     restoredProgram.store (noProgram);
     // A selection of the editor's is newer than any request still waiting.
     if (!applyingHostRequest.load())

@@ -97,6 +97,13 @@ private:
     // re-select their last preset after restoring a session), until another program is applied.
     static constexpr int noProgram = -1;
     std::atomic<int> restoredProgram{noProgram};
+    /** Set by a restore, taken by the next block: the VST3 wrapper ignores what it is told during a
+        restore, so a host that heard a program's values just before it would keep them. */
+    std::atomic<bool> announceAtNextBlock{false};
+    /** A program was applied off the framework's message thread since the last block: the wrapper then
+        holds its values for the host until that block, and a restore in between would not replace them. */
+    std::atomic<bool> programValuesQueued{false};
+    void announceFromTheBlock();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelOneAudioProcessor)
 };

@@ -79,5 +79,7 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
     presetManager.setKeepPattern (leadingInteger (state.getProperty ("keepPattern", 0).toString()) != 0);
 
     announceEveryParameter (*this);
+    if (programValuesQueued.load())
+        announceAtNextBlock.store (true);
     applyingThread.store (std::thread::id{});
 }

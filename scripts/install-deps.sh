@@ -17,6 +17,7 @@ packages="
   clang libclang-rt-14-dev clang-format
   synthv1-lv2
   python3-mido
+  ardour
 "
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -7,10 +7,25 @@
 
 namespace ui
 {
+namespace
+{
+// Kept here rather than only in the image cache, which drops unused images after a few seconds. Freed
+// with the framework at shutdown: a plain static would hold images past the framework's own lifetime.
+struct DecodedAssets : juce::DeletedAtShutdown
+{
+    ~DecodedAssets() override { clearSingletonInstance(); }
+
+    std::map<std::string, juce::Image> images;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (DecodedAssets)
+};
+} // namespace
+
+JUCE_IMPLEMENT_SINGLETON (DecodedAssets)
+
 juce::Image assetImage (const char* resourceName)
 {
-    // Kept here rather than only in the image cache, which drops unused images after a few seconds.
-    static std::map<std::string, juce::Image> decoded;
+    auto& decoded = DecodedAssets::getInstance()->images;
 
     const auto found = decoded.find (resourceName);
     if (found != decoded.end())

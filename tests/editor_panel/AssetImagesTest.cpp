@@ -5,6 +5,8 @@
 
 #include "MorvelAssets.h"
 
+#include <cstring>
+
 namespace panel_tests
 {
 namespace
@@ -45,7 +47,7 @@ juce::Colour meanOpaqueColour (const juce::Image& image)
 
 bool isPng (const char* data)
 {
-    return juce::String (data, 4).substring (1) == "PNG";
+    return std::memcmp (data + 1, "PNG", 3) == 0; // the first byte is 0x89, not text
 }
 bool isJpeg (const char* data)
 {

@@ -11,7 +11,7 @@ struct ScaleCase
     float scale;
 };
 
-void PrintTo (const ScaleCase& c, std::ostream* os)
+static void PrintTo (const ScaleCase& c, std::ostream* os)
 {
     *os << c.width << "x" << c.height;
 }

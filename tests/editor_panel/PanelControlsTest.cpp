@@ -99,7 +99,7 @@ struct DefaultCase
     float expectedDefault;
 };
 
-void PrintTo (const DefaultCase& c, std::ostream* os)
+static void PrintTo (const DefaultCase& c, std::ostream* os)
 {
     *os << c.id;
 }

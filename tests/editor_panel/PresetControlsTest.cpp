@@ -12,7 +12,7 @@ struct StepCase
     int expected;
 };
 
-void PrintTo (const StepCase& c, std::ostream* os)
+static void PrintTo (const StepCase& c, std::ostream* os)
 {
     *os << (c.forward ? ">" : "<") << " from " << c.from;
 }

@@ -51,7 +51,7 @@ struct SnapshotCase
     const char* fileName;
 };
 
-void PrintTo (const SnapshotCase& c, std::ostream* os)
+static void PrintTo (const SnapshotCase& c, std::ostream* os)
 {
     *os << c.fileName;
 }

@@ -108,7 +108,8 @@ TEST_F (HostileXmlTest, HostileStateBlobsReturnAtOnceAndChangeNothing)
     for (const auto& [what, blob] : blobs)
     {
         returnsWithin (std::chrono::seconds (1), what,
-                       [&] { processor->setStateInformation (blob.getData(), (int) blob.getSize()); });
+                       [&, &input = blob]
+                       { processor->setStateInformation (input.getData(), (int) input.getSize()); });
         juce::MemoryBlock after;
         processor->getStateInformation (after);
         EXPECT_EQ (after, before) << what;

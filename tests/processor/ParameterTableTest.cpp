@@ -39,6 +39,7 @@ TEST (ParameterTable, ConcurrentFirstUseSeesOneTable)
 
 TEST (ParameterLayout, BuildsFrameworkParametersFromTheTable)
 {
+    juce::ScopedJuceInitialiser_GUI framework; // the processor starts timers, as in any host
     MorvelOneAudioProcessor processor{uniqueScratchFolder ("morvel-layout-test")};
     const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), 68);

@@ -40,6 +40,7 @@ float plainValue (MorvelOneAudioProcessor& processor, const char* id)
 
 TEST (ParameterOverride, EveryRangeEndTypedByAPersonIsAccepted)
 {
+    juce::ScopedJuceInitialiser_GUI framework; // the processor starts timers, as in any host
     MorvelOneAudioProcessor processor;
     ASSERT_EQ (paramSpecs().size(), 68u);
     for (const auto& spec : paramSpecs())
@@ -64,6 +65,7 @@ TEST (ParameterOverride, TheLimitsNamedByUsersWhoHitThem)
 {
     const char* const cases[][2] = {{"a_attack", "0.0005"},  {"f_attack", "0.0005"}, {"pulse_width", "0.05"},
                                     {"pulse_width", "0.95"}, {"arp_gate", "0.05"},   {"lfo1_rate", "0.05"}};
+    juce::ScopedJuceInitialiser_GUI framework; // the processor starts timers, as in any host
     MorvelOneAudioProcessor processor;
     for (const auto& [id, value] : cases)
     {
@@ -74,6 +76,7 @@ TEST (ParameterOverride, TheLimitsNamedByUsersWhoHitThem)
 
 TEST (ParameterOverride, AValueJustOutsideEveryRangeIsRefused)
 {
+    juce::ScopedJuceInitialiser_GUI framework; // the processor starts timers, as in any host
     MorvelOneAudioProcessor processor;
     for (const auto& spec : paramSpecs())
         for (const bool above : {false, true})

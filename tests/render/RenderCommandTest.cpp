@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -294,8 +295,9 @@ TEST (RenderCommand, AnInterruptedRenderLeavesNoFileBehind)
         ASSERT_GE (child, 0);
         if (child == 0)
         {
-            std::freopen ("/dev/null", "w", stdout);
-            std::freopen ("/dev/null", "w", stderr);
+            if (std::freopen ("/dev/null", "w", stdout) == nullptr ||
+                std::freopen ("/dev/null", "w", stderr) == nullptr)
+                std::_Exit (127);
             execRender ({midi.getFullPathName(), "-o", wav.getFullPathName()});
         }
         // Interrupt once the render is writing its temporary file (an hour of audio takes far longer).

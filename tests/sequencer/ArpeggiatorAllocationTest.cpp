@@ -25,6 +25,31 @@ void* operator new[] (std::size_t size)
 {
     return operator new (size);
 }
+// The nothrow forms too (the standard library's sort buffers use them), so that every pair of new and
+// delete is ours even where a sanitizer supplies its own nothrow forms.
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return operator new (size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new (size, tag);
+}
+void operator delete (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
 void operator delete (void* p) noexcept
 {
     std::free (p);

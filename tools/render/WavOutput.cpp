@@ -18,6 +18,7 @@ constexpr juce::int64 wavHeaderBytes = 12 + 8 + 28 + 8 + 40 + 8;
 char pendingTemporary[4096] = {};
 volatile std::sig_atomic_t hasPendingTemporary = 0;
 
+extern "C" void removePendingTemporaryAndStop (int signalNumber);
 extern "C" void removePendingTemporaryAndStop (int signalNumber)
 {
     if (hasPendingTemporary != 0)

@@ -218,6 +218,7 @@ struct LoadCase
     const char* name;
     bool programFirst;
     bool programTheStateNames; ///< else another program
+    bool blocksBetween = true; ///< the host runs blocks between the two calls (Ardour does not)
 };
 
 const LoadCase loadCases[] = {
@@ -272,8 +273,9 @@ TEST_P (Vst3Programs, SessionLoadKeepsTheRestoredValuesWhateverTheOrder)
         if (loadCase.programFirst)
         {
             // The framework's wrapper reports a change made on a thread other than its message thread
-            // as the processor's outputs of the next block, and a restore in between would not replace
-            // them: the host runs its blocks between the two calls, as it does while loading.
+            // as the processor's outputs of the next block and ignores what it is told during a restore;
+            // the plug-in tells every value again at the first block after the restore. (Without blocks
+            // between the two calls, as Ardour loads, see the Ardour session check.)
             instance->setCurrentProgram (program);
             const auto& programValues = inProcess->programValues[(size_t) program];
             settleAfterProgram (blocks, *instance, programValues);

@@ -202,6 +202,7 @@ private:
 
 TEST (Soak, RandomPlayingStaysFiniteBelowFullScaleAndAllNotesOffFreesEveryVoice)
 {
+    juce::ScopedJuceInitialiser_GUI framework; // the processor starts timers, as in any host
     const double audioSeconds = environmentNumber ("MORVEL_SOAK_AUDIO_SECONDS", 600.0);
     const auto seed = (unsigned) environmentNumber ("MORVEL_SOAK_SEED", 1.0);
     const auto bankFolder = uniqueScratchFolder ("morvel-soak-bank-");

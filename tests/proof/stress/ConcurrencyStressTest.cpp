@@ -44,6 +44,7 @@ struct BlockPacer
 
 TEST (ConcurrencyStress, AudioControlAndReaderThreadsTogether)
 {
+    juce::ScopedJuceInitialiser_GUI framework; // the processor starts timers, as in any host
     const auto bankFolder = uniqueScratchFolder ("morvel-stress-bank-");
     std::atomic<int> rendered{0};
     std::atomic<int> badSamples{0};
