@@ -31,7 +31,8 @@ public:
     void settle();
 
     /** Settles until the condition holds (the host has heard of a change the plug-in tells it of
-        asynchronously), for at most ten seconds (a loaded machine), then pauses. False when the condition never held. */
+        asynchronously), for at most ten seconds (a loaded machine), then pauses. False when the condition
+       never held. */
     bool settleUntil (const std::function<bool()>& condition);
 
     /** 100 ms of message loop, a person's pause between two actions: the values the framework's host
