@@ -1,8 +1,11 @@
 #include "MorvelPanel.h"
 
+#include "../presets/Favourites.h"
 #include "../processor/MorvelOneAudioProcessor.h"
+#include "../processor/ParamSpecs.h"
 #include "PanelControlTable.h"
 #include "PatternButtons.h"
+#include "play/ControlMenus.h"
 #include "ui/Colours.h"
 #include "ui/RefreshTimer.h"
 
@@ -53,8 +56,7 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
     for (auto* button : {&prevButton, &nextButton, &saveButton, &randomButton, &clearButton})
         addAndMakeVisible (*button);
 
-    for (int slot = 1; slot <= 100; ++slot)
-        userSlotBox.addItem ("USER " + juce::String (slot).paddedLeft ('0', 3), slot);
+    refreshUserSlotNames();
     userSlotBox.setSelectedId (1, juce::dontSendNotification);
     addAndMakeVisible (userSlotBox);
 
@@ -94,6 +96,92 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
                                              const auto now = juce::Time::getMillisecondCounterHiRes();
                                              onDisplayFrame (now, showingAt (now));
                                          });
+    installPlayMenus();
+}
+
+void MorvelPanel::installPlayMenus()
+{
+    auto learnable = [this] (auto& control, const juce::String& parameterId)
+    {
+        control.onContextMenu = [this, &control, parameterId]
+        { control_menus::showLearnMenu (processor, parameterId, control); };
+        control.tooltipText = [this, parameterId]
+        { return control_menus::controlTooltip (processor, parameterId); };
+    };
+    addChildComponent (valueBubble);
+    for (auto& knob : knobs)
+    {
+        auto& slider = knob->slider;
+        learnable (slider, slider.getComponentID());
+        // The framework's bubble keeps a fixed distance that lands on a neighbour: ours sits against
+        // the knob on a side that is free.
+        slider.setPopupDisplayEnabled (false, false, nullptr);
+        slider.onValueChange = [this, &slider]
+        {
+            if (turningKnob == &slider || slider.isMouseOver (true))
+                valueBubble.showFor (slider, slider.getTextFromValue (slider.getValue()));
+        };
+        slider.onDragStart = [this, &slider]
+        {
+            turningKnob = &slider;
+            slider.onValueChange();
+        };
+        slider.onDragEnd = [this] { turningKnob = nullptr; };
+    }
+    for (auto& panelSwitch : switches)
+        learnable (panelSwitch->button, panelSwitch->button.getComponentID());
+    for (auto& strip : strips)
+        if (auto* control = dynamic_cast<ui::Learnable<ui::ChoiceStrip>*> (strip.get()))
+            learnable (*control, control->getComponentID());
+
+    oled.onContextMenu = [this] { control_menus::showOptionsMenu (processor, oled); };
+    oled.onProgramLineClicked = [this] { openProgramBrowser(); };
+    presetNameField.setTooltip ("Click to rename; SAVE keeps the sound under this name");
+    prevButton.setTooltip ("Previous program");
+    nextButton.setTooltip ("Next program");
+    userSlotBox.setTooltip ("User slot: choose one to play it, or as the place SAVE stores into");
+    saveButton.setTooltip ("Save the sound into the chosen user slot");
+    randomButton.setTooltip ("Random pattern");
+    clearButton.setTooltip ("Clear the pattern");
+
+    browser.setBounds (320, 136, ProgramBrowser::designWidth, ProgramBrowser::designHeight);
+    browser.setVisible (false);
+    addChildComponent (browser);
+    browser.onAudition = [this] (int program)
+    {
+        processor.presetManager.selectProgram (program);
+        refreshPresetControls();
+    };
+    browser.onChoose = [this] (int program)
+    {
+        if (processor.presetManager.getCurrentIndex() != program)
+        {
+            processor.presetManager.selectProgram (program);
+            refreshPresetControls();
+        }
+    };
+    browser.onFavouritesChanged = [this] (const std::set<int>& marks)
+    {
+        if (processor.getUserFolder() != juce::File())
+            writeFavourites (favouritesFile (processor.getUserFolder()), marks);
+    };
+}
+
+void MorvelPanel::openProgramBrowser()
+{
+    std::vector<ProgramList::Program> programs;
+    for (int program = 0; program < PresetManager::numPrograms; ++program)
+    {
+        const auto preset = processor.presetManager.getPreset (program);
+        programs.push_back (
+            {program, preset.name,
+             program < PresetManager::numFactoryPresets ? preset.category : juce::String ("USER")});
+    }
+    const auto folder = processor.getUserFolder();
+    browser.toFront (false);
+    browser.open (std::move (programs),
+                  folder != juce::File() ? readFavourites (favouritesFile (folder)) : std::set<int>{},
+                  processor.presetManager.getCurrentIndex());
 }
 
 MorvelPanel::~MorvelPanel()
@@ -121,12 +209,75 @@ void MorvelPanel::installPresetCallbacks()
         history.selectProgram (userSlotBox.getSelectedId() + PresetManager::numFactoryPresets - 1);
         refreshPresetControls();
     };
-    saveButton.onClick = [this, &presets]
+    saveButton.onClick = [this] { saveToSelectedSlot(); };
+    confirmOverwrite = [this] (const juce::String& question, std::function<void()> overwrite)
     {
-        presets.saveToUserSlot (userSlotBox.getSelectedId() - 1, presetNameField.getText());
-        refreshPresetControls();
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                                          .withTitle ("SAVE")
+                                          .withMessage (question)
+                                          .withButton ("OVERWRITE")
+                                          .withButton ("CANCEL")
+                                          .withAssociatedComponent (this),
+                                      [overwrite] (int button)
+                                      {
+                                          if (button == 1)
+                                              overwrite();
+                                      });
     };
     oled.onPresetChanged = [this] { refreshPresetControls(); };
+}
+
+void MorvelPanel::saveToSelectedSlot()
+{
+    const int slot = juce::jlimit (0, PresetManager::numUserPresets - 1, userSlotBox.getSelectedId() - 1);
+    const auto name = presetNameField.getText();
+    auto save = [this, slot, name]
+    {
+        processor.presetManager.saveToUserSlot (slot, name);
+        refreshUserSlotNames();
+        refreshPresetControls();
+    };
+    const auto occupant = processor.presetManager.getPreset (PresetManager::numFactoryPresets + slot);
+    if (occupant.values.empty() || !confirmOverwrite)
+        save();
+    else
+        confirmOverwrite (
+            PresetManager::placeholderName (slot) + " holds \"" + occupant.name + "\". Overwrite it?", save);
+}
+
+void MorvelPanel::refreshUserSlotNames()
+{
+    for (int slot = 0; slot < PresetManager::numUserPresets; ++slot)
+    {
+        const auto preset = processor.presetManager.getPreset (PresetManager::numFactoryPresets + slot);
+        const auto placeholder = PresetManager::placeholderName (slot);
+        const auto text = preset.values.empty() || preset.name == placeholder
+                              ? placeholder
+                              : placeholder + "  " + preset.name;
+        if (userSlotBox.getNumItems() <= slot)
+            userSlotBox.addItem (text, slot + 1);
+        else if (userSlotBox.getItemText (slot) != text)
+            userSlotBox.changeItemText (slot + 1, text);
+    }
+}
+
+bool MorvelPanel::soundDiffersFromStoredProgram() const
+{
+    const auto live = processor.acidPattern.load();
+    if (live != storedProgram.pattern)
+        return true;
+    for (const auto& spec : paramSpecs())
+    {
+        auto* parameter = processor.parameters.getParameter (spec.id);
+        if (parameter == nullptr)
+            continue;
+        const auto stored = storedProgram.values.find (spec.id);
+        const float value = stored != storedProgram.values.end() ? stored->second : spec.def;
+        if (std::abs (parameter->getValue() - parameter->convertTo0to1 (value)) > 1.0e-4f)
+            return true;
+    }
+    return false;
 }
 
 void MorvelPanel::setUpKeyboard()
@@ -227,7 +378,7 @@ void MorvelPanel::addChoiceStrip (const char* parameterId, int iconStyle, bool v
         jassertfalse; // every strip of the table names a choice parameter of the layout
         return;
     }
-    auto strip = std::make_unique<ui::ChoiceStrip> (*parameter, iconStyle, vertical, captions);
+    auto strip = std::make_unique<ui::Learnable<ui::ChoiceStrip>> (*parameter, iconStyle, vertical, captions);
     strip->setComponentID (parameterId);
     strip->setBounds (bounds);
     addAndMakeVisible (*strip);
@@ -237,7 +388,9 @@ void MorvelPanel::addChoiceStrip (const char* parameterId, int iconStyle, bool v
 void MorvelPanel::refreshPresetControls()
 {
     const int current = processor.presetManager.getCurrentIndex();
-    presetNameField.setText (processor.presetManager.getPreset (current).name, false);
+    storedProgram = processor.presetManager.getPreset (current);
+    presetNameField.setText (storedProgram.name, false);
+    oled.setEditedMark (soundDiffersFromStoredProgram());
     if (current >= PresetManager::numFactoryPresets)
         userSlotBox.setSelectedId (current - PresetManager::numFactoryPresets + 1,
                                    juce::dontSendNotification);
@@ -368,6 +521,8 @@ bool MorvelPanel::refreshTick()
     }
 
     keyboardRefresh().timerCallback();
+
+    oled.setEditedMark (soundDiffersFromStoredProgram());
 
     // The raw values are compared, not the texts: nothing is formatted while nothing changes.
     const auto status = statusInputs();

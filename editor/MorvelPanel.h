@@ -1,9 +1,13 @@
 #pragma once
 
+#include "../presets/Preset.h"
 #include "EditHistory.h"
 #include "MidiDragHandle.h"
 #include "PatternActions.h"
 #include "PatternMenu.h"
+#include "browser/ProgramBrowser.h"
+#include "play/LearnableControl.h"
+#include "play/ValueBubble.h"
 #include "ui/CachedPicture.h"
 #include "ui/ChoiceStrip.h"
 #include "ui/LevelMeter.h"
@@ -27,7 +31,7 @@ class MorvelOneAudioProcessor;
 /** A rotary control with its caption and parameter attachment. */
 struct PanelKnob
 {
-    juce::Slider slider;
+    ui::Learnable<juce::Slider> slider;
     juce::Label caption;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
         attachment; ///< empty: no such parameter
@@ -36,7 +40,7 @@ struct PanelKnob
 /** An LED switch and its parameter attachment. */
 struct PanelSwitch
 {
-    juce::ToggleButton button;
+    ui::Learnable<juce::ToggleButton> button;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
         attachment; ///< empty: no such parameter
 };
@@ -107,6 +111,17 @@ public:
     /** The on-screen keyboard's refresh timer, which the panel's clock drives. */
     juce::Timer& keyboardRefresh() noexcept;
 
+    /** Lays the program browser over the panel, on the current program. */
+    void openProgramBrowser();
+    ProgramBrowser& getProgramBrowser() noexcept { return browser; }
+    const ValueBubble& getValueBubble() const noexcept { return valueBubble; }
+
+    /** Asks before SAVE replaces a saved user program: shows the question, calls overwrite on yes.
+        Tests put their own answer here. */
+    std::function<void (const juce::String& question, std::function<void()> overwrite)> confirmOverwrite;
+    /** Whether the sound differs from the stored program (parameters or pattern). */
+    bool soundDiffersFromStoredProgram() const;
+
 private:
     MorvelOneAudioProcessor& processor;
     EditHistory history;
@@ -144,6 +159,11 @@ private:
     juce::VBlankAttachment frameClock;
     ui::RefreshPace pace;
     double lastShowingCheckMs = -1.0e9;
+    ProgramBrowser browser;
+    ValueBubble valueBubble;
+    const juce::Slider* turningKnob = nullptr; ///< the knob being dragged, for the bubble
+    Preset storedProgram;                      ///< the current program as stored, for the edited mark
+    juce::TooltipWindow tooltips{this, 700};
     bool onScreen = false;
 
     bool showingAt (double nowMs);
@@ -158,6 +178,9 @@ private:
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return handleUndoKey (key); }
     void handleNoteOn (juce::MidiKeyboardState*, int, int note, float) override;
     void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
+    void installPlayMenus();
+    void refreshUserSlotNames();
+    void saveToSelectedSlot();
     void setUpKeyboard();
     void clearPattern();
     void randomisePattern();

@@ -17,6 +17,11 @@ float noteFrequency (int note) noexcept
     return 440.0f * std::pow (2.0f, (float) (note - 69) / 12.0f);
 }
 
+float SynthEngine::keyFrequency (int note) const noexcept
+{
+    return tuning.active ? tuning.hz[(size_t) std::clamp (note, 0, 127)] : noteFrequency (note);
+}
+
 int subBlockLength (int pos, int n, int nextEventOffset) noexcept
 {
     int len = std::min (SynthEngine::maxSubBlock, n - pos);
@@ -112,9 +117,11 @@ void SynthEngine::translateMidi (const juce::MidiBuffer& midi, int numSamples)
 }
 
 void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
-                          const EngineParams& params, const HostTransport& transport,
+                          const EngineParams& blockParams, const HostTransport& transport,
                           const AcidPattern& pattern)
 {
+    // A learned controller changes a parameter from its own sample on, for the rest of the block.
+    EngineParams params = blockParams;
     const int n = buffer.getNumSamples();
     skippedOutputSection = false;
     if ((int) mixLeft.size() < n)
@@ -127,6 +134,7 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     events.clear();
     arpEvents.clear();
 
+    sharedTuning.refresh (tuning);
     if (n > 0)
         translateMidi (midi, n);
 
@@ -270,11 +278,13 @@ void SynthEngine::advanceModulationWithoutVoices (int len, const EngineParams& p
     advanceLfoPhase (lfo2, params.lfo2_rate, len, sr);
 }
 
-void SynthEngine::dispatch (const NoteEvent& event, const EngineParams& params, float slideCoefficient)
+void SynthEngine::dispatch (const NoteEvent& event, EngineParams& params, float slideCoefficient)
 {
     switch (event.kind)
     {
     case NoteEventKind::NoteOn:
+        if (tuning.active && keyFrequency (event.number) <= 0.0f)
+            break; // a key the keyboard mapping leaves silent
         noteOn (event, params, slideCoefficient);
         break;
     case NoteEventKind::NoteOff:
@@ -287,6 +297,10 @@ void SynthEngine::dispatch (const NoteEvent& event, const EngineParams& params, 
         midiPitchBend = event.value;
         break;
     case NoteEventKind::Controller:
+        if (learnedControllers != nullptr &&
+            learnedControllers->applyController (event.number, (int) std::lround (event.value * 127.0f),
+                                                 params))
+            break;
         if (event.number == 1)
         {
             midiModWheel = event.value;
@@ -354,7 +368,7 @@ void SynthEngine::noteOn (const NoteEvent& event, const EngineParams& params, fl
         if (target.active && target.keyDown)
         {
             target.note = event.number;
-            target.targetFrequency = noteFrequency (event.number);
+            target.targetFrequency = keyFrequency (event.number);
             target.slideCoeff = slideCoefficient;
             target.accent = event.accent;
             target.velocity = event.value;
@@ -406,7 +420,7 @@ void SynthEngine::noteOn (const NoteEvent& event, const EngineParams& params, fl
     voice.note = event.number;
     voice.velocity = event.value;
     voice.accent = event.accent;
-    voice.targetFrequency = noteFrequency (event.number);
+    voice.targetFrequency = keyFrequency (event.number);
     voice.generated = event.generated;
     voice.keyDown = true;
     voice.sustained = false;
@@ -448,7 +462,7 @@ void SynthEngine::noteOff (const NoteEvent& event, const EngineParams& params)
             if (!monoNoteStack.empty())
             {
                 voice.note = monoNoteStack.back();
-                voice.targetFrequency = noteFrequency (voice.note);
+                voice.targetFrequency = keyFrequency (voice.note);
             }
             else if (sustainPedal)
             {

@@ -3,9 +3,11 @@
 #include "EngineParams.h"
 #include "HostTransport.h"
 #include "NoteEvent.h"
+#include "control/LearnedControllers.h"
 #include "fx/FxRack.h"
 #include "sequencer/AcidPattern.h"
 #include "sequencer/Arpeggiator.h"
+#include "tuning/SharedNoteTuning.h"
 #include "voice/Lfo.h"
 #include "voice/Voice.h"
 #include "voice/VoiceLanes.h"
@@ -29,8 +31,8 @@ public:
     void prepare (double sampleRate, int maximumBlockSize);
 
     /** Renders one block into the cleared buffer (channel 0 left, channel 1 right when present). */
-    void render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const EngineParams& params,
-                 const HostTransport& transport, const AcidPattern& pattern);
+    void render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                 const EngineParams& blockParams, const HostTransport& transport, const AcidPattern& pattern);
 
     // Written by the processor just before render (copied from its atomics).
     float uiPitchWheel = 0.0f;
@@ -55,19 +57,26 @@ public:
     /** True when the last block found every tail at rest and skipped the output section's sample loop. */
     bool lastBlockSkippedOutputSection() const noexcept { return skippedOutputSection; }
 
+    /** Learned controllers are offered each controller event first; nullptr (the default): none. */
+    void setLearnedControllers (LearnedControllers* learned) noexcept { learnedControllers = learned; }
+
+    /** Where the message thread hands a tuning to the audio thread; unused, the engine plays 12-TET. */
+    SharedNoteTuning& getSharedTuning() noexcept { return sharedTuning; }
+
     /** Events of the last block after sorting, as they were dispatched. */
     const std::vector<NoteEvent>& lastBlockEvents() const noexcept { return events; }
 
 private:
     void advanceModulationWithoutVoices (int len, const EngineParams& params, float sampleRate) noexcept;
     void translateMidi (const juce::MidiBuffer& midi, int numSamples);
-    void dispatch (const NoteEvent& event, const EngineParams& params, float slideCoefficient);
+    void dispatch (const NoteEvent& event, EngineParams& params, float slideCoefficient);
     void noteOn (const NoteEvent& event, const EngineParams& params, float slideCoefficient);
     void noteOff (const NoteEvent& event, const EngineParams& params);
     void releaseVoice (Voice& voice) noexcept;
     void allNotesOff() noexcept;
     int chooseVoiceToSteal() const noexcept;
     void removeFromMonoStack (int note) noexcept;
+    float keyFrequency (int note) const noexcept;
 
     double sampleRate = 44100.0;
     std::array<Voice, numVoices> voices{};
@@ -103,6 +112,9 @@ private:
     bool useReferenceVoices = false;
     bool useSilenceShortcut = true;
     bool skippedOutputSection = false;
+    LearnedControllers* learnedControllers = nullptr;
+    SharedNoteTuning sharedTuning;
+    NoteTuningCopy tuning;
 };
 
 /** Length of the sub-block starting at pos of an n-sample block: at most maxSubBlock, ending at the next

@@ -5,6 +5,19 @@
 #include "HostParameterSync.h"
 #include "ParamSpecs.h"
 #include "ParameterLayout.h"
+#include "midi/MidiLearnDefaultFile.h"
+
+namespace
+{
+std::vector<juce::RangedAudioParameter*> parametersInTableOrder (juce::AudioProcessorValueTreeState& tree)
+{
+    std::vector<juce::RangedAudioParameter*> list;
+    for (const auto& spec : paramSpecs())
+        if (auto* parameter = tree.getParameter (spec.id))
+            list.push_back (parameter);
+    return list;
+}
+} // namespace
 
 MorvelOneAudioProcessor::MorvelOneAudioProcessor()
     : MorvelOneAudioProcessor (PresetManager::defaultBankFolder())
@@ -14,7 +27,8 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor()
 MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout()), acidPattern(),
-      presetManager (parameters, &acidPattern, bankFolder)
+      presetManager (parameters, &acidPattern, bankFolder), midiLearn (parametersInTableOrder (parameters)),
+      tuning (engine.getSharedTuning()), userFolder (bankFolder)
 {
     for (const auto& spec : paramSpecs())
         rawValues.push_back (parameters.getRawParameterValue (spec.id));
@@ -44,6 +58,10 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
             }
 
     presetManager.setObserver (this);
+
+    engine.setLearnedControllers (&midiLearn);
+    if (userFolder != juce::File())
+        loadMidiLearnDefault (midiLearnDefaultFile (userFolder), midiLearn);
     presetManager.selectProgram (0);
 
     controlThread.store (std::this_thread::get_id());
@@ -99,9 +117,18 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         announceFromTheBlock();
     programValuesQueued.store (false);
 
+    const int midiProgram = midiProgramChange.programSelectedBy (midiMessages);
+    if (midiProgram != MidiProgramChange::noProgram)
+        setCurrentProgram (midiProgram);
+
+    // Values that MIDI moved and the host has not taken yet are read before the tree's, so a value the
+    // host takes meanwhile is never missed.
+    MidiLearn::Pending movedByMidi;
+    midiLearn.takePending (movedByMidi);
     EngineParams params;
     auto source = engineFieldSources.begin();
     fillEngineParamsInOrder (params, [&source] { return (*source++)->load(); });
+    midiLearn.applyPending (movedByMidi, params);
 
     HostTransport transport;
     if (auto* hostPlayHead = getPlayHead())
@@ -212,6 +239,8 @@ void MorvelOneAudioProcessor::timerCallback()
 {
     if (waitingProgram.isWaiting())
         applyWaitingProgram();
+    // Values that learned controllers moved reach the host here, so that its automation records them.
+    midiLearn.notifyHost();
 }
 
 namespace
@@ -261,6 +290,11 @@ const juce::String MorvelOneAudioProcessor::getProgramName (int index)
     return presetManager.programName (index);
 }
 void MorvelOneAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool MorvelOneAudioProcessor::saveMidiLearnAsDefault() const
+{
+    return userFolder != juce::File() && saveMidiLearnDefault (midiLearnDefaultFile (userFolder), midiLearn);
+}
 
 // The framework's client code obtains the processor here.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -3,6 +3,9 @@
 #include "../engine/SynthEngine.h"
 #include "../presets/PresetManager.h"
 #include "ProgramRequests.h"
+#include "midi/MidiLearn.h"
+#include "midi/MidiProgramChange.h"
+#include "tuning/LoadedTuning.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -59,6 +62,14 @@ public:
     std::atomic<float> modWheel{0.0f};
     std::atomic<double> playingHostTempo{0.0};  ///< the host's tempo while it plays, else 0; for MIDI clips
     std::atomic<bool> hostSuppliesClock{false}; ///< the last block's host gave a tempo or a running position
+    MidiLearn midiLearn;                        ///< controllers driving parameters; kept in the state
+    MidiProgramChange midiProgramChange;        ///< off unless turned on; kept in the state
+    LoadedTuning tuning;                        ///< the loaded scale and keyboard mapping; kept in the state
+
+    /** Writes the current controller mapping as the one new instances start with. */
+    bool saveMidiLearnAsDefault() const;
+    /** The folder of the user bank and the files beside it; empty: no files at all. */
+    const juce::File& getUserFolder() const noexcept { return userFolder; }
 
 private:
     /** Notes that the on-screen keyboard queued an event (its listener calls come with the event queued). */
@@ -83,6 +94,7 @@ private:
 
     std::vector<std::atomic<float>*> rawValues;
     std::vector<int> tableRowOfParameter; ///< by the framework's parameter index
+    juce::File userFolder;
 
     // Applying a program locks, allocates and notifies 68 parameters: never on the audio thread.
     std::atomic<std::thread::id> processingThread{}; ///< inside processBlock, else none

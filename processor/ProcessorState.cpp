@@ -37,6 +37,14 @@ void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.removeProperty ("keepPattern", nullptr);
     if (presetManager.keepsPattern())
         state.setProperty ("keepPattern", 1, nullptr);
+    // Added data, for releases that know it; older ones ignore a root attribute and foreign children.
+    state.removeProperty ("midiProgramChange", nullptr); // a restored state's copy is not the option now
+    if (midiProgramChange.isEnabled())
+        state.setProperty ("midiProgramChange", 1, nullptr);
+    if (const auto mapping = midiLearn.toXml())
+        state.appendChild (juce::ValueTree::fromXml (*mapping), nullptr);
+    if (const auto scale = tuning.toXml())
+        state.appendChild (juce::ValueTree::fromXml (*scale), nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -55,8 +63,15 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     auto state = juce::ValueTree::fromXml (*xml);
     dropNonFiniteValues (state);
+    // The added children live here, not in the parameter tree, which would carry stale copies on.
+    for (const auto* tag : {MidiLearn::xmlTag, LoadedTuning::xmlTag})
+        state.removeChild (state.getChildWithName (tag), nullptr);
     parameters.replaceState (state);
     settleParametersOnTheirValues (parameters);
+    midiLearn.restoreFromXml (xml->getChildByName (MidiLearn::xmlTag));
+    tuning.restoreFromXml (xml->getChildByName (LoadedTuning::xmlTag));
+    midiProgramChange.setEnabled (leadingInteger (state.getProperty ("midiProgramChange", 0).toString()) ==
+                                  1);
 
     presetManager.setCurrentIndex (leadingInteger (state.getProperty ("presetIndex", 0).toString()));
     restoredProgram.store (presetManager.getCurrentIndex());

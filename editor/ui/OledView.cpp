@@ -39,6 +39,34 @@ OledView::OledView (MorvelOneAudioProcessor& processorToShow) : processor (proce
     startRefreshing();
 }
 
+void OledView::setEditedMark (bool edited)
+{
+    if (edited == editedMark)
+        return;
+    editedMark = edited;
+    repaint (editedMarkArea());
+}
+
+void OledView::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isPopupMenu())
+    {
+        if (onContextMenu)
+            onContextMenu();
+    }
+    else if (programLineArea.expanded (2).contains (e.getPosition()) && onProgramLineClicked)
+    {
+        onProgramLineClicked();
+    }
+}
+
+void OledView::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (programLineArea.expanded (2).contains (e.getPosition())
+                        ? juce::MouseCursor::PointingHandCursor
+                        : juce::MouseCursor::NormalCursor);
+}
+
 OledView::~OledView()
 {
     stopTimer();
@@ -219,6 +247,13 @@ void OledView::paint (juce::Graphics& g)
     g.setOpacity (1.0f);
     background.draw (g, getWidth(), getHeight(),
                      [this] (juce::Graphics& picture) { paintBackground (picture); });
+
+    if (editedMark && g.clipRegionIntersects (editedMarkArea()))
+    {
+        g.setFont (displayFont());
+        g.setColour (ui::colours::amber);
+        g.drawText ("EDITED", editedMarkArea().toFloat(), juce::Justification::centredRight);
+    }
 
     // Program and arpeggiator lines, or a message in their place.
     if (g.clipRegionIntersects (textArea()))

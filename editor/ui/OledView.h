@@ -35,6 +35,19 @@ public:
     std::function<void()> onPresetChanged;
     /** Called on the message thread when the pattern lock changed (a state restore, an undo). */
     std::function<void()> onLockChanged;
+    /** A click on the program line (to browse the programs), and a right-click anywhere. */
+    std::function<void()> onProgramLineClicked, onContextMenu;
+    /** Where the program line is drawn. */
+    static inline const juce::Rectangle<int> programLineArea{12, 36, 200, 14};
+
+    /** Marks the program name as edited: the sound differs from the stored program. */
+    void setEditedMark (bool edited);
+    bool hasEditedMark() const noexcept { return editedMark; }
+    /** Where the mark is drawn, at the right end of the name line. */
+    juce::Rectangle<int> editedMarkArea() const { return {getWidth() - 66, 10, 56, 14}; }
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseMove (const juce::MouseEvent& e) override;
 
     void timerCallback() override;
     void paint (juce::Graphics& g) override;
@@ -69,6 +82,7 @@ private:
 
     MorvelOneAudioProcessor& processor;
     int lastPresetIndex = -1;
+    bool editedMark = false;
     ui::CachedPicture background;
     /** What the two lines show: program number, arpeggiator on, its mode and rate (0 while off). */
     std::array<int, 4> lineInputs() const;

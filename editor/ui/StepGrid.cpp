@@ -202,7 +202,9 @@ void StepGrid::paint (juce::Graphics& g)
         }
         g.setFont (monoFont (9.0f));
         g.setColour (semis != 0 ? colours::cream : colours::grey);
-        g.drawText (offsetText (semis), juce::Rectangle<float> (xk, 62.0f, cellWidth, 26.0f),
+        // The value sits on the side of the zero line that its bar leaves free, so nothing crosses it.
+        const auto labelTop = semis < 0 ? 62.5f : noteZeroY + 1.0f;
+        g.drawText (offsetText (semis), juce::Rectangle<float> (xk, labelTop, cellWidth, 12.0f),
                     juce::Justification::centred);
     }
 }

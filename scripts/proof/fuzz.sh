@@ -26,6 +26,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVEL_SANITI
 ninja -C "$build" -j "$jobs" morvel_fuzz_pattern_text morvel_fuzz_state_blob morvel_fuzz_user_bank
 ninja -C "$build" -j "$jobs" morvel_fuzz_midi_file
 ninja -C "$build" -j "$jobs" morvel_fuzz_pattern_clip morvel_fuzz_pattern_library
+ninja -C "$build" -j "$jobs" morvel_fuzz_tuning_files
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT INT TERM
@@ -65,4 +66,5 @@ run morvel_fuzz_user_bank bank 3000
 run morvel_fuzz_midi_file midi 200000
 run morvel_fuzz_pattern_clip clip 300000
 run morvel_fuzz_pattern_library pattern_library 8000
+run morvel_fuzz_tuning_files tuning 200000
 echo "fuzz: no crash, no report"

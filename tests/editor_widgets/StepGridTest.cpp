@@ -188,6 +188,32 @@ TEST_F (StepGridTest, OffsetBarsRiseForPositiveAndFallForNegativeOffsets)
     EXPECT_EQ (pixel (image, barX (3), 72.0f), cellColour);
 }
 
+TEST_F (StepGridTest, NoteValuesStayClearOfTheZeroLineAndTheirBars)
+{
+    const int values[] = {0, 12, -5, 24, -24};
+    for (int i = 0; i < 5; ++i)
+        pattern.stepSemis[(size_t) i].store ((int8_t) values[i]);
+    const auto image = widget_tests::paintToImage (grid);
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE (values[i]);
+        const auto cell = grid.cellBounds (ui::StepGrid::noteRow, i);
+        int textPixels = 0, textOnTheLine = 0;
+        for (int x = (int) cell.getX() + 8; x < (int) cell.getRight() - 8; ++x)
+            for (int y = 62; y < 88; ++y)
+            {
+                const auto c = image.getPixelAt (x, y);
+                // The text colours are light and neutral; the bars are orange or red, the line dark.
+                const bool text =
+                    c.getPerceivedBrightness() > 0.35f && std::abs (c.getRed() - c.getBlue()) < 60;
+                textPixels += text ? 1 : 0;
+                textOnTheLine += text && y == 75 ? 1 : 0;
+            }
+        EXPECT_GT (textPixels, 3);
+        EXPECT_EQ (textOnTheLine, 0);
+    }
+}
+
 TEST_F (StepGridTest, OnlyThePlayheadStepIsHighlighted)
 {
     PatternBytes gated;

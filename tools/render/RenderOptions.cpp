@@ -41,6 +41,8 @@ juce::String renderUsage()
            "  --set id=value       set a parameter after program and state; repeatable. Values are in the\n"
            "                       parameter's unit; choices take an index or label, switches on/off\n"
            "  --state FILE         restore a state blob as a host stores it\n"
+           "  --tuning FILE.scl    play in a Scala scale (after the state's own tuning)\n"
+           "  --keymap FILE.kbm    the scale's keyboard mapping (default: key 60 at 261.6256 Hz)\n"
            "  --import-pattern F   read a MIDI clip into the pattern (after program, state and --set)\n"
            "  --export-pattern F   write the pattern as a MIDI clip (16 steps at arp_rate) and exit\n"
            "  --pattern-root NOTE  the clip's root key, 0-127 (export default 48 = C3; import default:\n"
@@ -84,6 +86,10 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
         }
         else if (arg == "--state")
             options.stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+        else if (arg == "--tuning")
+            options.tuningFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+        else if (arg == "--keymap")
+            options.keymapFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
         else if (arg == "--import-pattern")
             options.importPatternFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
         else if (arg == "--export-pattern")
@@ -114,6 +120,8 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             throw RenderError{"only one MIDI file may be given, got '" + arg + "' as well"};
     }
 
+    if (options.keymapFile != juce::File() && options.tuningFile == juce::File())
+        throw RenderError{"--keymap needs --tuning"};
     const bool exporting = options.exportPatternFile != juce::File();
     if (exporting && (options.outputFile != juce::File() || options.previewAll))
         throw RenderError{"--export-pattern writes the clip and exits: give it without -o or --preview-all"};

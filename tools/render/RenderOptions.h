@@ -14,6 +14,8 @@ struct RenderOptions
     juce::File midiFile;   ///< empty: the built-in demo phrase
     juce::File outputFile; ///< required unless previewing
     juce::File stateFile;
+    juce::File tuningFile;          ///< a Scala scale; empty: 12-TET (or the state's tuning)
+    juce::File keymapFile;          ///< its keyboard mapping; only with tuningFile
     juce::File importPatternFile;   ///< a MIDI clip read into the pattern after program, state and --set
     juce::File exportPatternFile;   ///< set: write the pattern as a MIDI clip and exit, without rendering
     std::optional<int> patternRoot; ///< the clip's root key; without it export uses 48, import the clip's

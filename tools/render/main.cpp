@@ -95,6 +95,12 @@ void configure (MorvelOneAudioProcessor& processor, const RenderOptions& options
         processor.setCurrentProgram (findProgram (processor, *options.program));
     if (options.stateFile != juce::File())
         restoreState (processor, options.stateFile);
+    if (options.tuningFile != juce::File())
+    {
+        const auto message = processor.tuning.loadFiles (options.tuningFile, options.keymapFile);
+        if (message.isNotEmpty())
+            throw RenderError{"--tuning: " + message};
+    }
     for (const auto& [id, value] : options.overrides)
         applyParameterOverride (processor.parameters, id, value);
     if (options.importPatternFile != juce::File())

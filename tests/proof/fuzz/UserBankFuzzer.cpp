@@ -60,8 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const bool utf16 = size >= 2 && (((uint8_t) text[0] == 0xff && (uint8_t) text[1] == 0xfe) ||
                                      ((uint8_t) text[0] == 0xfe && (uint8_t) text[1] == 0xff));
     const bool readable = utf16 || juce::CharPointer_UTF8::isValidString (text, (int) size);
+    // The framework reads one character past a text that is only a byte-order mark: a zero after the
+    // copy keeps that read inside it, as the bank reader does.
+    juce::MemoryBlock terminated (data, size);
+    terminated.append ("", 1);
     const auto document =
-        readable ? parseUntrustedXml (juce::String::createStringFromData (data, (int) size)) : nullptr;
+        readable ? parseUntrustedXml (juce::String::createStringFromData (terminated.getData(), (int) size))
+                 : nullptr;
     const bool isBank = document != nullptr && document->hasTagName ("MorvelOneUserBank");
     for (int slot = 0; slot < 100; ++slot)
     {

@@ -5,6 +5,7 @@
 #include "AllocationCounter.h"
 #include "LockCounter.h"
 #include "processor/MorvelOneAudioProcessor.h"
+#include "processor/ParamSpecs.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,19 @@ void chordTraffic (juce::MidiBuffer& midi, int block, int numSamples, std::mt199
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, block % 32 == 8 ? 127 : 0), 0);
     if (block % 40 == 39)
         midi.addEvent (juce::MidiMessage::allNotesOff (1), numSamples - 1);
+}
+
+int tableRow (const char* id)
+{
+    return (int) (findParamSpec (id) - paramSpecs().data());
+}
+
+juce::String equalScale (int notes)
+{
+    juce::String text = "equal\n" + juce::String (notes) + "\n";
+    for (int i = 1; i <= notes; ++i)
+        text << juce::String (1200.0 * i / notes, 6) << "\n";
+    return text;
 }
 
 struct Scenario
@@ -203,6 +217,25 @@ INSTANTIATE_TEST_SUITE_P (
                                       setParameter (p, "arp_latch", (block / 50) % 3 == 0 ? 1.0f : 0.0f);
                                       setParameter (p, "arp_sync", (block / 50) % 2 == 0 ? 1.0f : 0.0f);
                                   }
+                              }},
+                     Scenario{"learned_controllers_and_a_tuning",
+                              [] (MorvelOneAudioProcessor& p)
+                              {
+                                  // The mod wheel drives the cutoff; the pedal keeps its meaning.
+                                  p.midiLearn.assign (1, tableRow ("cutoff"));
+                                  p.midiLearn.assign (64, tableRow ("resonance"));
+                                  p.midiProgramChange.setEnabled (true);
+                                  ASSERT_TRUE (p.tuning.load (equalScale (19), "", "19").isEmpty());
+                              },
+                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
+                              {
+                                  // Learning, retuning and telling the host, all between two blocks.
+                                  const char* learner = block % 200 == 50 ? "resonance" : "cutoff";
+                                  if (block % 100 == 50)
+                                      p.midiLearn.startLearning (tableRow (learner));
+                                  if (block % 70 == 0)
+                                      p.tuning.load (equalScale (block % 140 == 0 ? 12 : 31), "", "equal");
+                                  p.midiLearn.notifyHost();
                               }},
                      Scenario{"every_effect_on",
                               [] (MorvelOneAudioProcessor& p)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MorvelOneAudioProcessor;
+
+/** The panel's menus for playing: a control's MIDI learn menu and the display's options menu. Each
+    menu is built and its choice applied by separate calls, so that both can be tested without a
+    window. */
+namespace control_menus
+{
+enum LearnChoice
+{
+    learnController = 1,
+    cancelLearning,
+    forgetController,
+    saveMappingAsDefault
+};
+
+/** "Cutoff: 2.20 kHz", then the learned controller (or how to learn one). */
+juce::String controlTooltip (MorvelOneAudioProcessor& processor, const juce::String& parameterId);
+
+juce::PopupMenu learnMenu (MorvelOneAudioProcessor& processor, const juce::String& parameterId);
+void applyLearnChoice (MorvelOneAudioProcessor& processor, const juce::String& parameterId, int choice);
+void showLearnMenu (MorvelOneAudioProcessor& processor, const juce::String& parameterId,
+                    juce::Component& target);
+
+enum OptionChoice
+{
+    loadScale = 101,
+    loadScaleAndMapping,
+    resetTuning,
+    toggleProgramChange,
+    saveMappingDefault
+};
+
+juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor);
+/** File choices open a chooser; a refused file is told in one line. */
+void applyOptionChoice (MorvelOneAudioProcessor& processor, int choice, juce::Component& owner);
+void showOptionsMenu (MorvelOneAudioProcessor& processor, juce::Component& target);
+} // namespace control_menus

@@ -1,0 +1,99 @@
+#include "LoadedTuning.h"
+
+#include "../../engine/tuning/TuningText.h"
+
+namespace
+{
+/** False when the file cannot be read. One beyond the size a tuning file may have is not read whole:
+    its first bytes past the limit are enough for the reader to refuse it. */
+bool readFileText (const juce::File& file, std::string& text)
+{
+    juce::FileInputStream in (file);
+    if (!in.openedOk())
+        return false;
+    text.resize (tuning_text::maxFileBytes + 1);
+    text.resize ((size_t) std::max (0, in.read (text.data(), (int) text.size())));
+    return true;
+}
+
+juce::String asString (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
+} // namespace
+
+juce::String LoadedTuning::load (const juce::String& sclText, const juce::String& kbmText,
+                                 const juce::String& newName)
+{
+    const auto table = noteFrequenciesFromFiles (sclText.toStdString(), kbmText.toStdString());
+    if (!table.ok)
+        return asString (table.message);
+    const std::lock_guard<std::mutex> guard (lock);
+    scl = sclText;
+    kbm = kbmText;
+    scaleName = newName;
+    target.publish (table.hz);
+    return {};
+}
+
+juce::String LoadedTuning::loadFiles (const juce::File& sclFile, const juce::File& kbmFile)
+{
+    std::string sclBytes;
+    if (!readFileText (sclFile, sclBytes))
+        return "Scale: the file cannot be read";
+    // Checked as bytes first: a file that is not UTF-8 text must not be turned into a string.
+    const auto scale = parseScalaScale (sclBytes);
+    if (!scale.ok)
+        return "Scale: " + asString (scale.message);
+    std::string kbmBytes;
+    if (kbmFile != juce::File())
+    {
+        if (!readFileText (kbmFile, kbmBytes))
+            return "Keyboard mapping: the file cannot be read";
+        const auto mapping = parseKeyboardMapping (kbmBytes);
+        if (!mapping.ok)
+            return "Keyboard mapping: " + asString (mapping.message);
+    }
+    return load (asString (sclBytes), asString (kbmBytes), sclFile.getFileNameWithoutExtension());
+}
+
+void LoadedTuning::reset()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    scl = kbm = scaleName = {};
+    target.clear();
+}
+
+bool LoadedTuning::isLoaded() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return scl.isNotEmpty();
+}
+
+juce::String LoadedTuning::name() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return scaleName;
+}
+
+std::unique_ptr<juce::XmlElement> LoadedTuning::toXml() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    if (scl.isEmpty())
+        return nullptr;
+    auto element = std::make_unique<juce::XmlElement> (xmlTag);
+    element->setAttribute ("name", scaleName);
+    element->setAttribute ("scl", scl);
+    if (kbm.isNotEmpty())
+        element->setAttribute ("kbm", kbm);
+    return element;
+}
+
+void LoadedTuning::restoreFromXml (const juce::XmlElement* element)
+{
+    if (element == nullptr || !element->hasTagName (xmlTag) ||
+        load (element->getStringAttribute ("scl"), element->getStringAttribute ("kbm"),
+              element->getStringAttribute ("name"))
+            .isNotEmpty())
+        reset();
+}
