@@ -9,7 +9,9 @@ build="${MORVEL_TSAN_BUILD_DIR:-$root/build-tsan}"
 cores="$(nproc)"
 jobs="${MORVEL_JOBS:-$(( cores < 8 ? cores : 8 ))}"
 
-flags="-fsanitize=thread -g1 -O1 -fno-omit-frame-pointer"
+# GCC warns that ThreadSanitizer does not model standalone fences; the tuning hand-over's fences only
+# order accesses that are themselves atomic, so what the sanitizer checks stays exact.
+flags="-fsanitize=thread -g1 -O1 -fno-omit-frame-pointer -Wno-tsan"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVEL_SANITIZE=thread \
     "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread" \
