@@ -67,7 +67,7 @@ struct HostSizeCase
     int expectedWidth, expectedHeight; ///< the editor's size: the request within the size limits
 };
 
-void PrintTo (const HostSizeCase& c, std::ostream* os)
+static void PrintTo (const HostSizeCase& c, std::ostream* os)
 {
     *os << c.width << "x" << c.height;
 }
@@ -203,7 +203,7 @@ TEST (ArpStatusBox, ShowsWhatTheClockFollowsTempoAndPattern)
 }
 
 /** Plays one block through the processor, with or without a host play head. */
-void playBlock (MorvelOneAudioProcessor& processor, juce::AudioPlayHead* playHead)
+static void playBlock (MorvelOneAudioProcessor& processor, juce::AudioPlayHead* playHead)
 {
     processor.setPlayHead (playHead);
     processor.prepareToPlay (48000.0, 256);
