@@ -65,7 +65,9 @@ void ProgramBrowser::open (std::vector<ProgramList::Program> list, std::set<int>
     firstRow = 0;
     keepHighlightVisible();
     setVisible (true);
-    search.grabKeyboardFocus();
+    // Typing goes to the search field at once; only a field on screen can take the focus.
+    if (search.isShowing())
+        search.grabKeyboardFocus();
     repaint();
 }
 
