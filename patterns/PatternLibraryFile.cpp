@@ -78,9 +78,7 @@ juce::Result editLibrary (const juce::File& file, const std::function<juce::Resu
     if (result.failed())
         return result;
 
-    juce::MemoryOutputStream document;
-    root->writeTo (document, {});
-    if (!replaceFileSafely (file, document.getMemoryBlock()))
+    if (!replaceFileWithXml (file, *root))
         return juce::Result::fail ("the pattern library could not be written");
     return juce::Result::ok();
 }

@@ -1,7 +1,8 @@
 #include "Favourites.h"
 
 #include "PresetManager.h"
-#include "SafeXmlFile.h"
+#include "ReplaceFileSafely.h"
+#include "UntrustedXml.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ juce::File favouritesFile (const juce::File& bankFolder)
 std::set<int> readFavourites (const juce::File& file)
 {
     std::set<int> programs;
-    const auto root = readXmlFileFromOutside (file);
+    const auto root = parseUntrustedXmlFile (file);
     if (root == nullptr || !root->hasTagName (rootTag))
         return programs;
     for (const auto* element : root->getChildWithTagNameIterator ("Program"))
@@ -38,5 +39,5 @@ bool writeFavourites (const juce::File& file, const std::set<int>& programs)
         if (program >= 0 && program < PresetManager::numPrograms)
             root.createNewChildElement ("Program")->setAttribute ("number", program);
     file.getParentDirectory().createDirectory();
-    return writeXmlFileReplacing (file, root);
+    return replaceFileWithXml (file, root);
 }

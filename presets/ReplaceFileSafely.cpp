@@ -17,3 +17,10 @@ bool replaceFileSafely (const juce::File& target, const juce::MemoryBlock& bytes
         return false;
     return temporary.overwriteTargetFileWithTemporary();
 }
+
+bool replaceFileWithXml (const juce::File& target, const juce::XmlElement& document)
+{
+    juce::MemoryOutputStream stream;
+    document.writeTo (stream, {});
+    return replaceFileSafely (target, stream.getMemoryBlock());
+}

@@ -6,3 +6,6 @@
     replace target, so a failed or short write (full disk, size limit) leaves the previous file intact.
     Returns whether target now holds exactly these bytes. */
 bool replaceFileSafely (const juce::File& target, const juce::MemoryBlock& bytes);
+
+/** The document as the framework writes it, through replaceFileSafely. */
+bool replaceFileWithXml (const juce::File& target, const juce::XmlElement& document);

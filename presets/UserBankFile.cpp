@@ -85,7 +85,5 @@ bool readUserBankFile (const juce::File& file, std::vector<Preset>& userPresets)
 
 bool writeUserBankFile (const juce::File& file, const std::vector<Preset>& userPresets)
 {
-    juce::MemoryOutputStream document;
-    createUserBankXml (userPresets)->writeTo (document, {});
-    return replaceFileSafely (file, document.getMemoryBlock());
+    return replaceFileWithXml (file, *createUserBankXml (userPresets));
 }

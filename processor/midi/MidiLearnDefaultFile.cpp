@@ -1,6 +1,7 @@
 #include "MidiLearnDefaultFile.h"
 
-#include "../../presets/SafeXmlFile.h"
+#include "../../presets/ReplaceFileSafely.h"
+#include "../../presets/UntrustedXml.h"
 
 juce::File midiLearnDefaultFile (const juce::File& bankFolder)
 {
@@ -13,12 +14,12 @@ bool saveMidiLearnDefault (const juce::File& file, const MidiLearn& learn)
     if (xml == nullptr)
         xml = std::make_unique<juce::XmlElement> (MidiLearn::xmlTag);
     file.getParentDirectory().createDirectory();
-    return writeXmlFileReplacing (file, *xml);
+    return replaceFileWithXml (file, *xml);
 }
 
 bool loadMidiLearnDefault (const juce::File& file, MidiLearn& learn)
 {
-    const auto root = readXmlFileFromOutside (file);
+    const auto root = parseUntrustedXmlFile (file);
     if (root == nullptr || !root->hasTagName (MidiLearn::xmlTag))
         return false;
     learn.restoreFromXml (root.get());
