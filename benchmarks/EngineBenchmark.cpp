@@ -5,7 +5,7 @@
 
 #include "HostedSynths.h"
 #include "engine/SynthEngine.h"
-#include "processor/EngineParamsFromTable.h"
+#include "params/EngineParamsFromTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,7 +2,7 @@
 // figures for each, for listening checks while the full renderer is not at hand.
 
 #include "engine/SynthEngine.h"
-#include "processor/EngineParamsFromTable.h"
+#include "params/EngineParamsFromTable.h"
 
 #include <cmath>
 #include <cstdint>

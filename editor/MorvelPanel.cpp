@@ -1,8 +1,8 @@
 #include "MorvelPanel.h"
 
+#include "../params/ParamSpecs.h"
 #include "../presets/Favourites.h"
 #include "../processor/MorvelOneAudioProcessor.h"
-#include "../processor/ParamSpecs.h"
 #include "PanelControlTable.h"
 #include "PatternButtons.h"
 #include "play/ControlMenus.h"
@@ -312,10 +312,13 @@ void MorvelPanel::addControlRows (size_t begin, size_t end)
             addSwitch (row.parameterId, row.caption, {row.x, row.y, row.width, row.height});
             break;
         case PanelControlRow::Kind::strip:
+        {
+            const auto* spec = findParamSpec (row.parameterId);
             addChoiceStrip (row.parameterId, row.iconStyle, row.vertical,
                             {row.x, row.y, row.width, row.height},
-                            juce::StringArray::fromTokens (row.caption, "|", {}));
+                            spec != nullptr ? spec->labels.toStringArray() : juce::StringArray());
             break;
+        }
         }
     }
 }

@@ -14,10 +14,10 @@ PanelControlRow toggle (const char* id, const char* caption, int x, int y, int w
     return {Kind::toggle, id, caption, x, y, w, h};
 }
 
-PanelControlRow strip (const char* id, int iconStyle, bool vertical, int x, int y, int w, int h,
-                       const char* captions = "")
+/** Its segments show the parameter's choice labels (style 0) or icons. */
+PanelControlRow strip (const char* id, int iconStyle, bool vertical, int x, int y, int w, int h)
 {
-    return {Kind::strip, id, captions, x, y, w, h, iconStyle, vertical};
+    return {Kind::strip, id, "", x, y, w, h, iconStyle, vertical};
 }
 } // namespace
 
@@ -48,7 +48,7 @@ const std::vector<PanelControlRow>& panelControlRows()
         knob ("glide", "GLIDE", 364, 262, 40),
         knob ("vel_sens", "VEL", 416, 262, 40),
         // ladder filter
-        strip ("filter_mode", 0, true, 500, 178, 48, 80, "LP24|LP12|BP|HP"),
+        strip ("filter_mode", 0, true, 500, 178, 48, 80),
         knob ("cutoff", "CUTOFF", 556, 176, 58),
         knob ("resonance", "RESO", 634, 176, 44),
         knob ("key_track", "KEY", 500, 260, 38),
@@ -65,16 +65,16 @@ const std::vector<PanelControlRow>& panelControlRows()
         knob ("a_release", "R", 888, 254, 38),
         // modulation
         strip ("lfo1_shape", 2, false, 952, 182, 125, 20),
-        strip ("lfo1_dest", 0, false, 952, 206, 125, 18, "CUT|PCH|AMP|RES"),
+        strip ("lfo1_dest", 0, false, 952, 206, 125, 18),
         knob ("lfo1_rate", "RATE", 1086, 180, 34),
         knob ("lfo1_depth", "DEPTH", 1136, 180, 34),
         strip ("lfo2_shape", 2, false, 952, 252, 125, 20),
-        strip ("lfo2_dest", 0, false, 952, 276, 125, 18, "CUT|PCH|AMP|RES"),
+        strip ("lfo2_dest", 0, false, 952, 276, 125, 18),
         knob ("lfo2_rate", "RATE", 1086, 250, 34),
         knob ("lfo2_depth", "DEPTH", 1136, 250, 34),
         // arpeggiator
-        strip ("arp_mode", 0, false, 22, 370, 262, 20, "UP|DOWN|U/D|D/U|RND|PLAY|CHORD"),
-        strip ("arp_rate", 0, false, 22, 406, 262, 20, "1/4|1/8|1/8T|1/16|1/16T|1/32"),
+        strip ("arp_mode", 0, false, 22, 370, 262, 20),
+        strip ("arp_rate", 0, false, 22, 406, 262, 20),
         toggle ("arp_on", "ARP ON", 22, 432, 66, 22),
         toggle ("arp_latch", "LATCH", 92, 432, 58, 22),
         toggle ("arp_sync", "HOST", 154, 432, 56, 22),
@@ -94,7 +94,7 @@ const std::vector<PanelControlRow>& panelControlRows()
         knob ("fx_dly_time", "TIME", 946, 396, 42),
         knob ("fx_dly_mix", "MIX", 1002, 396, 42),
         knob ("fx_dly_fb", "FDBK", 946, 464, 42),
-        strip ("fx_dly_sync", 0, true, 1036, 452, 30, 84, "FREE|1/8|1/8D|1/4|1/16"),
+        strip ("fx_dly_sync", 0, true, 1036, 452, 30, 84),
         toggle ("fx_rev_on", "REVERB", 1086, 364, 92, 20),
         knob ("fx_rev_size", "SIZE", 1086, 396, 42),
         knob ("fx_rev_mix", "MIX", 1134, 396, 42),

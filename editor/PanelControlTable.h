@@ -15,7 +15,7 @@ struct PanelControlRow
 
     Kind kind;
     const char* parameterId;
-    const char* caption;     ///< knob and switch caption; a text strip's captions joined by '|'
+    const char* caption;     ///< knob and switch caption; a strip shows its parameter's choice labels
     int x, y, width, height; ///< a knob is width x width
     int iconStyle = 0;       ///< strips: 0 text, 1 oscillator waves, 2 LFO shapes
     bool vertical = false;   ///< strips

@@ -1,6 +1,6 @@
 #include "PresetManager.h"
 
-#include "../processor/ParamSpecs.h"
+#include "../params/ParamSpecs.h"
 #include "FactoryBank.h"
 #include "FactoryData.h"
 #include "UserBankFile.h"

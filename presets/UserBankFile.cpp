@@ -1,7 +1,7 @@
 #include "UserBankFile.h"
 
+#include "../params/TextNumbers.h"
 #include "ReplaceFileSafely.h"
-#include "TextNumbers.h"
 #include "UntrustedXml.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "HostParameterSync.h"
 
-#include "ParamSpecs.h"
+#include "../params/ParamSpecs.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "MorvelOneAudioProcessor.h"
 
 #include "../editor/MorvelOneAudioProcessorEditor.h"
-#include "EngineParamsFromTable.h"
+#include "../params/EngineParamsFromTable.h"
+#include "../params/ParamSpecs.h"
 #include "HostParameterSync.h"
-#include "ParamSpecs.h"
 #include "ParameterLayout.h"
 #include "midi/MidiLearnDefaultFile.h"
 
@@ -32,18 +32,10 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
 {
     for (const auto& spec : paramSpecs())
         rawValues.push_back (parameters.getRawParameterValue (spec.id));
-    // The snapshot's sources in field order, searched for once here instead of in every block.
-    engineFieldSources.reserve (paramSpecs().size());
-    EngineParams unused;
-    fillEngineParams (unused,
-                      [this] (const char* id)
-                      {
-                          const auto* spec = findParamSpec (id);
-                          engineFieldSources.push_back (spec != nullptr
-                                                            ? rawValues[(size_t) (spec - paramSpecs().data())]
-                                                            : &missingField);
-                          return 0.0f;
-                      });
+    // The snapshot's sources in field order, resolved once here instead of in every block.
+    for (const int row : rowsOfEngineFields (paramSpecs()))
+        engineFieldSources.push_back (row >= 0 && rawValues[(size_t) row] != nullptr ? rawValues[(size_t) row]
+                                                                                     : &missingField);
     keyboardState.addListener (&keyboardEvents);
 
     const auto& all = getParameters();

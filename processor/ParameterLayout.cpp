@@ -1,6 +1,7 @@
 #include "ParameterLayout.h"
 
-#include "ParamSpecs.h"
+#include "../params/ParamSpecs.h"
+#include "../params/ValueText.h"
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
@@ -9,8 +10,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     for (const auto& spec : paramSpecs())
     {
         const juce::ParameterID parameterId{spec.id, 1};
-        const juce::String id{spec.id};
-        const auto toText = [id] (float value, int) { return formatParamValue (id, value); };
+        // The rows live as long as the program: the texts read them where they are.
+        const auto* row = &spec;
 
         switch (spec.kind)
         {
@@ -18,21 +19,24 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
             layout.add (std::make_unique<juce::AudioParameterFloat> (
                 parameterId, spec.name,
                 juce::NormalisableRange<float>{spec.min, spec.max, 0.0f, spec.skew, false}, spec.def,
-                juce::AudioParameterFloatAttributes().withStringFromValueFunction (toText)));
+                juce::AudioParameterFloatAttributes().withStringFromValueFunction (
+                    [row] (float value, int) { return formatParamValue (*row, value); })));
             break;
         case ParamKind::Int:
             layout.add (std::make_unique<juce::AudioParameterInt> (
                 parameterId, spec.name, (int) spec.min, (int) spec.max, (int) spec.def,
                 juce::AudioParameterIntAttributes().withStringFromValueFunction (
-                    [id] (int value, int) { return formatParamValue (id, (float) value); })));
+                    [row] (int value, int) { return formatParamValue (*row, (float) value); })));
             break;
         case ParamKind::Choice:
             layout.add (std::make_unique<juce::AudioParameterChoice> (
-                parameterId, spec.name, juce::StringArray::fromTokens (spec.choices, "|", ""),
-                (int) spec.def));
+                parameterId, spec.name, spec.labels.toStringArray(), (int) spec.def));
             break;
         case ParamKind::Bool:
-            layout.add (std::make_unique<juce::AudioParameterBool> (parameterId, spec.name, spec.def > 0.5f));
+            layout.add (std::make_unique<juce::AudioParameterBool> (
+                parameterId, spec.name, spec.def > 0.5f,
+                juce::AudioParameterBoolAttributes().withStringFromValueFunction (
+                    [row] (bool on, int) { return formatParamValue (*row, on ? 1.0f : 0.0f); })));
             break;
         }
     }

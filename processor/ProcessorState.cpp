@@ -1,6 +1,6 @@
 #include "MorvelOneAudioProcessor.h"
 
-#include "../presets/TextNumbers.h"
+#include "../params/TextNumbers.h"
 #include "HostParameterSync.h"
 #include "StateBlob.h"
 

@@ -9,16 +9,16 @@ import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 
-# Folder -> the folders its code may include, besides its own. The parameter table (processor/ParamSpecs,
-# processor/EngineParamsFromTable.h) sits below presets, as its own library.
-PARAMETER_TABLE = {"processor/ParamSpecs.h", "processor/EngineParamsFromTable.h"}
+# Folder -> the folders its code may include, besides its own. The parameter model (params/) sits beside
+# the engine, whose types it uses, and below everything else.
 ALLOWED = {
     "engine": set(),
-    "patterns": {"engine", "presets"},
-    "presets": {"engine"},
-    "processor": {"engine", "presets", "patterns"},
-    "editor": {"engine", "presets", "patterns", "processor"},
-    "plugin": {"engine", "presets", "patterns", "processor", "editor"},
+    "params": {"engine"},
+    "patterns": {"engine", "params", "presets"},
+    "presets": {"engine", "params"},
+    "processor": {"engine", "params", "presets", "patterns"},
+    "editor": {"engine", "params", "presets", "patterns", "processor"},
+    "plugin": {"engine", "params", "presets", "patterns", "processor", "editor"},
 }
 # The processor creates its editor: the one include of the editor from below it.
 EXCEPTIONS = {("processor", "editor/MorvelOneAudioProcessorEditor.h")}
@@ -51,8 +51,6 @@ def main():
                             continue  # generated in the build tree
                         target_layer, target_rel = layer_of(target)
                         if target_layer == layer or target_layer in ALLOWED[layer]:
-                            continue
-                        if target_rel in PARAMETER_TABLE and layer != "engine":
                             continue
                         if (layer, target_rel) in EXCEPTIONS:
                             continue

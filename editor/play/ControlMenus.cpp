@@ -1,7 +1,7 @@
 #include "ControlMenus.h"
 
+#include "../../params/ParamSpecs.h"
 #include "../../processor/MorvelOneAudioProcessor.h"
-#include "../../processor/ParamSpecs.h"
 
 #include <memory>
 

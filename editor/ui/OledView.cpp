@@ -1,5 +1,6 @@
 #include "OledView.h"
 
+#include "../../params/ValueText.h"
 #include "../../processor/MorvelOneAudioProcessor.h"
 #include "Colours.h"
 
@@ -9,9 +10,6 @@
 
 namespace
 {
-constexpr std::array<const char*, 7> arpModeNames{"UP", "DOWN", "U/D", "D/U", "RND", "PLAY", "CHORD"};
-constexpr std::array<const char*, 6> arpRateNames{"1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32"};
-
 constexpr int scopeRingSize = 512;
 constexpr float scopeZeroY = 71.0f;
 constexpr float scopeScale = 34.0f * 0.46f;
@@ -23,9 +21,28 @@ float rawParameter (MorvelOneAudioProcessor& processor, const char* id)
     return 0.0f;
 }
 
-int choiceIndex (float raw, int lastIndex)
+/** The arpeggiator's rows, found once: the line's labels are theirs. */
+const ParamSpec* arpModeRow()
 {
+    static const auto* const row = findParamSpec ("arp_mode");
+    return row;
+}
+
+const ParamSpec* arpRateRow()
+{
+    static const auto* const row = findParamSpec ("arp_rate");
+    return row;
+}
+
+int choiceIndex (float raw, const ParamSpec* row)
+{
+    const auto lastIndex = row != nullptr ? juce::jmax (row->labels.count - 1, 0) : 0;
     return juce::jlimit (0, lastIndex, static_cast<int> (raw + 0.5f));
+}
+
+juce::String choiceLabel (const ParamSpec* row, int index)
+{
+    return row != nullptr ? choiceText (*row, index) : juce::String (index);
 }
 
 juce::Font displayFont()
@@ -125,8 +142,8 @@ std::array<int, 4> OledView::lineInputs() const
 {
     const auto arpOn = rawParameter (processor, "arp_on") > 0.5f;
     return {processor.presetManager.getCurrentIndex(), arpOn ? 1 : 0,
-            arpOn ? choiceIndex (rawParameter (processor, "arp_mode"), 6) : 0,
-            arpOn ? choiceIndex (rawParameter (processor, "arp_rate"), 5) : 0};
+            arpOn ? choiceIndex (rawParameter (processor, "arp_mode"), arpModeRow()) : 0,
+            arpOn ? choiceIndex (rawParameter (processor, "arp_rate"), arpRateRow()) : 0};
 }
 
 juce::Rectangle<int> OledView::textArea() const
@@ -178,9 +195,9 @@ OledView::Line OledView::arpLine() const
 {
     if (rawParameter (processor, "arp_on") > 0.5f)
     {
-        const auto mode = choiceIndex (rawParameter (processor, "arp_mode"), 6);
-        const auto rate = choiceIndex (rawParameter (processor, "arp_rate"), 5);
-        return {juce::String ("ARP ") + arpModeNames[(size_t) mode] + " " + arpRateNames[(size_t) rate],
+        const auto mode = choiceIndex (rawParameter (processor, "arp_mode"), arpModeRow());
+        const auto rate = choiceIndex (rawParameter (processor, "arp_rate"), arpRateRow());
+        return {"ARP " + choiceLabel (arpModeRow(), mode) + " " + choiceLabel (arpRateRow(), rate),
                 ui::colours::glow};
     }
     return {"ARP OFF", ui::colours::grey.withAlpha (static_cast<juce::uint8> (153))};

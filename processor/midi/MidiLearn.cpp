@@ -1,22 +1,11 @@
 #include "MidiLearn.h"
 
-#include "../EngineParamsFromTable.h"
+#include "../../params/ParamSpecs.h"
 
 #include <cstring>
 
 namespace
 {
-struct NamedSetter
-{
-    const char* name;
-    void (*set) (EngineParams&, float);
-};
-
-#define MORVEL_FIELD_SETTER(kind, field)                                                                     \
-    NamedSetter{#field, [] (EngineParams& p, float v) { p.field = engine_param_conversion::to##kind (v); }},
-const NamedSetter namedSetters[] = {MORVEL_ENGINE_PARAM_FIELDS (MORVEL_FIELD_SETTER)};
-#undef MORVEL_FIELD_SETTER
-
 void ignoreValue (EngineParams&, float) {}
 
 uint32_t bitsOf (float v) noexcept
@@ -44,11 +33,8 @@ MidiLearn::MidiLearn (std::vector<juce::RangedAudioParameter*> tableParameters)
     for (size_t p = 0; p < parameters.size(); ++p)
     {
         pendingForHost[p].store (0);
-        FieldSetter setter = ignoreValue;
-        for (const auto& named : namedSetters)
-            if (parameters[p]->getParameterID() == named.name)
-                setter = named.set;
-        setters.push_back (setter);
+        const auto* spec = findParamSpec (parameters[p]->getParameterID().toRawUTF8());
+        setters.push_back (spec != nullptr ? engineFieldSetter (spec->field) : ignoreValue);
         std::array<float, 128> values{};
         for (int data = 0; data < 128; ++data)
             values[(size_t) data] = parameters[p]->convertFrom0to1 ((float) data / 127.0f);

@@ -1,7 +1,7 @@
 // Every parameter has exactly one control on the panel, attached both ways; knobs reset to defaults.
 #include "PanelTestSupport.h"
 
-#include "../../processor/ParamSpecs.h"
+#include "../../params/ParamSpecs.h"
 
 #include <map>
 
@@ -75,6 +75,23 @@ TEST_F (PanelControls, EveryControlFollowsItsParameterAndDrivesIt)
             EXPECT_EQ (strip->getNumChoices(), (int) findParamSpec (id.toRawUTF8())->max + 1);
         }
     }
+}
+
+TEST_F (PanelControls, EveryChoiceStripCaptionsItsSegmentsWithTheModelsLabels)
+{
+    int strips = 0;
+    for (const auto& [id, component] : parameterControls (panel()))
+        if (auto* strip = dynamic_cast<ui::ChoiceStrip*> (component))
+        {
+            SCOPED_TRACE (id);
+            ++strips;
+            const auto* spec = findParamSpec (id.toRawUTF8());
+            ASSERT_NE (spec, nullptr);
+            ASSERT_EQ (strip->getNumChoices(), spec->labels.count);
+            for (int i = 0; i < spec->labels.count; ++i)
+                EXPECT_EQ (strip->caption (i), juce::String (spec->labels.at (i))) << i;
+        }
+    EXPECT_EQ (strips, 11);
 }
 
 TEST_F (PanelControls, ParameterControlsDoNotOverlap)

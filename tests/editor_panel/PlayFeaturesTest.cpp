@@ -5,8 +5,8 @@
 
 #include "../../editor/play/BubblePlacement.h"
 #include "../../editor/play/ControlMenus.h"
+#include "../../params/ParamSpecs.h"
 #include "../../presets/Favourites.h"
-#include "../../processor/ParamSpecs.h"
 
 namespace panel_tests
 {

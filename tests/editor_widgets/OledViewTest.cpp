@@ -1,5 +1,6 @@
 #include "../../editor/ui/OledView.h"
 #include "../../editor/ui/Colours.h"
+#include "../../params/ParamSpecs.h"
 #include "WidgetTestSupport.h"
 
 #include <cmath>
@@ -75,6 +76,23 @@ TEST_F (OledViewTest, ArpLineShowsModeAndRateOnlyWhileTheArpeggiatorIsOn)
         EXPECT_EQ (line.colour, c.on > 0.5f ? ui::colours::glow
                                             : ui::colours::grey.withAlpha (static_cast<juce::uint8> (153)));
     }
+}
+
+TEST_F (OledViewTest, ArpLineNamesEveryModeAndRateByTheParametersLabels)
+{
+    const auto* mode = findParamSpec ("arp_mode");
+    const auto* rate = findParamSpec ("arp_rate");
+    ASSERT_NE (mode, nullptr);
+    ASSERT_NE (rate, nullptr);
+    processor.setParameter ("arp_on", 1.0f);
+    for (int m = 0; m < mode->labels.count; ++m)
+        for (int r = 0; r < rate->labels.count; ++r)
+        {
+            processor.setParameter ("arp_mode", (float) m);
+            processor.setParameter ("arp_rate", (float) r);
+            EXPECT_EQ (oled.arpLine().text,
+                       juce::String ("ARP ") + mode->labels.at (m) + " " + rate->labels.at (r));
+        }
 }
 
 TEST_F (OledViewTest, ReportsEveryProgramChangeAtTheNextTick)

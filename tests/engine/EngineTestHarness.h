@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/SynthEngine.h"
-#include "processor/EngineParamsFromTable.h"
+#include "params/EngineParamsFromTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,7 +1,7 @@
 // The optimised voice path must give exactly the reference's output: every bit of every sample.
 
 #include "engine/SynthEngine.h"
-#include "processor/EngineParamsFromTable.h"
+#include "params/EngineParamsFromTable.h"
 #include "processor/MorvelOneAudioProcessor.h"
 #include "tests/support/UniqueScratchFolder.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/SynthEngine.h"
 #include "engine/fx/RoomReverb.h"
-#include "processor/EngineParamsFromTable.h"
+#include "params/EngineParamsFromTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "../support/UniqueScratchFolder.h"
+#include "params/ParamSpecs.h"
 #include "processor/MorvelOneAudioProcessor.h"
-#include "processor/ParamSpecs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "../support/UniqueScratchFolder.h"
 #include "../tuning/TuningFixtures.h"
+#include "params/ParamSpecs.h"
 #include "processor/MorvelOneAudioProcessor.h"
-#include "processor/ParamSpecs.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StateBlob.h"
 

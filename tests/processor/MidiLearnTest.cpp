@@ -1,8 +1,8 @@
 #include "processor/midi/MidiLearn.h"
 #include "../support/UniqueScratchFolder.h"
-#include "processor/EngineParamsFromTable.h"
+#include "params/EngineParamsFromTable.h"
+#include "params/ParamSpecs.h"
 #include "processor/MorvelOneAudioProcessor.h"
-#include "processor/ParamSpecs.h"
 #include "processor/midi/MidiLearnDefaultFile.h"
 
 #include <gtest/gtest.h>

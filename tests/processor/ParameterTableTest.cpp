@@ -1,11 +1,13 @@
 #include "../support/UniqueScratchFolder.h"
-#include "processor/EngineParamsFromTable.h"
+#include "params/EngineParamsFromTable.h"
+#include "params/ParamSpecs.h"
+#include "params/ValueText.h"
 #include "processor/MorvelOneAudioProcessor.h"
-#include "processor/ParamSpecs.h"
 #include "processor/ParameterLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -102,7 +104,11 @@ TEST (ValueToText, EveryRule)
         {"master_vol", 0.7f, "70 %"},    {"pulse_width", 0.05f, "5 %"},     {"glide", 0.0f, "0 %"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ (formatParamValue (c.id, c.value), juce::String (c.text)) << c.id << " " << c.value;
+    {
+        const auto* spec = findParamSpec (c.id);
+        ASSERT_NE (spec, nullptr) << c.id;
+        EXPECT_EQ (formatParamValue (*spec, c.value), juce::String (c.text)) << c.id << " " << c.value;
+    }
 }
 
 TEST (ValueToText, FormatSignedRoundsHalvesAwayFromZero)
@@ -170,4 +176,63 @@ TEST (EngineSnapshot, EveryFieldHasARowAndEveryRowAField)
         EXPECT_NE (findParamSpec (field.c_str()), nullptr) << "engine field without a parameter: " << field;
     for (const auto& spec : paramSpecs())
         EXPECT_EQ (fields.count (spec.id), 1u) << "parameter without an engine field: " << spec.id;
+
+    for (const auto& problem : engineFieldProblems (paramSpecs()))
+        ADD_FAILURE() << problem;
+}
+
+TEST (EngineSnapshot, AFieldWithoutItsRowOrFedTwiceIsNamedNotCrashedOn)
+{
+    const auto& table = paramSpecs();
+    const auto without = [&table] (const char* id)
+    {
+        std::vector<ParamSpec> rows;
+        for (const auto& spec : table)
+            if (std::string (spec.id) != id)
+                rows.push_back (spec);
+        return rows;
+    };
+    const auto contains = [] (const std::vector<std::string>& problems, const std::string& text)
+    { return std::find (problems.begin(), problems.end(), text) != problems.end(); };
+
+    const auto noCutoff = without ("cutoff");
+    EXPECT_EQ (rowsOfEngineFields (noCutoff)[(size_t) EngineField::cutoff], -1);
+    EXPECT_TRUE (contains (engineFieldProblems (noCutoff), "engine field 'cutoff' has no parameter"));
+
+    auto cutoffTwice = without ("resonance");
+    cutoffTwice[0].field = EngineField::cutoff;
+    const auto problems = engineFieldProblems (cutoffTwice);
+    EXPECT_TRUE (contains (problems, "engine field 'cutoff' is fed by more than one parameter"));
+    EXPECT_TRUE (contains (problems, "parameter 'osc1_wave' feeds engine field 'cutoff'"));
+    EXPECT_TRUE (contains (problems, "engine field 'osc1_wave' has no parameter"));
+    EXPECT_TRUE (contains (problems, "engine field 'resonance' has no parameter"));
+
+    auto outside = table;
+    outside[3].field = (EngineField) engineFieldCount;
+    EXPECT_TRUE (contains (engineFieldProblems (outside), "parameter 'pulse_width' has no engine field"));
+    EXPECT_EQ (rowsOfEngineFields (outside)[(size_t) EngineField::pulse_width], -1);
+
+    // Every field the real table feeds points at the row with its name.
+    const auto rows = rowsOfEngineFields (table);
+    for (size_t field = 0; field < engineFieldCount; ++field)
+    {
+        ASSERT_GE (rows[field], 0);
+        EXPECT_STREQ (table[(size_t) rows[field]].id, engineFieldName ((EngineField) field));
+    }
+}
+
+TEST (EngineSnapshot, EachRowsSetterWritesItsFieldAsTheSnapshotDoes)
+{
+    for (const auto& spec : paramSpecs())
+        for (const float raw : {2.6f, -1.4f, 0.51f})
+        {
+            SCOPED_TRACE (std::string (spec.id) + " " + std::to_string (raw));
+            EngineParams set, filled;
+            engineFieldSetter (spec.field) (set, raw);
+            fillEngineParams (filled,
+                              [&] (const char* id) { return std::string (id) == spec.id ? raw : 0.0f; });
+#define MORVEL_EXPECT_SAME_FIELD(kind, name) EXPECT_EQ (set.name, filled.name) << #name;
+            MORVEL_ENGINE_PARAM_FIELDS (MORVEL_EXPECT_SAME_FIELD)
+#undef MORVEL_EXPECT_SAME_FIELD
+        }
 }

@@ -2,8 +2,8 @@
 // the host every value.
 
 #include "../support/UniqueScratchFolder.h"
+#include "params/ParamSpecs.h"
 #include "processor/MorvelOneAudioProcessor.h"
-#include "processor/ParamSpecs.h"
 
 #include <gtest/gtest.h>
 

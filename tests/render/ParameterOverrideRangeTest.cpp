@@ -1,8 +1,8 @@
 // Every parameter's range ends, typed as a person types them, are accepted and land exactly on the limit;
 // a value just outside is refused.
 
+#include "params/ParamSpecs.h"
 #include "processor/MorvelOneAudioProcessor.h"
-#include "processor/ParamSpecs.h"
 #include "tools/render/ParameterOverrides.h"
 #include "tools/render/RenderOptions.h"
 

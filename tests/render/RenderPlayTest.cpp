@@ -2,8 +2,8 @@
 
 #include "../support/UniqueScratchFolder.h"
 #include "../tuning/TuningFixtures.h"
+#include "params/ParamSpecs.h"
 #include "processor/MorvelOneAudioProcessor.h"
-#include "processor/ParamSpecs.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

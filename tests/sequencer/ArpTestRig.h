@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/sequencer/Arpeggiator.h"
-#include "processor/EngineParamsFromTable.h"
+#include "params/EngineParamsFromTable.h"
 
 #include <algorithm>
 #include <cmath>

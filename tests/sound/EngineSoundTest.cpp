@@ -1,5 +1,5 @@
 #include "engine/SynthEngine.h"
-#include "processor/EngineParamsFromTable.h"
+#include "params/EngineParamsFromTable.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "engine/fx/MasterLimiter.h"
 #include "engine/fx/Overdrive.h"
 #include "engine/fx/TubeStage.h"
-#include "processor/EngineParamsFromTable.h"
+#include "params/EngineParamsFromTable.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/SynthEngine.h"
 #include "engine/voice/LadderFilter.h"
 #include "engine/voice/Oscillator.h"
-#include "processor/EngineParamsFromTable.h"
+#include "params/EngineParamsFromTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ParameterOverrides.h"
 
-#include "../../processor/ParamSpecs.h"
+#include "../../params/ParamSpecs.h"
 #include "RenderOptions.h"
 
 #include <algorithm>
@@ -45,7 +45,7 @@ void applyParameterOverride (juce::AudioProcessorValueTreeState& parameters, con
     const auto text = valueText.trim();
     if (spec->kind == ParamKind::Choice && !parseDouble (text, value))
     {
-        const auto labels = juce::StringArray::fromTokens (spec->choices, "|", "");
+        const auto labels = spec->labels.toStringArray();
         const int index = labels.indexOf (text, true);
         if (index < 0)
             throw RenderError{id + ": '" + text + "' is not one of " + labels.joinIntoString (", ")};

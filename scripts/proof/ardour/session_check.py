@@ -73,10 +73,25 @@ class Spec:
 
 
 def param_specs():
-    text = (REPO / "processor" / "ParamSpecs.cpp").read_text()
-    row = re.compile(r'\{"(\w+)", "([^"]*)", ParamKind::(\w+), (-?[\d.]+)f, (-?[\d.]+)f, (-?[\d.]+)f, ([\d.]+)f, '
-                     r'(?:nullptr|"([^"]*)")\}')
-    specs = [Spec(m[1], m[2], m[3], float(m[4]), float(m[5]), float(m[7]), m[8]) for m in row.finditer(text)]
+    """The rows of params/ParamSpecs.cpp: continuous, whole, choice and onOff rows and the choice labels."""
+    text = (REPO / "params" / "ParamSpecs.cpp").read_text()
+    labels = {m[1]: "|".join(re.findall(r'"([^"]*)"', m[2]))
+              for m in re.finditer(r'const char\* (\w+)\[\] = \{([^}]*)\};', text)}
+    number = r'(-?[\d.]+)f?'
+    row = re.compile(r'\b(continuous|whole|choice|onOff) \("(\w+)", "([^"]*)", ([^)]*)\)')
+    specs = []
+    for m in row.finditer(text):
+        form, pid, name, rest = m[1], m[2], m[3], [a.strip() for a in m[4].split(",")]
+        if form == "continuous":
+            lo, hi, skew = (float(re.fullmatch(number, rest[i])[1]) for i in (0, 1, 3))
+            specs.append(Spec(pid, name, "Float", lo, hi, skew, None))
+        elif form == "whole":
+            specs.append(Spec(pid, name, "Int", float(rest[0]), float(rest[1]), 1.0, None))
+        elif form == "choice":
+            choices = labels[rest[0]]
+            specs.append(Spec(pid, name, "Choice", 0.0, float(choices.count("|")), 1.0, choices))
+        else:
+            specs.append(Spec(pid, name, "Bool", 0.0, 1.0, 1.0, None))
     if len(specs) != 68:
         sys.exit(f"session_check: read {len(specs)} parameters from ParamSpecs.cpp, not 68")
     return {s.pid: s for s in specs}

@@ -4,9 +4,9 @@
 
 #include "../../support/UniqueScratchFolder.h"
 #include "FuzzCheck.h"
+#include "params/ParamSpecs.h"
 #include "presets/UntrustedXml.h"
 #include "processor/MorvelOneAudioProcessor.h"
-#include "processor/ParamSpecs.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "../../support/UniqueScratchFolder.h"
 #include "AllocationCounter.h"
 #include "LockCounter.h"
+#include "params/ParamSpecs.h"
 #include "processor/MorvelOneAudioProcessor.h"
-#include "processor/ParamSpecs.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 // picks another random run (default 1). Both are read once; the same seed always plays the same run.
 
 #include "../../support/UniqueScratchFolder.h"
+#include "params/ParamSpecs.h"
 #include "processor/MorvelOneAudioProcessor.h"
-#include "processor/ParamSpecs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,12 @@
 #pragma once
 
-#include "../engine/EngineParams.h"
+#include "ParamSpecs.h"
+#include "engine/EngineParams.h"
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace engine_param_conversion
 {
@@ -35,7 +39,7 @@ void fillEngineParams (EngineParams& params, RawValueById&& rawValue) noexcept
 }
 
 /** Fills every field from nextRawValue(), called once per field in declaration order (the order of
-    fillEngineParams's calls), converting as the field's kind says. No allocation, no search. */
+    EngineField), converting as the field's kind says. No allocation, no search. */
 template <typename NextRawValue>
 void fillEngineParamsInOrder (EngineParams& params, NextRawValue&& nextRawValue) noexcept
 {
@@ -45,5 +49,14 @@ void fillEngineParamsInOrder (EngineParams& params, NextRawValue&& nextRawValue)
 #undef MORVEL_FILL_ENGINE_FIELD_IN_ORDER
 }
 
-/** The default patch: every field at its table default (what an empty user slot gives). */
+/** For each engine field in declaration order, the index of the first row that feeds it, or -1. */
+std::array<int, engineFieldCount> rowsOfEngineFields (const std::vector<ParamSpec>& rows);
+
+/** What keeps rows and engine fields from pairing one to one: a field no row feeds, a field that two
+    rows feed, a row whose field is not one of the engine's or is not named after the row's ID. Empty
+    for a sound table. */
+std::vector<std::string> engineFieldProblems (const std::vector<ParamSpec>& rows);
+
+/** The default patch: every field at its row's default (what an empty user slot gives). A field without
+    a row keeps its zero; the table test names it. */
 EngineParams defaultEngineParams();
