@@ -29,20 +29,11 @@ float floatOf (const juce::String& text)
     return std::strtof (text.toRawUTF8(), nullptr);
 }
 
+/** The kinds by their enumerators' values, as the data file names them. */
 const char* kindName (ParamKind kind)
 {
-    switch (kind)
-    {
-    case ParamKind::Float:
-        return "Float";
-    case ParamKind::Int:
-        return "Int";
-    case ParamKind::Choice:
-        return "Choice";
-    case ParamKind::Bool:
-        return "Bool";
-    }
-    return "?";
+    constexpr const char* names[] = {"Float", "Int", "Choice", "Bool"};
+    return names[(size_t) kind];
 }
 } // namespace
 
