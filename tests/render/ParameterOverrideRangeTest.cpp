@@ -98,3 +98,30 @@ TEST (ParameterOverride, AValueJustOutsideEveryRangeIsRefused)
             EXPECT_EQ (plainValue (processor, spec.id), before);
         }
 }
+
+TEST (ParameterOverride, EveryChoiceIsSetByItsLabelAndAnUnknownLabelNamesThemAll)
+{
+    juce::ScopedJuceInitialiser_GUI framework; // the processor starts timers, as in any host
+    MorvelOneAudioProcessor processor;
+    for (const auto& spec : paramSpecs())
+    {
+        if (spec.kind != ParamKind::Choice)
+            continue;
+        SCOPED_TRACE (spec.id);
+        for (int i = spec.labels.count - 1; i >= 0; --i)
+        {
+            applyParameterOverride (processor.parameters, spec.id, spec.labels.at (i));
+            EXPECT_EQ (plainValue (processor, spec.id), (float) i) << spec.labels.at (i);
+        }
+        try
+        {
+            applyParameterOverride (processor.parameters, spec.id, "NONE");
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const RenderError& error)
+        {
+            EXPECT_EQ (error.message, juce::String (spec.id) + ": 'NONE' is not one of " +
+                                          spec.labels.toStringArray().joinIntoString (", "));
+        }
+    }
+}
