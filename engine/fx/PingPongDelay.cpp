@@ -1,5 +1,6 @@
 #include "PingPongDelay.h"
 
+#include "../EngineChoices.h"
 #include "../MathConstants.h"
 #include "../SoftClip.h"
 
@@ -30,20 +31,21 @@ float delayTargetSeconds (const EngineParams& params, const HostTransport& trans
     const float tempo = params.arp_sync && transport.hasTempo ? (float) transport.bpm : params.arp_bpm;
     const float beat = 60.0f / tempo;
     float seconds = params.fx_dly_time;
-    switch (params.fx_dly_sync)
+    switch (static_cast<DelaySync> (params.fx_dly_sync))
     {
-    case 1:
+    case DelaySync::Eighth:
         seconds = beat * 0.5f;
         break;
-    case 2:
+    case DelaySync::DottedEighth:
         seconds = beat * 0.75f;
         break;
-    case 3:
+    case DelaySync::Quarter:
         seconds = beat;
         break;
-    case 4:
+    case DelaySync::Sixteenth:
         seconds = beat * 0.25f;
         break;
+    case DelaySync::Free:
     default:
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../EngineChoices.h"
 #include "../voice/LadderState.h"
 
 /** The ladders of one sub-block laid out lane by lane (one lane per voice channel), so that independent
@@ -12,7 +13,7 @@ struct LadderLanes
 
     int numLanes = 0;   ///< lanes in use; lanes up to the next multiple of the vector width are padding
     int numSamples = 0; ///< samples of this sub-block
-    int mode = 0;       ///< response, shared by every lane
+    LadderMode mode = LadderMode::LowPass24; ///< response, shared by every lane
 
     alignas (32) float g[maxLanes]{};
     alignas (32) float k[maxLanes]{};

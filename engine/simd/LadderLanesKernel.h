@@ -28,7 +28,7 @@ inline void runGroups (LadderLanes& lanes, int firstLane) noexcept
         outputGain[j] = Lanes::load (lanes.outputGain + first);
     }
 
-    const int mode = lanes.mode;
+    const LadderMode mode = lanes.mode;
     for (int i = 0; i < lanes.numSamples; ++i)
     {
         for (int j = 0; j < Groups; ++j)

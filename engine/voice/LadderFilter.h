@@ -4,15 +4,6 @@
 #include "LadderState.h"
 #include "VoiceRenderContext.h"
 
-/** Responses taken from the one ladder; any other index is treated as high-pass. */
-enum class LadderMode : int
-{
-    LowPass24 = 0,
-    LowPass12 = 1,
-    BandPass = 2,
-    HighPass = 3
-};
-
 /** What the ladder needs for one voice sub-block. */
 struct LadderSetup
 {
@@ -41,5 +32,5 @@ LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLeve
 /** One output sample of the ladder (0 LP24, 1 LP12, 2 BP, anything else HP). */
 inline float processLadder (LadderState& s, float x, float g, float k, int mode) noexcept
 {
-    return lane::processLadder (s, x, g, k, mode);
+    return lane::processLadder (s, x, g, k, static_cast<LadderMode> (mode));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../EngineChoices.h"
 #include "../SoftClip.h"
 #include "LadderState.h"
 
@@ -9,7 +10,7 @@ namespace lane
     stage takes the freshly updated saturated output of the stage before it and its own from before the
     update; the feedback always comes from the unsaturated fourth stage, whatever the response. */
 template <class L>
-inline L processLadder (LadderChannel<L>& s, L x, L g, L k, int mode) noexcept
+inline L processLadder (LadderChannel<L>& s, L x, L g, L k, LadderMode mode) noexcept
 {
     L t0 (0.0f);
     const L passInputs[2] = {(x + s.lastInput) * 0.5f, x};
@@ -30,12 +31,13 @@ inline L processLadder (LadderChannel<L>& s, L x, L g, L k, int mode) noexcept
 
     switch (mode)
     {
-    case 0:
+    case LadderMode::LowPass24:
         return s.y4;
-    case 1:
+    case LadderMode::LowPass12:
         return s.y2;
-    case 2:
+    case LadderMode::BandPass:
         return (s.y2 - s.y4) * 2.0f;
+    case LadderMode::HighPass:
     default:
         return t0 - 4.0f * s.y1 + 6.0f * s.y2 - 4.0f * s.y3 + s.y4;
     }

@@ -1,5 +1,6 @@
 #include "Lfo.h"
 
+#include "../EngineChoices.h"
 #include "../EngineRandom.h"
 #include "../MathConstants.h"
 #include "OscillatorKernel.h"
@@ -21,16 +22,17 @@ float advanceLfo (LfoState& lfo, int shape, float rateHz, int len, float sampleR
     advanceLfoPhase (lfo, rateHz, len, sampleRate);
 
     const float phi = lfo.phase;
-    switch (shape)
+    switch (static_cast<LfoShape> (shape))
     {
-    case 0:
+    case LfoShape::Sine:
         return std::sin (twoPi * phi);
-    case 1:
+    case LfoShape::Triangle:
         return lane::triangle (phi);
-    case 2:
+    case LfoShape::Saw:
         return 1.0f - 2.0f * phi;
-    case 3:
+    case LfoShape::Square:
         return phi < 0.5f ? 1.0f : -1.0f;
+    case LfoShape::SampleAndHold:
     default:
         return lfo.heldValue;
     }
@@ -40,17 +42,18 @@ void addLfoContribution (ModulationValues& mod, float value, int destination, fl
 {
     if (depth < 0.001f)
         return;
-    switch (destination)
+    switch (static_cast<LfoDestination> (destination))
     {
-    case 0:
+    case LfoDestination::Cutoff:
         mod.cutoffModOctaves += value * depth * 3.0f;
         break;
-    case 1:
+    case LfoDestination::Pitch:
         mod.semitones += value * depth * depth * 2.0f;
         break;
-    case 2:
+    case LfoDestination::Amp:
         mod.ampMod *= 1.0f - (0.5f - 0.5f * value) * depth;
         break;
+    case LfoDestination::Resonance:
     default:
         mod.resonanceMod += value * depth * 0.4f;
         break;

@@ -13,7 +13,7 @@ inline float polyBlep (float phase, float dt) noexcept
 /** One sample of a shape (0 SAW, 1 SQR, 2 TRI, anything else SIN) at the phase after this sample's step. */
 inline float wave (int shape, float phase, float dt, float pulseWidth) noexcept
 {
-    return lane::wave (shape, phase, dt, pulseWidth, 1);
+    return lane::wave (static_cast<Wave> (shape), phase, dt, pulseWidth, 1);
 }
 
 /** Advances a phase by one sample, wrapping into [0, 1). */

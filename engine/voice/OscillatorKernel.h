@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../EngineChoices.h"
 #include "../MathConstants.h"
 #include "../simd/LaneFloat.h"
 
@@ -37,24 +38,25 @@ inline L triangle (L phase) noexcept
     return 4.0f * abs (phase - 0.5f) - 1.0f;
 }
 
-/** One sample of a shape (0 SAW, 1 SQR, 2 TRI, anything else SIN) at the phase after this sample's step.
+/** One sample of a shape (any value outside Wave plays the sine) at the phase after this sample's step.
     The library sine runs on the first usedLanes lanes only. */
 template <class L>
-inline L wave (int shape, L phase, L dt, L pulseWidth, int usedLanes) noexcept
+inline L wave (Wave shape, L phase, L dt, L pulseWidth, int usedLanes) noexcept
 {
     switch (shape)
     {
-    case 0:
+    case Wave::Saw:
         return 2.0f * phase - 1.0f - polyBlep (phase, dt);
-    case 1:
+    case Wave::Square:
     {
         L fallingPhase = phase - pulseWidth;
         fallingPhase = select (fallingPhase < 0.0f, fallingPhase + 1.0f, fallingPhase);
         return select (phase < pulseWidth, L (1.0f), L (-1.0f)) + polyBlep (phase, dt) -
                polyBlep (fallingPhase, dt);
     }
-    case 2:
+    case Wave::Triangle:
         return triangle (phase);
+    case Wave::Sine:
     default:
         return sine (twoPi * phase, usedLanes);
     }

@@ -59,7 +59,7 @@ void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, ui
     const auto settings = frameSettings (p, ctx);
     const LadderSetup filter = ladderSetup (ctx, filterLevel, accent, note);
     const float amplitude = amplitudeScale (accent, velocity, p.vel_sens, ctx.ampMod);
-    const int mode = p.filter_mode;
+    const auto mode = static_cast<LadderMode> (p.filter_mode);
 
     auto state = oscillators();
     const auto nextNoise = [&noiseSeed] { return nextEngineRandom (noiseSeed); };

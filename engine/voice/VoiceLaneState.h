@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../EngineChoices.h"
+
 namespace lane
 {
 /** What a voice carries from sample to sample, over a lane type: the oscillator phases and both envelopes
@@ -58,7 +60,7 @@ inline void forEachIncrementField (A& a, B& b, F&& f)
     envelopes' inputs. */
 struct VoiceFrameSettings
 {
-    int wave1 = 0, wave2 = 0, wave3 = 0; ///< 0 SAW, 1 SQR, 2 TRI, anything else SIN
+    Wave wave1 = Wave::Saw, wave2 = Wave::Saw, wave3 = Wave::Saw;
     bool unison = false, osc3On = false, subOn = false, noiseOn = false;
     float pulseWidth = 0.5f;
     float osc1Level = 0.0f, osc2Level = 0.0f, osc3Level = 0.0f, subLevel = 0.0f, noiseLevel = 0.0f;

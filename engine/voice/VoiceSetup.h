@@ -51,9 +51,9 @@ inline Increments increments (float frequency, float pitchRatio, const TuningRat
 inline VoiceFrameSettings frameSettings (const EngineParams& p, const VoiceRenderContext& ctx) noexcept
 {
     VoiceFrameSettings s;
-    s.wave1 = p.osc1_wave;
-    s.wave2 = p.osc2_wave;
-    s.wave3 = p.osc3_wave;
+    s.wave1 = static_cast<Wave> (p.osc1_wave);
+    s.wave2 = static_cast<Wave> (p.osc2_wave);
+    s.wave3 = static_cast<Wave> (p.osc3_wave);
     s.unison = p.uni_detune > unisonOnDetune;
     s.osc3On = p.osc3_level > sectionOnLevel;
     s.subOn = p.sub_level > sectionOnLevel;
