@@ -10,21 +10,10 @@ app="${1:?usage: standalone_damaged_settings.sh <standalone executable>}"
 
 lib="$(cd "$(dirname "$0")/../lib" && pwd)"
 . "$lib/processes.sh"
+. "$lib/scratch-home.sh"
 . "$lib/virtual-display.sh"
+use_scratch_home
 
-scratch="$(mktemp -d)"
-cleanup() {
-    status=$?
-    stop_processes
-    rm -rf "$scratch"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-export HOME="$scratch/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-mkdir -p "$XDG_CONFIG_HOME"
 settings="$HOME/.config/morvel one.settings"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><?x?>b</PROPERTIES>\n' >"$settings"
 cp "$settings" "$scratch/original"

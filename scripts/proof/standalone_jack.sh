@@ -18,27 +18,10 @@ done
 
 lib="$(cd "$(dirname "$0")/../lib" && pwd)"
 . "$lib/processes.sh"
+. "$lib/scratch-home.sh"
 . "$lib/virtual-display.sh"
 . "$lib/jack-dummy.sh"
-
-scratch="$(mktemp -d)"
-cleanup() {
-    status=$?
-    stop_processes
-    if [ "$status" -ne 0 ]; then
-        for log in "$scratch"/*.log; do [ -f "$log" ] && { echo "--- $log"; tail -n 20 "$log"; }; done
-    fi
-    rm -rf "$scratch"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-# Every folder the application or the bank uses lives in the scratch folder (the framework keeps the
-# standalone's settings under ~/.config on Linux).
-export HOME="$scratch/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-mkdir -p "$XDG_CONFIG_HOME"
+use_scratch_home
 
 use_private_jack_server morvel-proof || { echo "standalone_jack: every proof server name is in use"; exit 1; }
 start_jack_dummy "$scratch" || { echo "standalone_jack: jackd did not start"; exit 1; }
