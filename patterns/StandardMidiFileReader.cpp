@@ -102,42 +102,30 @@ std::optional<MidiFileEvent> MidiTrackReader::next()
                             "more than " + juce::String ((juce::int64) rules.maxEvents) + " events"};
 
     const size_t start = pos;
-    auto event = file[pos] == 0xff                        ? metaEvent()
-                 : file[pos] == 0xf0 || file[pos] == 0xf7 ? sysExEvent()
-                                                          : message (start);
+    const uint8_t first = file[pos];
+    auto event = first == 0xff || first == 0xf0 || first == 0xf7 ? lengthPrefixedEvent() : message (start);
     event.tick = tick;
     event.offset = start;
     event.storedSize = pos - start;
     return event;
 }
 
-MidiFileEvent MidiTrackReader::metaEvent()
+MidiFileEvent MidiTrackReader::lengthPrefixedEvent()
 {
     Bounded in{file, pos, end};
     MidiFileEvent event;
-    event.type = MidiFileEvent::Type::meta;
-    event.status = in.byte ("a meta event");
-    event.metaType = in.byte ("a meta event");
-    event.dataSize = in.variableLength ("a meta event");
+    event.type = file[pos] == 0xff ? MidiFileEvent::Type::meta : MidiFileEvent::Type::sysEx;
+    const bool meta = event.type == MidiFileEvent::Type::meta;
+    const char* inside = meta ? "a meta event" : "a system exclusive event";
+    event.status = in.byte (inside);
+    if (meta)
+        event.metaType = in.byte (inside);
+    event.dataSize = in.variableLength (inside);
     event.data = file + pos;
-    in.skip (event.dataSize, "a meta event");
+    in.skip (event.dataSize, inside);
     if (!rules.runningStatusAcrossMetaAndSysEx)
         runningStatus = 0;
-    ended = event.metaType == 0x2f;
-    return event;
-}
-
-MidiFileEvent MidiTrackReader::sysExEvent()
-{
-    Bounded in{file, pos, end};
-    MidiFileEvent event;
-    event.type = MidiFileEvent::Type::sysEx;
-    event.status = in.byte ("a system exclusive event");
-    event.dataSize = in.variableLength ("a system exclusive event");
-    event.data = file + pos;
-    in.skip (event.dataSize, "a system exclusive event");
-    if (!rules.runningStatusAcrossMetaAndSysEx)
-        runningStatus = 0;
+    ended = meta && event.metaType == 0x2f;
     return event;
 }
 

@@ -74,8 +74,7 @@ public:
     std::optional<MidiFileEvent> next();
 
 private:
-    MidiFileEvent metaEvent();
-    MidiFileEvent sysExEvent();
+    MidiFileEvent lengthPrefixedEvent(); ///< meta or system exclusive
     MidiFileEvent message (size_t start);
 
     const uint8_t* file;

@@ -12,25 +12,29 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-Bytes operator+ (Bytes a, const Bytes& b)
+Bytes join (std::initializer_list<Bytes> parts)
 {
-    a.insert (a.end(), b.begin(), b.end());
-    return a;
+    Bytes all;
+    for (const auto& part : parts)
+        all.insert (all.end(), part.begin(), part.end());
+    return all;
 }
 
-Bytes be32 (uint32_t v)
-{
-    return {(uint8_t) (v >> 24), (uint8_t) (v >> 16), (uint8_t) (v >> 8), (uint8_t) v};
-}
-
+/** A chunk: its four-letter type, its length (big-endian), its body. */
 Bytes chunk (const char* type, const Bytes& body)
 {
-    return Bytes (type, type + 4) + be32 ((uint32_t) body.size()) + body;
+    juce::MemoryOutputStream out;
+    out.write (type, 4);
+    out.writeIntBigEndian ((int) body.size());
+    out.write (body.data(), body.size());
+    const auto* bytes = static_cast<const uint8_t*> (out.getData());
+    return {bytes, bytes + out.getDataSize()};
 }
 
-Bytes header (int tracks, uint32_t length = 6)
+/** Format 1 at 480 ticks per quarter note. */
+Bytes header (int tracks)
 {
-    return Bytes{'M', 'T', 'h', 'd'} + be32 (length) + Bytes{0, 1, 0, (uint8_t) tracks, 0x01, 0xe0};
+    return chunk ("MThd", {0, 1, 0, (uint8_t) tracks, 0x01, 0xe0});
 }
 
 const Bytes endOfTrack{0x00, 0xff, 0x2f, 0x00};
@@ -80,11 +84,12 @@ juce::String outcome (const Bytes& file, const MidiFileRules& rules)
 TEST (StandardMidiFileReader, TracksGiveTheirEventsWithTicksFromTheirOwnStart)
 {
     // Running status, a sysex, a meta event, End of Track, then bytes the track does not hold.
-    const auto first = chunk ("MTrk", Bytes{0x00, 0x90, 60, 100, 0x83, 0x60, 60, 0, 0x10, 0xf0, 0x02, 0x7e,
-                                            0xf7, 0x00, 0xff, 0x01, 0x02, 'h', 'i'} +
-                                          endOfTrack + Bytes{0x00, 0x90, 62, 100});
-    const auto second = chunk ("MTrk", Bytes{0x05, 0xc3, 0x07} + endOfTrack);
-    const auto file = header (2) + first + second;
+    const auto first = chunk ("MTrk", join ({{0x00, 0x90, 60, 100, 0x83, 0x60, 60, 0, 0x10, 0xf0, 0x02, 0x7e,
+                                              0xf7, 0x00, 0xff, 0x01, 0x02, 'h', 'i'},
+                                             endOfTrack,
+                                             {0x00, 0x90, 62, 100}}));
+    const auto second = chunk ("MTrk", join ({{0x05, 0xc3, 0x07}, endOfTrack}));
+    const auto file = join ({header (2), first, second});
     EXPECT_EQ (outcome (file, {}), "1 0 @23 90 [3c 64]; 1 480 @28 90 [3c 00]; 1 496 @31 f0 [7e f7]; "
                                    "1 496 @36 ff meta 01 [68 69]; 1 496 @42 ff meta 2f []; "
                                    "2 5 @58 c3 [07]; 2 5 @61 ff meta 2f []");
@@ -92,7 +97,9 @@ TEST (StandardMidiFileReader, TracksGiveTheirEventsWithTicksFromTheirOwnStart)
 
 TEST (StandardMidiFileReader, EachRuleReadsItsWayAndTheFormatsWayByDefault)
 {
-    const auto oneTrack = [] (const Bytes& body) { return header (1) + chunk ("MTrk", body + endOfTrack); };
+    const auto oneTrack = [] (const Bytes& body) {
+        return join ({header (1), chunk ("MTrk", join ({body, endOfTrack}))});
+    };
     const Bytes midi = oneTrack ({0x00, 0x90, 60, 100});
     struct Case
     {
@@ -117,15 +124,14 @@ TEST (StandardMidiFileReader, EachRuleReadsItsWayAndTheFormatsWayByDefault)
          "damaged: system message F2h at byte 27 (a track holds channel, system exclusive and meta events)",
          "1 0 @23 90 [3c 64]; 1 0 @27 f2 [01 02]; 1 0 @31 90 [3e 64]; 1 0 @34 ff meta 2f []"},
         {"a chunk of another kind before the track",
-         header (1) + chunk ("XFIH", {1, 2}) + chunk ("MTrk", endOfTrack),
+         join ({header (1), chunk ("XFIH", {1, 2}), chunk ("MTrk", endOfTrack)}),
          [] (MidiFileRules& r) { r.everyChunkIsATrack = true; }, "1 0 @33 ff meta 2f []", "12 bytes left"},
         {"an RMID file",
-         Bytes{'R', 'I', 'F', 'F'} + be32 (0) + Bytes{'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'} + be32 (0) +
-             midi,
+         join ({{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 0, 0, 0, 0}, midi}),
          [] (MidiFileRules& r) { r.riffWrapper = true; }, "not MIDI: does not start with MThd",
          "1 0 @43 90 [3c 64]; 1 0 @47 ff meta 2f []"},
         {"events past the bound, counted across tracks",
-         header (2) + chunk ("MTrk", endOfTrack) + chunk ("MTrk", endOfTrack),
+         join ({header (2), chunk ("MTrk", endOfTrack), chunk ("MTrk", endOfTrack)}),
          [] (MidiFileRules& r) { r.maxEvents = 1; }, "1 0 @23 ff meta 2f []; 2 0 @35 ff meta 2f []",
          "damaged: more than 1 events"},
     };
@@ -154,15 +160,15 @@ TEST (StandardMidiFileReader, FaultsSayWhatKindTheyAre)
         {"a short header in a file shorter than a whole one",
          {'M', 'T', 'h', 'd', 0, 0, 0, 0},
          "cut off: a header of 0 bytes at byte 0 (it has 6)"},
-        {"a short header", header (1, 2) + chunk ("MTrk", endOfTrack),
+        {"a short header", join ({chunk ("MThd", {0, 1}), chunk ("MTrk", endOfTrack)}),
          "damaged: a header of 2 bytes at byte 0 (it has 6)"},
         {"no chunk where the header names one", header (1),
          "cut off: truncated at byte 14: the header names 1 tracks, the file holds 0"},
-        {"a chunk header cut short", header (1) + Bytes{'M', 'T'},
+        {"a chunk header cut short", join ({header (1), {'M', 'T'}}),
          "cut off: truncated at byte 16, inside a chunk header"},
-        {"a delta time of five bytes", header (1) + chunk ("MTrk", {0x81, 0x81, 0x81, 0x81, 0x01}),
+        {"a delta time of five bytes", join ({header (1), chunk ("MTrk", {0x81, 0x81, 0x81, 0x81, 0x01})}),
          "damaged: a variable-length number longer than 4 bytes at byte 22"},
-        {"a data byte of 128", header (1) + chunk ("MTrk", {0x00, 0x80, 60, 0x80}),
+        {"a data byte of 128", join ({header (1), chunk ("MTrk", {0x00, 0x80, 60, 0x80})}),
          "damaged: status byte 80h inside the MIDI message that starts at byte 23 (at byte 25)"},
     };
     for (const auto& c : cases)
