@@ -1,5 +1,7 @@
 #include "PatternMidiClip.h"
 
+#include "StandardMidiFileReader.h"
+
 #include "../engine/sequencer/Arpeggiator.h"
 
 #include <algorithm>
@@ -247,172 +249,80 @@ struct Refusal
 const juce::String cutOff = "the MIDI file is cut off";
 const juce::String damaged = "the MIDI file is damaged";
 
-class TrackReader
+juce::String refusalFor (const MidiFileFault& fault)
 {
-public:
-    TrackReader (const uint8_t* begin, const uint8_t* endOfChunk, double ticksToClip)
-        : at (begin), end (endOfChunk), scale (ticksToClip)
+    switch (fault.kind)
     {
+    case MidiFileFault::Kind::notMidi:
+        return "not a MIDI file";
+    case MidiFileFault::Kind::cutOff:
+        return cutOff;
+    case MidiFileFault::Kind::damaged:
+        break;
     }
+    return damaged;
+}
 
-    ReadTrack read()
-    {
-        ReadTrack track;
-        std::array<std::vector<size_t>, 128> open; // indices of sounding notes per pitch, oldest first
-        uint64_t tick = 0;
-        int runningStatus = 0;
-        while (at < end)
-        {
-            tick += variableLength();
-            const double now = (double) tick * scale;
-            int status = need();
-            if (status < 0x80)
-            {
-                if (runningStatus == 0)
-                    throw Refusal{damaged};
-                status = runningStatus; // the byte is the first data byte
-            }
-            else
-                ++at;
-
-            if (status == 0xff)
-            {
-                const int type = take();
-                const auto length = variableLength();
-                const auto* data = span (length);
-                if (type == 0x2f)
-                    break;
-                if (type == 0x7f)
-                    track.privateEvents.emplace_back (data, (size_t) length);
-                if (type == 0x58 && length >= 2 && tick == 0 && data[0] > 0 && data[1] <= 6)
-                    track.barTicks = data[0] * 4.0 * patternClipTicksPerBeat / (double) (1 << data[1]);
-                runningStatus = 0;
-            }
-            else if (status == 0xf0 || status == 0xf7)
-            {
-                span (variableLength());
-                runningStatus = 0;
-            }
-            else if (status >= 0xf0)
-                throw Refusal{damaged};
-            else
-            {
-                runningStatus = status;
-                const int kind = status & 0xf0;
-                const int first = dataByte();
-                const int second = (kind == 0xc0 || kind == 0xd0) ? 0 : dataByte();
-                if (kind == 0x90 && second > 0)
-                {
-                    if (!open[(size_t) first].empty())
-                        closeOldest (track, open[(size_t) first], now); // a repeated note-on ends the first
-                    open[(size_t) first].push_back (track.notes.size());
-                    track.notes.push_back ({now, now, first, second});
-                }
-                else if ((kind == 0x80 || kind == 0x90) && !open[(size_t) first].empty())
-                    closeOldest (track, open[(size_t) first], now);
-            }
-        }
-        // Notes never ended last to the end of the track.
-        const double last = (double) tick * scale;
-        for (auto& sounding : open)
-            while (!sounding.empty())
-                closeOldest (track, sounding, last);
-        return track;
-    }
-
-private:
-    static void closeOldest (ReadTrack& track, std::vector<size_t>& sounding, double now)
-    {
-        track.notes[sounding.front()].end = now;
-        sounding.erase (sounding.begin());
-    }
-
-    int need() const
-    {
-        if (at >= end)
-            throw Refusal{cutOff};
-        return *at;
-    }
-    int take()
-    {
-        const int value = need();
-        ++at;
-        return value;
-    }
-    int dataByte()
-    {
-        const int value = take();
-        if (value >= 0x80)
-            throw Refusal{damaged};
-        return value;
-    }
-    uint32_t variableLength()
-    {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-        {
-            const int b = take();
-            value = (value << 7) | (uint32_t) (b & 0x7f);
-            if ((b & 0x80) == 0)
-                return value;
-        }
-        throw Refusal{damaged};
-    }
-    const uint8_t* span (uint32_t length)
-    {
-        if ((size_t) (end - at) < (size_t) length)
-            throw Refusal{cutOff};
-        const auto* data = at;
-        at += length;
-        return data;
-    }
-
-    const uint8_t* at;
-    const uint8_t* end;
-    double scale;
-};
-
-uint32_t bigEndian (const uint8_t* p, int bytes)
+void closeOldest (ReadTrack& track, std::vector<size_t>& sounding, double now)
 {
-    uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = (value << 8) | p[i];
-    return value;
+    track.notes[sounding.front()].end = now;
+    sounding.erase (sounding.begin());
+}
+
+/** The track's notes (ticks scaled to patternClipTicksPerBeat), private events and time signature. */
+ReadTrack readTrack (MidiTrackReader& in, double scale)
+{
+    ReadTrack track;
+    std::array<std::vector<size_t>, 128> open; // indices of sounding notes per pitch, oldest first
+    uint64_t tick = 0;
+    while (const auto event = in.next())
+    {
+        tick = event->tick;
+        const double now = (double) tick * scale;
+        if (event->type == MidiFileEvent::Type::meta)
+        {
+            const auto* data = event->data;
+            if (event->metaType == 0x7f)
+                track.privateEvents.emplace_back (data, event->dataSize);
+            if (event->metaType == 0x58 && event->dataSize >= 2 && tick == 0 && data[0] > 0 && data[1] <= 6)
+                track.barTicks = data[0] * 4.0 * patternClipTicksPerBeat / (double) (1 << data[1]);
+        }
+        else if (event->type == MidiFileEvent::Type::message && event->status < 0xf0)
+        {
+            const int kind = event->status & 0xf0;
+            const int first = event->data[0];
+            const int second = event->dataSize > 1 ? event->data[1] : 0;
+            if (kind == 0x90 && second > 0)
+            {
+                if (!open[(size_t) first].empty())
+                    closeOldest (track, open[(size_t) first], now); // a repeated note-on ends the first
+                open[(size_t) first].push_back (track.notes.size());
+                track.notes.push_back ({now, now, first, second});
+            }
+            else if ((kind == 0x80 || kind == 0x90) && !open[(size_t) first].empty())
+                closeOldest (track, open[(size_t) first], now);
+        }
+    }
+    // Notes never ended last to the end of the track.
+    const double last = (double) tick * scale;
+    for (auto& sounding : open)
+        while (!sounding.empty())
+            closeOldest (track, sounding, last);
+    return track;
 }
 
 std::vector<ReadTrack> readTracks (const uint8_t* data, size_t size)
 {
-    if (size < 4 || std::memcmp (data, "MThd", 4) != 0)
-        throw Refusal{"not a MIDI file"};
-    if (size < 14)
-        throw Refusal{cutOff};
-    const auto headerLength = bigEndian (data + 4, 4);
-    if (headerLength < 6)
-        throw Refusal{damaged};
-    if (headerLength > size - 8)
-        throw Refusal{cutOff};
-    const auto trackCount = bigEndian (data + 10, 2);
-    const auto division = bigEndian (data + 12, 2);
+    MidiFileReader file (data, size);
+    const auto division = file.header().division;
     if ((division & 0x8000) != 0)
         throw Refusal{"the MIDI file counts time in frames, not beats"};
     if (division == 0)
         throw Refusal{damaged};
 
     std::vector<ReadTrack> tracks;
-    size_t at = 8 + (size_t) headerLength;
-    while (tracks.size() < trackCount)
-    {
-        if (size - at < 8)
-            throw Refusal{cutOff};
-        const auto length = bigEndian (data + at + 4, 4);
-        if (length > size - at - 8)
-            throw Refusal{cutOff};
-        const auto* body = data + at + 8;
-        if (std::memcmp (data + at, "MTrk", 4) == 0)
-            tracks.push_back (
-                TrackReader (body, body + length, patternClipTicksPerBeat / (double) division).read());
-        at += 8 + (size_t) length; // chunks of other kinds are skipped, as the format asks
-    }
+    while (auto track = file.nextTrack())
+        tracks.push_back (readTrack (*track, patternClipTicksPerBeat / (double) division));
     return tracks;
 }
 
@@ -536,5 +446,9 @@ PatternClipReading readPatternClip (const void* data, size_t size, int rate, std
     catch (const Refusal& refusal)
     {
         return {std::nullopt, refusal.message};
+    }
+    catch (const MidiFileFault& fault)
+    {
+        return {std::nullopt, refusalFor (fault)};
     }
 }

@@ -8,34 +8,21 @@ set -eu
 app="${1:?usage: standalone_damaged_settings.sh <standalone executable>}"
 [ -x "$app" ] || { echo "damaged_settings: no executable at $app"; exit 1; }
 
-scratch="$(mktemp -d)"
-pids=""
-cleanup() {
-    status=$?
-    for pid in $pids; do kill -9 "$pid" 2>/dev/null || true; done
-    rm -rf "$scratch"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+lib="$(cd "$(dirname "$0")/../lib" && pwd)"
+. "$lib/processes.sh"
+. "$lib/scratch-home.sh"
+. "$lib/virtual-display.sh"
+use_scratch_home
 
-export HOME="$scratch/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-mkdir -p "$XDG_CONFIG_HOME"
 settings="$HOME/.config/morvel one.settings"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><?x?>b</PROPERTIES>\n' >"$settings"
 cp "$settings" "$scratch/original"
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-pids="$pids $!"
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { echo "damaged_settings: Xvfb did not start"; exit 1; }
-DISPLAY=":$(tr -d '[:space:]' <"$scratch/display")"
-export DISPLAY
+start_virtual_display "$scratch" || { echo "damaged_settings: Xvfb did not start"; exit 1; }
 
 "$app" >"$scratch/app.log" 2>&1 &
 app_pid=$!
-pids="$pids $app_pid"
+remember_process "$app_pid"
 
 window=""
 for _ in $(seq 100); do

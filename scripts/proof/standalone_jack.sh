@@ -16,69 +16,16 @@ for tool in jackd jack_lsp jack_wait jack_capture jack_connect jack_midiseq Xvfb
     command -v "$tool" >/dev/null || { echo "standalone_jack: $tool is missing"; exit 1; }
 done
 
-scratch="$(mktemp -d)"
-pids=""
-cleanup() {
-    status=$?
-    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-    for pid in $pids; do
-        for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-        kill -9 "$pid" 2>/dev/null || true
-    done
-    if [ "$status" -ne 0 ]; then
-        for log in "$scratch"/*.log; do [ -f "$log" ] && { echo "--- $log"; tail -n 20 "$log"; }; done
-    fi
-    rm -rf "$scratch"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+lib="$(cd "$(dirname "$0")/../lib" && pwd)"
+. "$lib/processes.sh"
+. "$lib/scratch-home.sh"
+. "$lib/virtual-display.sh"
+. "$lib/jack-dummy.sh"
+use_scratch_home
 
-# Every folder the application or the bank uses lives in the scratch folder (the framework keeps the
-# standalone's settings under ~/.config on Linux).
-export HOME="$scratch/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-mkdir -p "$XDG_CONFIG_HOME"
-export JACK_NO_AUDIO_RESERVATION=1
-export JACK_NO_START_SERVER=1
-unset JACK_START_SERVER
-
-# JACK's shared-memory registry keeps a slot for every server that was not shut down cleanly and has
-# only eight; a slot is reused when a server of the same name starts. So the server is named from a
-# small fixed pool (the first name with no live server), never from a process ID.
-JACK_DEFAULT_SERVER=""
-for n in 0 1 2 3 4 5 6 7; do
-    if ! timeout 5 jack_lsp -s "morvel-proof-$n" >/dev/null 2>&1; then
-        JACK_DEFAULT_SERVER="morvel-proof-$n"
-        break
-    fi
-done
-[ -n "$JACK_DEFAULT_SERVER" ] || { echo "standalone_jack: every proof server name is in use"; exit 1; }
-export JACK_DEFAULT_SERVER
-
-start_jackd() {
-    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$scratch/jackd.log" 2>&1 &
-    jackd_pid=$!
-    pids="$pids $jackd_pid"
-    timeout 20 jack_wait -w -t 15 >/dev/null 2>&1
-}
-
-if ! start_jackd; then
-    # Slots left by servers of other names: stale for certain when no JACK server runs at all.
-    if grep -q "Too many servers" "$scratch/jackd.log" && ! pgrep -x jackd >/dev/null 2>&1; then
-        rm -f /dev/shm/jack-shm-registry
-        start_jackd || { echo "standalone_jack: jackd did not start"; exit 1; }
-    else
-        echo "standalone_jack: jackd did not start"
-        exit 1
-    fi
-fi
-
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-pids="$pids $!"
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { echo "standalone_jack: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+use_private_jack_server morvel-proof || { echo "standalone_jack: every proof server name is in use"; exit 1; }
+start_jack_dummy "$scratch" || { echo "standalone_jack: jackd did not start"; exit 1; }
+start_virtual_display "$scratch" 1400x900 || { echo "standalone_jack: Xvfb did not start"; exit 1; }
 
 # The framework's standalone reads its device choice from its settings file.
 cat >"$XDG_CONFIG_HOME/morvel one.settings" <<'SETTINGS'
@@ -94,7 +41,7 @@ SETTINGS
 
 "$app" >"$scratch/app.log" 2>&1 &
 app_pid=$!
-pids="$pids $app_pid"
+remember_process "$app_pid"
 
 window="$(timeout 30 xdotool search --sync --onlyvisible --name '^morvel one$' | head -n 1)" \
     || { echo "standalone_jack: no window titled 'morvel one'"; exit 1; }
@@ -118,7 +65,7 @@ start_capture() {
     jack_capture --daemon --recording-time "$1" --bitdepth 16 --format wav "${capture_args[@]}" \
         "$2" >"$scratch/capture.log" 2>&1 &
     capture_pid=$!
-    pids="$pids $capture_pid"
+    remember_process "$capture_pid"
 }
 
 # Prints the recording's length and peak; passes when it is longer than 1 s and its peak is above $2
@@ -148,7 +95,7 @@ if [ "$mode" = "jack-midi" ]; then
 
     # Middle C held for three quarters of every second.
     jack_midiseq morvel-proof-seq 48000 0 60 36000 >"$scratch/midiseq.log" 2>&1 &
-    pids="$pids $!"
+    remember_process $!
     for _ in $(seq 50); do jack_lsp 2>/dev/null | grep -qxF "morvel-proof-seq:out" && break; sleep 0.2; done
     jack_connect "morvel-proof-seq:out" "$midi_in" || { echo "standalone_jack: cannot connect the sequencer"; exit 1; }
     start_capture 4 "$scratch/capture.wav"
