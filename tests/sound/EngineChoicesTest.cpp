@@ -5,8 +5,8 @@
 #include "engine/voice/LadderFilter.h"
 #include "engine/voice/Lfo.h"
 #include "engine/voice/Oscillator.h"
-#include "processor/EngineParamsFromTable.h"
-#include "processor/ParamSpecs.h"
+#include "params/EngineParamsFromTable.h"
+#include "params/ParamSpecs.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +19,11 @@ namespace
 std::vector<std::string> choiceLabels (const char* id)
 {
     const auto* spec = findParamSpec (id);
-    if (spec == nullptr || spec->choices == nullptr)
+    if (spec == nullptr)
         return {};
-    std::vector<std::string> labels (1);
-    for (const char* c = spec->choices; *c != '\0'; ++c)
-    {
-        if (*c == '|')
-            labels.emplace_back();
-        else
-            labels.back() += *c;
-    }
+    std::vector<std::string> labels;
+    for (int i = 0; i < spec->labels.count; ++i)
+        labels.emplace_back (spec->labels.at (i));
     return labels;
 }
 
