@@ -90,6 +90,14 @@ struct OurEngine
     juce::AudioBuffer<float> buffer;
 };
 
+/** Our VST3 bundle: the one this build made, or the one MORVEL_BENCH_VST3 names (to compare two builds in
+    one sitting). */
+juce::String ourBundle()
+{
+    const char* other = std::getenv ("MORVEL_BENCH_VST3");
+    return other != nullptr && *other != 0 ? juce::String (other) : juce::String (MORVEL_BENCH_VST3_BUNDLE);
+}
+
 /** The four loads of the engine alone: (a) one voice, (b) a held chord, (c) the heavy patch, (d) the
     silence after a release. */
 double scenarioNanoseconds (const EngineParams& params, const std::vector<int>& notes, bool releaseFirst,
@@ -186,8 +194,8 @@ void printComparison (int blockSize, const EngineParams& defaults, const EngineP
 {
     auto amsynth = HostedSynth::vst2 (amsynthFile, sampleRate, blockSize);
     auto synthv1 = HostedSynth::lv2 (synthv1Uri, sampleRate, blockSize);
-    auto ours = HostedSynth::vst3 (MORVEL_BENCH_VST3_BUNDLE, sampleRate, blockSize);
-    auto oursHeavy = HostedSynth::vst3 (MORVEL_BENCH_VST3_BUNDLE, sampleRate, blockSize);
+    auto ours = HostedSynth::vst3 (ourBundle(), sampleRate, blockSize);
+    auto oursHeavy = HostedSynth::vst3 (ourBundle(), sampleRate, blockSize);
     const bool heavyApplied = oursHeavy.instance != nullptr && applyHeavyPatch (oursHeavy);
 
     // Idle first, while the instances have never received a note.
@@ -275,7 +283,7 @@ int main (int argc, char** argv)
         // Our VST3 hosted at blocks of 64, idle and on the chord job (or, given "idle" after the length,
         // idle alone), for a profiler: the fixed cost of a block.
         measuredSeconds = argc > 2 ? std::max (0.1, std::atof (argv[2])) : 2.0;
-        auto ours = HostedSynth::vst3 (MORVEL_BENCH_VST3_BUNDLE, sampleRate, 64);
+        auto ours = HostedSynth::vst3 (ourBundle(), sampleRate, 64);
         if (ours.instance == nullptr)
         {
             std::printf ("%s\n", ours.why.toRawUTF8());

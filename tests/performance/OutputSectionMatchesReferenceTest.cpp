@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,21 @@ struct ReverbCase
     double sampleRate;
     int blockSize;
     float roomSize, damping, wetLevel, width, freezeMode;
+    bool flushDenormals; ///< as the processor runs it
 };
 
 const ReverbCase reverbCases[] = {
-    {"engine settings, 48 kHz", 48000.0, 256, 0.635f, 0.5f, 0.066f, 1.0f, 0.0f},
-    {"largest room, no damping, 44.1 kHz, odd blocks", 44100.0, 77, 0.95f, 0.0f, 0.33f, 1.0f, 0.0f},
-    {"smallest room, full damping, narrow, 96 kHz", 96000.0, 5, 0.25f, 1.0f, 0.2f, 0.3f, 0.0f},
-    {"frozen, 22.05 kHz", 22050.0, 32, 0.5f, 0.5f, 0.33f, 1.0f, 1.0f},
+    {"engine settings, 48 kHz", 48000.0, 256, 0.635f, 0.5f, 0.066f, 1.0f, 0.0f, true},
+    {"engine settings, 48 kHz, denormals kept", 48000.0, 1024, 0.635f, 0.5f, 0.066f, 1.0f, 0.0f, false},
+    {"largest room, no damping, 44.1 kHz, odd blocks", 44100.0, 77, 0.95f, 0.0f, 0.33f, 1.0f, 0.0f, true},
+    {"smallest room, full damping, narrow, 96 kHz", 96000.0, 5, 0.25f, 1.0f, 0.2f, 0.3f, 0.0f, false},
+    {"frozen, 22.05 kHz", 22050.0, 32, 0.5f, 0.5f, 0.33f, 1.0f, 1.0f, true},
+    {"one sample at a time, 48 kHz", 48000.0, 1, 0.5f, 0.3f, 0.33f, 1.0f, 0.0f, true},
+    // Lines that wrap inside a group of samples, a shortest line of exactly four slots, and lines too
+    // short for one group.
+    {"short lines, 1 kHz", 1000.0, 13, 0.8f, 0.2f, 0.33f, 0.7f, 0.0f, true},
+    {"four-slot lines, 800 Hz", 800.0, 64, 0.8f, 0.2f, 0.33f, 1.0f, 0.0f, true},
+    {"lines shorter than four slots, 300 Hz", 300.0, 16, 0.8f, 0.2f, 0.33f, 1.0f, 0.0f, true},
 };
 
 TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
@@ -41,6 +50,9 @@ TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
     for (const auto& c : reverbCases)
     {
         SCOPED_TRACE (c.name);
+        std::optional<juce::ScopedNoDenormals> flush;
+        if (c.flushDenormals)
+            flush.emplace();
         juce::Reverb framework;
         RoomReverb ours;
         framework.setSampleRate (c.sampleRate);
@@ -51,10 +63,11 @@ TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
         const int blocks = (int) (3.0 * c.sampleRate) / c.blockSize;
         for (int b = 0; b < blocks; ++b)
         {
-            // Settings that move (the gains glide), bursts of noise and silences between them.
+            // Settings that move (the gains, damping and feedback glide), bursts of noise and silences
+            // between them.
             juce::Reverb::Parameters p;
-            p.roomSize = c.roomSize;
-            p.damping = c.damping;
+            p.roomSize = (b / 30) % 2 == 0 ? c.roomSize : 0.6f * c.roomSize;
+            p.damping = (b / 50) % 2 == 0 ? c.damping : 1.0f - c.damping;
             p.wetLevel = (b / 40) % 2 == 0 ? c.wetLevel : 0.5f * c.wetLevel;
             p.dryLevel = 0.5f;
             p.width = c.width;
