@@ -1,5 +1,9 @@
 #include "FxRack.h"
 
+#if !MORVEL_PORTABLE
+#include "../simd/LaneSse2.h"
+#endif
+
 #include "Fuzz.h"
 #include "MasterLimiter.h"
 #include "Overdrive.h"
@@ -21,6 +25,20 @@ bool onlyPositiveZeros (const float* samples, int numSamples) noexcept
         bits |= b;
     }
     return bits == 0;
+}
+
+/** out[i] = f (in[i]) for len samples, four at a time in vector lanes where the build has them (f takes
+    a lane type; in and out may be the same). */
+template <class F>
+void inLanes (const float* in, float* out, int len, F&& f) noexcept
+{
+    int i = 0;
+#if !MORVEL_PORTABLE
+    for (; i + 4 <= len; i += 4)
+        _mm_storeu_ps (out + i, f (lane::Sse2 (_mm_loadu_ps (in + i))).v);
+#endif
+    for (; i < len; ++i)
+        out[i] = f (in[i]);
 }
 
 template <typename T>
@@ -58,6 +76,84 @@ void FxRack::prepare (double sampleRate)
 
 void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
                       int numSamples, const EngineParams& params, const HostTransport& transport) noexcept
+{
+    if (useReference)
+    {
+        processSampleBySample (mixLeft, mixRight, output, numSamples, params, transport);
+        return;
+    }
+
+    const TubeStage tube (params);
+    const Overdrive overdrive (params);
+    const Fuzz fuzz (params);
+    const float delayTarget = delayTargetSeconds (params, transport);
+    const float feedback = params.fx_dly_fb;
+    const float delayMix = params.fx_dly_mix;
+
+    const int numChannels = output.getNumChannels();
+    float* outLeft = numChannels > 0 ? output.getWritePointer (0) : nullptr;
+    float* outRight = numChannels > 1 ? output.getWritePointer (1) : nullptr;
+
+    // Stage by stage over a chunk: the curves, which keep no state, run in lanes over consecutive samples;
+    // the filters and the delay run sample by sample. Every sample takes the per-sample path's operations.
+    constexpr int chunkLength = 64;
+    alignas (16) float left[chunkLength], right[chunkLength];
+    float tubeMax = 0.0f;
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const int len = std::min (chunkLength, numSamples - start);
+        const auto tubeCurves = [&tube] (auto x) { return tube.curves (x); };
+        inLanes (mixLeft + start, left, len, tubeCurves);
+        inLanes (mixRight + start, right, len, tubeCurves);
+        for (int i = 0; i < len; ++i)
+        {
+            left[i] = tube.finish (left[i], tubeDc[0]);
+            right[i] = tube.finish (right[i], tubeDc[1]);
+            tubeMax = std::max (tubeMax, std::fabs (left[i]));
+        }
+
+        if (params.fx_od_on)
+        {
+            const auto shaped = [&overdrive] (auto x) { return overdrive.shaped (x); };
+            inLanes (left, left, len, shaped);
+            inLanes (right, right, len, shaped);
+            for (int i = 0; i < len; ++i)
+            {
+                left[i] = overdrive.tone (left[i], odState[0]);
+                right[i] = overdrive.tone (right[i], odState[1]);
+            }
+        }
+        if (params.fx_fuzz_on)
+        {
+            const auto fuzzed = [&fuzz] (auto x) { return fuzz.process (x); };
+            inLanes (left, left, len, fuzzed);
+            inLanes (right, right, len, fuzzed);
+        }
+        if (params.fx_od_on || params.fx_fuzz_on)
+            for (int i = 0; i < len; ++i)
+            {
+                left[i] = driveDc[0].process (left[i]);
+                right[i] = driveDc[1].process (right[i]);
+            }
+        if (params.fx_dly_on)
+            for (int i = 0; i < len; ++i)
+                delay.process (left[i], right[i], delayTarget, feedback, delayMix);
+        else
+            for (int i = 0; i < len; ++i)
+                delay.advanceSilently();
+
+        if (outLeft != nullptr)
+            std::copy_n (left, len, outLeft + start);
+        if (outRight != nullptr)
+            std::copy_n (right, len, outRight + start);
+    }
+
+    finishBlock (output, numSamples, params, tubeMax);
+}
+
+void FxRack::processSampleBySample (const float* mixLeft, const float* mixRight,
+                                    juce::AudioBuffer<float>& output, int numSamples,
+                                    const EngineParams& params, const HostTransport& transport) noexcept
 {
     const TubeStage tube (params);
     const Overdrive overdrive (params);
@@ -103,6 +199,13 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
             outRight[i] = right;
     }
 
+    finishBlock (output, numSamples, params, tubeMax);
+}
+
+void FxRack::finishBlock (juce::AudioBuffer<float>& output, int numSamples, const EngineParams& params,
+                          float tubeMax) noexcept
+{
+    const int numChannels = output.getNumChannels();
     if (params.fx_rev_on && numChannels >= 2)
         applyReverb (output, numSamples, params);
 
@@ -124,7 +227,11 @@ void FxRack::applyReverb (juce::AudioBuffer<float>& output, int numSamples,
 {
     reverb.setParameters (reverbParameters (params));
     reverbKnownSilent = false;
-    reverb.processStereo (output.getWritePointer (0), output.getWritePointer (1), numSamples);
+    if (useReference)
+        reverb.processStereoSampleBySample (output.getWritePointer (0), output.getWritePointer (1),
+                                            numSamples);
+    else
+        reverb.processStereo (output.getWritePointer (0), output.getWritePointer (1), numSamples);
 }
 
 float FxRack::applyMaster (juce::AudioBuffer<float>& output, int numSamples,

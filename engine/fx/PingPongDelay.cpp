@@ -55,21 +55,6 @@ float delayTargetSeconds (const EngineParams& params, const HostTransport& trans
     return seconds;
 }
 
-DelayReadPosition delayReadPosition (int w, float d, int n) noexcept
-{
-    float r = (float) w - d;
-    if (r < 0.0f)
-        r += (float) n;
-    DelayReadPosition read;
-    read.i0 = (int) r;
-    read.frac = r - (float) read.i0;
-    // A read position a hair below zero rounds to exactly n once n is added: that is slot 0.
-    if (read.i0 >= n)
-        read.i0 -= n;
-    read.i1 = read.i0 + 1 == n ? 0 : read.i0 + 1;
-    return read;
-}
-
 void PingPongDelay::prepare (double newSampleRate)
 {
     sampleRate = (float) newSampleRate;

@@ -164,6 +164,12 @@ void RoomReverb::processStereo (float* left, float* right, int numSamples) noexc
         processSample (left[i], right[i]);
 }
 
+void RoomReverb::processStereoSampleBySample (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        processSample (left[i], right[i]);
+}
+
 void RoomReverb::processSample (float& left, float& right) noexcept
 {
     const float input = (left + right) * gain;

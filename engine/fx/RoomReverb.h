@@ -21,6 +21,8 @@ public:
         side, the all-passes and gains over four consecutive samples); the rest run one by one. Both forms
         take each sample's operations in the same order. */
     void processStereo (float* left, float* right, int numSamples) noexcept;
+    /** Every sample on its own: the framework's loop, kept as the reference. */
+    void processStereoSampleBySample (float* left, float* right, int numSamples) noexcept;
 
     /** True when every filter holds exact (positive) zeros and no gain is still moving: silence in then
         gives silence out, and processStereo may be replaced by skipSilence. Reads every buffer. */

@@ -250,4 +250,97 @@ TEST (OutputSectionMatchesReference, SilentBlocksAtRestGiveTheFullPathsSamples)
         EXPECT_EQ (bitsOf (a.outputPeak.load()), bitsOf (b.outputPeak.load()));
     }
 }
+struct StagedCase
+{
+    const char* name;
+    std::function<void (EngineParams&)> patch;
+    int channels;
+    int blockSize;
+};
+
+const StagedCase stagedCases[] = {
+    {"default patch", [] (EngineParams&) {}, 2, 256},
+    {"every effect, odd blocks",
+     [] (EngineParams& p) { p.fx_od_on = p.fx_fuzz_on = p.fx_dly_on = p.fx_rev_on = true; }, 2, 77},
+    {"overdrive alone, blocks longer than a chunk", [] (EngineParams& p) { p.fx_od_on = true; }, 2, 1000},
+    {"fuzz alone, one sample at a time", [] (EngineParams& p) { p.fx_fuzz_on = true; }, 2, 1},
+    {"tempo-synced delay and reverb, three samples",
+     [] (EngineParams& p)
+     {
+         p.fx_dly_on = p.fx_rev_on = true;
+         p.fx_dly_sync = 2;
+     },
+     2, 3},
+    {"every effect, one output channel",
+     [] (EngineParams& p) { p.fx_od_on = p.fx_fuzz_on = p.fx_dly_on = p.fx_rev_on = true; }, 1, 64},
+};
+
+/** Settings swept while the chord plays: the stages' curves from gentle to hard clipping, the filters'
+    coefficients, the delay's time and feedback, the reverb's room and the master level. */
+void sweepSettings (EngineParams& p, int64_t step)
+{
+    const float x = (float) (step % 7) / 6.0f, y = (float) (step % 5) / 4.0f;
+    p.tube_drive = x;
+    p.tube_warmth = 1.0f - y;
+    p.fx_od_drive = y;
+    p.fx_od_tone = x;
+    p.fx_fuzz_gain = 1.0f - x;
+    p.fx_fuzz_level = y;
+    p.fx_dly_time = 0.05f + 0.5f * x;
+    p.fx_dly_fb = 0.9f * y;
+    p.fx_dly_mix = x;
+    p.fx_rev_size = y;
+    p.fx_rev_damp = x;
+    p.fx_rev_mix = 1.0f - x;
+    p.master_vol = 0.3f + 0.7f * y;
+}
+
+/** The staged output section (curves in vector lanes over consecutive samples, the reverb in tiles)
+    against the sample-by-sample reference: loud chords through swept settings, every sample and display
+    value. */
+TEST (OutputSectionMatchesReference, StagedOutputSectionGivesTheSampleBySampleSamples)
+{
+    juce::ScopedNoDenormals noDenormals;
+    for (const auto& c : stagedCases)
+    {
+        SCOPED_TRACE (c.name);
+        constexpr double sampleRate = 48000.0;
+        SynthEngine staged, reference;
+        reference.setUseReferenceOutputSection (true);
+        staged.prepare (sampleRate, c.blockSize);
+        reference.prepare (sampleRate, c.blockSize);
+        EngineParams params = patched (c.patch);
+        AcidPattern pattern;
+        HostTransport transport;
+        juce::AudioBuffer<float> stagedOut (c.channels, c.blockSize), referenceOut (c.channels, c.blockSize);
+
+        const int64_t blocks = (int64_t) (4.0 * sampleRate) / c.blockSize;
+        const int64_t blocksPerStep = std::max<int64_t> (1, (int64_t) (0.15 * sampleRate) / c.blockSize);
+        for (int64_t b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b % (blocksPerStep * 8) == 0)
+                for (int note : {36, 48, 55, 60, 64, 67, 72, 79})
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+            if (b % (blocksPerStep * 8) == blocksPerStep * 5)
+                for (int note : {36, 48, 55, 60, 64, 67, 72, 79})
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            if (b % blocksPerStep == 0)
+                sweepSettings (params, b / blocksPerStep);
+
+            stagedOut.clear();
+            referenceOut.clear();
+            staged.render (stagedOut, midi, params, transport, pattern);
+            reference.render (referenceOut, midi, params, transport, pattern);
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < c.blockSize; ++i)
+                    ASSERT_EQ (bitsOf (referenceOut.getSample (ch, i)), bitsOf (stagedOut.getSample (ch, i)))
+                        << "block " << b << " channel " << ch << " sample " << i;
+        }
+        const auto& a = staged.getFxRack();
+        const auto& r = reference.getFxRack();
+        EXPECT_EQ (bitsOf (a.tubeGlow.load()), bitsOf (r.tubeGlow.load()));
+        EXPECT_EQ (bitsOf (a.outputPeak.load()), bitsOf (r.outputPeak.load()));
+    }
+}
 } // namespace
