@@ -207,62 +207,132 @@ int RoomReverb::processTiles (float*, float*, int) noexcept
 #else
 namespace
 {
-/** A line's next tileLength slots: in place when they do not wrap, else gathered into staging (and
-    scattered back by putTile). */
-float* tileOf (std::vector<float>& buffer, int index, float* staging) noexcept
-{
-    const int size = (int) buffer.size();
-    if (index + tileLength <= size)
-        return buffer.data() + index;
-    for (int t = 0, slot = index; t < tileLength; ++t, slot = slot + 1 == size ? 0 : slot + 1)
-        staging[t] = buffer[(size_t) slot];
-    return staging;
-}
-
-void putTile (std::vector<float>& buffer, int index, const float* tile) noexcept
-{
-    const int size = (int) buffer.size();
-    if (tile == buffer.data() + index)
-        return;
-    for (int t = 0, slot = index; t < tileLength; ++t, slot = slot + 1 == size ? 0 : slot + 1)
-        buffer[(size_t) slot] = tile[t];
-}
-
-int advancedByATile (int index, int size) noexcept
-{
-    index += tileLength;
-    return index >= size ? index - size : index;
-}
+using lane::Sse2;
 
 /** rows[j] lane t becomes rows[t] lane j. */
-void transpose (lane::Sse2 (&rows)[tileLength]) noexcept
+void transpose (Sse2 (&rows)[tileLength]) noexcept
 {
     _MM_TRANSPOSE4_PS (rows[0].v, rows[1].v, rows[2].v, rows[3].v);
 }
 
-lane::Sse2 loadTile (const float* p) noexcept
+Sse2 loadTile (const float* p) noexcept
 {
     return _mm_loadu_ps (p);
 }
 
-void storeTile (float* p, lane::Sse2 value) noexcept
+void storeTile (float* p, Sse2 value) noexcept
 {
     _mm_storeu_ps (p, value.v);
+}
+
+/** The gains of a tile's samples, one lane per sample (and the comb inputs of its samples). */
+struct TileGains
+{
+    alignas (16) float damp[tileLength], undamped[tileLength], feedback[tileLength];
+    alignas (16) float dry[tileLength], wet1[tileLength], wet2[tileLength];
+};
+
+/** The lines as one table: every comb of both channels, then every all-pass of both channels. */
+struct LineTable
+{
+    static constexpr int numCombLines = 16, numLines = 24;
+    float* data[numLines];
+    int size[numLines];
+    int index[numLines];
+
+    /** Tiles every line can take before one of them wraps. */
+    int tilesWithoutWrap() const noexcept
+    {
+        int tiles = size[0];
+        for (int j = 0; j < numLines; ++j)
+            tiles = std::min (tiles, (size[j] - index[j]) / tileLength);
+        return tiles;
+    }
+};
+
+/** One tile: slots[j] are line j's next tileLength slots (in place, or a copy where the line wraps). */
+void processTile (float* const* slots, Sse2 (&last)[2][2], const TileGains& gains, float gain, float* left,
+                  float* right) noexcept
+{
+    const Sse2 dryLeft = loadTile (left), dryRight = loadTile (right);
+    alignas (16) float input[tileLength];
+    _mm_store_ps (input, ((dryLeft + dryRight) * gain).v);
+
+    // Each comb's slots of a tile are read before any is written and are all different (the lines are at
+    // least a tile long), so a tile reads what the sample-by-sample order reads; only the damped state
+    // runs from sample to sample, one lane per comb.
+    Sse2 out[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        out[c] = Sse2 (0.0f);
+        for (int g = 0; g < 2; ++g)
+        {
+            float* const* combSlots = slots + c * 8 + g * tileLength;
+            Sse2 rows[tileLength];
+            for (int j = 0; j < tileLength; ++j)
+            {
+                rows[j] = loadTile (combSlots[j]);
+                out[c] = out[c] + rows[j]; // the combs' outputs summed in comb order
+            }
+            transpose (rows);
+            Sse2 state = last[c][g];
+            for (int t = 0; t < tileLength; ++t)
+            {
+                state = (rows[t] * gains.undamped[t]) + (state * gains.damp[t]);
+                state = state + 0.1f; // the framework's JUCE_UNDENORMALISE
+                state = state - 0.1f;
+                Sse2 temp = Sse2 (input[t]) + (state * gains.feedback[t]);
+                temp = temp + 0.1f;
+                temp = temp - 0.1f;
+                rows[t] = temp;
+            }
+            last[c][g] = state;
+            transpose (rows);
+            for (int j = 0; j < tileLength; ++j)
+                storeTile (combSlots[j], rows[j]);
+        }
+
+        // An all-pass reads its slots a whole line behind its writes: four samples at once.
+        for (int k = 0; k < 4; ++k)
+        {
+            float* allPassSlots = slots[LineTable::numCombLines + c * 4 + k];
+            const Sse2 buffered = loadTile (allPassSlots);
+            Sse2 temp = out[c] + (buffered * 0.5f);
+            temp = temp + 0.1f;
+            temp = temp - 0.1f;
+            storeTile (allPassSlots, temp);
+            out[c] = buffered - out[c];
+        }
+    }
+
+    const Sse2 dry = _mm_load_ps (gains.dry), wet1 = _mm_load_ps (gains.wet1),
+               wet2 = _mm_load_ps (gains.wet2);
+    storeTile (left, out[0] * wet1 + out[1] * wet2 + dryLeft * dry);
+    storeTile (right, out[1] * wet1 + out[0] * wet2 + dryRight * dry);
 }
 } // namespace
 
 int RoomReverb::processTiles (float* left, float* right, int numSamples) noexcept
 {
-    using lane::Sse2;
-    static_assert (numCombs % tileLength == 0);
-    constexpr int groups = numCombs / tileLength;
+    static_assert (numCombs == 8 && numAllPasses == 4 && numChannels == 2 && tileLength == 4);
 
-    // Each comb's slots of a tile are read before any is written and are all different (the lines are at
-    // least a tile long), so a tile reads what the sample-by-sample order reads; only the damped state
-    // runs from sample to sample, one lane per comb.
-    Sse2 last[numChannels][groups];
-    for (size_t c = 0; c < (size_t) numChannels; ++c)
-        for (size_t g = 0; g < (size_t) groups; ++g)
+    LineTable lines;
+    const auto intoTable = [&lines] (int j, Line& line)
+    {
+        lines.data[j] = line.buffer.data();
+        lines.size[j] = (int) line.buffer.size();
+        lines.index[j] = line.index;
+    };
+    for (int c = 0; c < numChannels; ++c)
+    {
+        for (int j = 0; j < numCombs; ++j)
+            intoTable (c * numCombs + j, comb[(size_t) c][(size_t) j]);
+        for (int k = 0; k < numAllPasses; ++k)
+            intoTable (LineTable::numCombLines + c * numAllPasses + k, allPass[(size_t) c][(size_t) k]);
+    }
+    Sse2 last[2][2];
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t g = 0; g < 2; ++g)
         {
             alignas (16) float values[tileLength];
             for (size_t j = 0; j < (size_t) tileLength; ++j)
@@ -270,86 +340,90 @@ int RoomReverb::processTiles (float* left, float* right, int numSamples) noexcep
             last[c][g] = _mm_load_ps (values);
         }
 
-    int start = 0;
-    for (; start + tileLength <= numSamples; start += tileLength)
+    TileGains gains;
+    const auto fillGains = [this] (TileGains& g)
     {
-        alignas (16) float damp[tileLength], undamped[tileLength], feedbackLevel[tileLength];
-        alignas (16) float dry[tileLength], wet1[tileLength], wet2[tileLength], input[tileLength];
         for (int t = 0; t < tileLength; ++t)
         {
-            damp[t] = damping.getNextValue();
-            undamped[t] = 1.0f - damp[t];
-            feedbackLevel[t] = feedback.getNextValue();
-            dry[t] = dryGain.getNextValue();
-            wet1[t] = wetGain1.getNextValue();
-            wet2[t] = wetGain2.getNextValue();
+            g.damp[t] = damping.getNextValue();
+            g.undamped[t] = 1.0f - g.damp[t];
+            g.feedback[t] = feedback.getNextValue();
+            g.dry[t] = dryGain.getNextValue();
+            g.wet1[t] = wetGain1.getNextValue();
+            g.wet2[t] = wetGain2.getNextValue();
         }
-        const Sse2 dryLeft = loadTile (left + start), dryRight = loadTile (right + start);
-        _mm_store_ps (input, ((dryLeft + dryRight) * gain).v);
+    };
+    // Gains that no longer glide are the same for every tile.
+    const bool gliding = isSmoothing();
+    if (!gliding)
+        fillGains (gains);
 
-        Sse2 out[numChannels];
-        for (size_t c = 0; c < (size_t) numChannels; ++c)
+    int start = 0;
+    while (start + tileLength <= numSamples)
+    {
+        // A run of tiles in which no line wraps: every slot in place.
+        const int run = std::min (lines.tilesWithoutWrap(), (numSamples - start) / tileLength);
+        for (int tile = 0; tile < run; ++tile, start += tileLength)
         {
-            out[c] = Sse2 (0.0f);
-            for (size_t g = 0; g < (size_t) groups; ++g)
-            {
-                alignas (16) float staging[tileLength][tileLength];
-                float* slots[tileLength];
-                Sse2 rows[tileLength];
-                for (size_t j = 0; j < (size_t) tileLength; ++j)
-                {
-                    auto& line = comb[c][g * tileLength + j];
-                    slots[j] = tileOf (line.buffer, line.index, staging[j]);
-                    rows[j] = loadTile (slots[j]);
-                    out[c] = out[c] + rows[j]; // the combs' outputs summed in comb order
-                }
-                transpose (rows);
-                Sse2 state = last[c][g];
-                for (size_t t = 0; t < (size_t) tileLength; ++t)
-                {
-                    state = (rows[t] * undamped[t]) + (state * damp[t]);
-                    state = state + 0.1f; // the framework's JUCE_UNDENORMALISE
-                    state = state - 0.1f;
-                    Sse2 temp = Sse2 (input[t]) + (state * feedbackLevel[t]);
-                    temp = temp + 0.1f;
-                    temp = temp - 0.1f;
-                    rows[t] = temp;
-                }
-                last[c][g] = state;
-                transpose (rows);
-                for (size_t j = 0; j < (size_t) tileLength; ++j)
-                {
-                    auto& line = comb[c][g * tileLength + j];
-                    storeTile (slots[j], rows[j]);
-                    putTile (line.buffer, line.index, slots[j]);
-                    line.index = advancedByATile (line.index, (int) line.buffer.size());
-                }
-            }
-
-            // An all-pass reads its slots a whole line behind its writes: four samples at once.
-            for (auto& a : allPass[c])
-            {
-                alignas (16) float staging[tileLength];
-                float* slots = tileOf (a.buffer, a.index, staging);
-                const Sse2 buffered = loadTile (slots);
-                Sse2 temp = out[c] + (buffered * 0.5f);
-                temp = temp + 0.1f;
-                temp = temp - 0.1f;
-                storeTile (slots, temp);
-                putTile (a.buffer, a.index, slots);
-                a.index = advancedByATile (a.index, (int) a.buffer.size());
-                out[c] = buffered - out[c];
-            }
+            if (gliding)
+                fillGains (gains);
+            float* slots[LineTable::numLines];
+            for (int j = 0; j < LineTable::numLines; ++j)
+                slots[j] = lines.data[j] + lines.index[j] + tile * tileLength;
+            processTile (slots, last, gains, gain, left + start, right + start);
         }
+        for (int j = 0; j < LineTable::numLines; ++j)
+        {
+            lines.index[j] += run * tileLength;
+            if (lines.index[j] == lines.size[j])
+                lines.index[j] = 0;
+        }
+        if (run > 0 || start + tileLength > numSamples)
+            continue;
 
-        const Sse2 dryGains = _mm_load_ps (dry), wet1Gains = _mm_load_ps (wet1),
-                   wet2Gains = _mm_load_ps (wet2);
-        storeTile (left + start, out[0] * wet1Gains + out[1] * wet2Gains + dryLeft * dryGains);
-        storeTile (right + start, out[1] * wet1Gains + out[0] * wet2Gains + dryRight * dryGains);
+        // A line wraps inside this tile: its slots go through a copy.
+        if (gliding)
+            fillGains (gains);
+        alignas (16) float staging[LineTable::numLines][tileLength];
+        float* slots[LineTable::numLines];
+        for (int j = 0; j < LineTable::numLines; ++j)
+        {
+            const int size = lines.size[j];
+            if (lines.index[j] + tileLength <= size)
+            {
+                slots[j] = lines.data[j] + lines.index[j];
+                continue;
+            }
+            slots[j] = staging[j];
+            for (int t = 0, slot = lines.index[j]; t < tileLength;
+                 ++t, slot = slot + 1 == size ? 0 : slot + 1)
+                staging[j][t] = lines.data[j][slot];
+        }
+        processTile (slots, last, gains, gain, left + start, right + start);
+        for (int j = 0; j < LineTable::numLines; ++j)
+        {
+            const int size = lines.size[j];
+            if (slots[j] == staging[j])
+                for (int t = 0, slot = lines.index[j]; t < tileLength;
+                     ++t, slot = slot + 1 == size ? 0 : slot + 1)
+                    lines.data[j][slot] = staging[j][t];
+            lines.index[j] += tileLength;
+            if (lines.index[j] >= size)
+                lines.index[j] -= size;
+        }
+        start += tileLength;
     }
 
-    for (size_t c = 0; c < (size_t) numChannels; ++c)
-        for (size_t g = 0; g < (size_t) groups; ++g)
+    for (int c = 0; c < numChannels; ++c)
+    {
+        for (int j = 0; j < numCombs; ++j)
+            comb[(size_t) c][(size_t) j].index = lines.index[c * numCombs + j];
+        for (int k = 0; k < numAllPasses; ++k)
+            allPass[(size_t) c][(size_t) k].index =
+                lines.index[LineTable::numCombLines + c * numAllPasses + k];
+    }
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t g = 0; g < 2; ++g)
         {
             alignas (16) float values[tileLength];
             _mm_store_ps (values, last[c][g].v);
