@@ -245,9 +245,8 @@ float FxRack::applyMaster (juce::AudioBuffer<float>& output, int numSamples,
     float* right = output.getNumChannels() > 1 ? output.getWritePointer (1) : nullptr;
     int writeIndex = scopeWriteIndex.load (std::memory_order_relaxed);
     float peak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
+    const auto limitSample = [&] (int i)
     {
-        masterGain += (target - masterGain) * 0.01f;
         left[i] = master_limiter::limit (left[i] * masterGain);
         if (right != nullptr)
             right[i] = master_limiter::limit (right[i] * masterGain);
@@ -255,8 +254,22 @@ float FxRack::applyMaster (juce::AudioBuffer<float>& output, int numSamples,
         peak = std::max (peak, std::fabs (left[i]));
         scopeRing[(size_t) writeIndex].store (left[i], std::memory_order_relaxed);
         writeIndex = (writeIndex + 1) % scopeSize;
-        scopeWriteIndex.store (writeIndex);
+    };
+    int i = 0;
+    // Once a step leaves the gain where it is, every later step does too: the rest of the block runs
+    // without the glide's chain from sample to sample.
+    for (; i < numSamples; ++i)
+    {
+        const float next = masterGain + (target - masterGain) * 0.01f;
+        if (sameBits (next, masterGain))
+            break;
+        masterGain = next;
+        limitSample (i);
     }
+    for (; i < numSamples; ++i)
+        limitSample (i);
+    // The reader takes the index, then the slots behind it: published once the block's slots are written.
+    scopeWriteIndex.store (writeIndex);
     return peak;
 }
 
