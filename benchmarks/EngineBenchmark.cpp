@@ -295,6 +295,22 @@ int main (int argc, char** argv)
         std::printf ("hosted, blocks of 64: idle %.1f ns, chord job %.1f ns per frame\n", idle, chordJob);
         return 0;
     }
+    if (option == "--lone-voice")
+    {
+        // One voice alone, the reference render and the lanes' in turn, 2 s of audio each time: the least
+        // of ten tries of each, which a shared machine's noise disturbs least.
+        measuredSeconds = 2.0;
+        double reference = 1e9, lanes = 1e9;
+        for (int attempt = 0; attempt < 10; ++attempt)
+        {
+            reference = std::min (reference, scenarioNanoseconds (defaults, {60}, false, 256, true));
+            lanes = std::min (lanes, scenarioNanoseconds (defaults, {60}, false, 256, false));
+        }
+        std::printf ("one voice, default patch, blocks of 256: reference %.1f ns, lanes %.1f ns per frame "
+                     "(%.2f)\n",
+                     reference, lanes, lanes / reference);
+        return 0;
+    }
     if (option == "--profile")
     {
         // A short run of the two loaded scenarios in lanes, for a profiler (or, given a length in seconds
