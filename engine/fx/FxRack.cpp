@@ -136,8 +136,7 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
                 right[i] = driveDc[1].process (right[i]);
             }
         if (params.fx_dly_on)
-            for (int i = 0; i < len; ++i)
-                delay.process (left[i], right[i], delayTarget, feedback, delayMix);
+            delay.processBlock (left, right, len, delayTarget, feedback, delayMix);
         else
             for (int i = 0; i < len; ++i)
                 delay.advanceSilently();

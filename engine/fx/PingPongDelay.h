@@ -42,6 +42,11 @@ public:
     /** One sample pair through the delay: the wet taps are added to the dry signal. */
     void process (float& left, float& right, float targetSeconds, float feedback, float mix) noexcept;
 
+    /** process for each sample of a block in turn (the same operations, with the state kept in registers).
+     */
+    void processBlock (float* left, float* right, int numSamples, float targetSeconds, float feedback,
+                       float mix) noexcept;
+
     /** The delay switched off: clears the current line slot and moves on; smoothing and wobble stand still.
      */
     void advanceSilently() noexcept;
