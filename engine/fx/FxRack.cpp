@@ -138,8 +138,7 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
         if (params.fx_dly_on)
             delay.processBlock (left, right, len, delayTarget, feedback, delayMix);
         else
-            for (int i = 0; i < len; ++i)
-                delay.advanceSilently();
+            delay.skipSilence (len, false); // what advanceSilently does to each sample's slot
 
         if (outLeft != nullptr)
             std::copy_n (left, len, outLeft + start);

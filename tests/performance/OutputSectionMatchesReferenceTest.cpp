@@ -326,7 +326,11 @@ TEST (OutputSectionMatchesReference, StagedOutputSectionGivesTheSampleBySampleSa
                 for (int note : {36, 48, 55, 60, 64, 67, 72, 79})
                     midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
             if (b % blocksPerStep == 0)
+            {
                 sweepSettings (params, b / blocksPerStep);
+                // A delay switched off while its line still rings, and on again.
+                params.fx_dly_on = patched (c.patch).fx_dly_on && (b / blocksPerStep) % 3 != 2;
+            }
 
             stagedOut.clear();
             referenceOut.clear();
