@@ -298,17 +298,23 @@ int main (int argc, char** argv)
     if (option == "--lone-voice")
     {
         // One voice alone, the reference render and the lanes' in turn, 2 s of audio each time: the least
-        // of ten tries of each, which a shared machine's noise disturbs least.
+        // of ten tries of each, which a shared machine's noise disturbs least; on the default patch and on
+        // the scenario (c) patch (unison: two ladder channels).
         measuredSeconds = 2.0;
-        double reference = 1e9, lanes = 1e9;
-        for (int attempt = 0; attempt < 10; ++attempt)
+        const EngineParams* const patches[] = {&defaults, &heavy};
+        for (const EngineParams* patch : patches)
         {
-            reference = std::min (reference, scenarioNanoseconds (defaults, {60}, false, 256, true));
-            lanes = std::min (lanes, scenarioNanoseconds (defaults, {60}, false, 256, false));
+            double reference = 1e9, lanes = 1e9;
+            for (int attempt = 0; attempt < 10; ++attempt)
+            {
+                reference = std::min (reference, scenarioNanoseconds (*patch, {60}, false, 256, true));
+                lanes = std::min (lanes, scenarioNanoseconds (*patch, {60}, false, 256, false));
+            }
+            std::printf ("one voice, %s patch, blocks of 256: reference %.1f ns, lanes %.1f ns per frame "
+                         "(%.2f)\n",
+                         patch == &defaults ? "default" : "scenario (c)", reference, lanes,
+                         lanes / reference);
         }
-        std::printf ("one voice, default patch, blocks of 256: reference %.1f ns, lanes %.1f ns per frame "
-                     "(%.2f)\n",
-                     reference, lanes, lanes / reference);
         return 0;
     }
     if (option == "--profile")
