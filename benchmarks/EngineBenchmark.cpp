@@ -90,6 +90,14 @@ struct OurEngine
     juce::AudioBuffer<float> buffer;
 };
 
+/** Our VST3 bundle: the one this build made, or the one MORVEL_BENCH_VST3 names (to compare two builds in
+    one sitting). */
+juce::String ourBundle()
+{
+    const char* other = std::getenv ("MORVEL_BENCH_VST3");
+    return other != nullptr && *other != 0 ? juce::String (other) : juce::String (MORVEL_BENCH_VST3_BUNDLE);
+}
+
 /** The four loads of the engine alone: (a) one voice, (b) a held chord, (c) the heavy patch, (d) the
     silence after a release. */
 double scenarioNanoseconds (const EngineParams& params, const std::vector<int>& notes, bool releaseFirst,
@@ -186,8 +194,8 @@ void printComparison (int blockSize, const EngineParams& defaults, const EngineP
 {
     auto amsynth = HostedSynth::vst2 (amsynthFile, sampleRate, blockSize);
     auto synthv1 = HostedSynth::lv2 (synthv1Uri, sampleRate, blockSize);
-    auto ours = HostedSynth::vst3 (MORVEL_BENCH_VST3_BUNDLE, sampleRate, blockSize);
-    auto oursHeavy = HostedSynth::vst3 (MORVEL_BENCH_VST3_BUNDLE, sampleRate, blockSize);
+    auto ours = HostedSynth::vst3 (ourBundle(), sampleRate, blockSize);
+    auto oursHeavy = HostedSynth::vst3 (ourBundle(), sampleRate, blockSize);
     const bool heavyApplied = oursHeavy.instance != nullptr && applyHeavyPatch (oursHeavy);
 
     // Idle first, while the instances have never received a note.
@@ -275,7 +283,7 @@ int main (int argc, char** argv)
         // Our VST3 hosted at blocks of 64, idle and on the chord job (or, given "idle" after the length,
         // idle alone), for a profiler: the fixed cost of a block.
         measuredSeconds = argc > 2 ? std::max (0.1, std::atof (argv[2])) : 2.0;
-        auto ours = HostedSynth::vst3 (MORVEL_BENCH_VST3_BUNDLE, sampleRate, 64);
+        auto ours = HostedSynth::vst3 (ourBundle(), sampleRate, 64);
         if (ours.instance == nullptr)
         {
             std::printf ("%s\n", ours.why.toRawUTF8());
@@ -285,6 +293,28 @@ int main (int argc, char** argv)
         const bool idleOnly = argc > 3 && juce::String (argv[3]) == "idle";
         const double chordJob = idleOnly ? 0.0 : hostedChordJob (ours, 64);
         std::printf ("hosted, blocks of 64: idle %.1f ns, chord job %.1f ns per frame\n", idle, chordJob);
+        return 0;
+    }
+    if (option == "--lone-voice")
+    {
+        // One voice alone, the reference render and the lanes' in turn, 2 s of audio each time: the least
+        // of ten tries of each, which a shared machine's noise disturbs least; on the default patch and on
+        // the scenario (c) patch (unison: two ladder channels).
+        measuredSeconds = 2.0;
+        const EngineParams* const patches[] = {&defaults, &heavy};
+        for (const EngineParams* patch : patches)
+        {
+            double reference = 1e9, lanes = 1e9;
+            for (int attempt = 0; attempt < 10; ++attempt)
+            {
+                reference = std::min (reference, scenarioNanoseconds (*patch, {60}, false, 256, true));
+                lanes = std::min (lanes, scenarioNanoseconds (*patch, {60}, false, 256, false));
+            }
+            std::printf ("one voice, %s patch, blocks of 256: reference %.1f ns, lanes %.1f ns per frame "
+                         "(%.2f)\n",
+                         patch == &defaults ? "default" : "scenario (c)", reference, lanes,
+                         lanes / reference);
+        }
         return 0;
     }
     if (option == "--profile")

@@ -51,6 +51,10 @@ public:
      * widest they do). */
     void setLaneIsa (LaneIsa isa) noexcept { voiceLanes.setIsa (isa); }
 
+    /** Runs the output section sample by sample, stage after stage (the same samples; the reference its
+        staged, vector form is checked against). */
+    void setUseReferenceOutputSection (bool useReference) noexcept { fxRack.setUseReference (useReference); }
+
     /** Off: blocks in which nothing sounds run the full path too (the same samples; for proving that). */
     void setUseSilenceShortcut (bool use) noexcept { useSilenceShortcut = use; }
 

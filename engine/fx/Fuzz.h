@@ -15,11 +15,14 @@ struct Fuzz
     {
     }
 
-    float process (float x) const noexcept
+    /** Over a lane type: samples side by side take each sample's operations. */
+    template <class L>
+    L process (L x) const noexcept
     {
-        float z = 1.15f * (softClip3 (gain * x + 0.35f) - offset);
-        z = z > 0.85f ? 0.85f : z;
-        z = z < -0.7f ? -0.7f : z;
+        using lane::select; // the vector lanes' own is found by their type
+        L z = L (1.15f) * (lane::softClip (L (gain) * x + 0.35f) - offset);
+        z = select (z > 0.85f, L (0.85f), z);
+        z = select (z < -0.7f, L (-0.7f), z);
         return z * level;
     }
 };

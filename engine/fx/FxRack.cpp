@@ -1,5 +1,9 @@
 #include "FxRack.h"
 
+#if !MORVEL_PORTABLE
+#include "../simd/LaneSse2.h"
+#endif
+
 #include "Fuzz.h"
 #include "MasterLimiter.h"
 #include "Overdrive.h"
@@ -21,6 +25,20 @@ bool onlyPositiveZeros (const float* samples, int numSamples) noexcept
         bits |= b;
     }
     return bits == 0;
+}
+
+/** out[i] = f (in[i]) for len samples, four at a time in vector lanes where the build has them (f takes
+    a lane type; in and out may be the same). */
+template <class F>
+void inLanes (const float* in, float* out, int len, F&& f) noexcept
+{
+    int i = 0;
+#if !MORVEL_PORTABLE
+    for (; i + 4 <= len; i += 4)
+        _mm_storeu_ps (out + i, f (lane::Sse2 (_mm_loadu_ps (in + i))).v);
+#endif
+    for (; i < len; ++i)
+        out[i] = f (in[i]);
 }
 
 template <typename T>
@@ -58,6 +76,82 @@ void FxRack::prepare (double sampleRate)
 
 void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
                       int numSamples, const EngineParams& params, const HostTransport& transport) noexcept
+{
+    if (useReference)
+    {
+        processSampleBySample (mixLeft, mixRight, output, numSamples, params, transport);
+        return;
+    }
+
+    const TubeStage tube (params);
+    const Overdrive overdrive (params);
+    const Fuzz fuzz (params);
+    const float delayTarget = delayTargetSeconds (params, transport);
+    const float feedback = params.fx_dly_fb;
+    const float delayMix = params.fx_dly_mix;
+
+    const int numChannels = output.getNumChannels();
+    float* outLeft = numChannels > 0 ? output.getWritePointer (0) : nullptr;
+    float* outRight = numChannels > 1 ? output.getWritePointer (1) : nullptr;
+
+    // Stage by stage over a chunk: the curves, which keep no state, run in lanes over consecutive samples;
+    // the filters and the delay run sample by sample. Every sample takes the per-sample path's operations.
+    constexpr int chunkLength = 64;
+    alignas (16) float left[chunkLength], right[chunkLength];
+    float tubeMax = 0.0f;
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const int len = std::min (chunkLength, numSamples - start);
+        const auto tubeCurves = [&tube] (auto x) { return tube.curves (x); };
+        inLanes (mixLeft + start, left, len, tubeCurves);
+        inLanes (mixRight + start, right, len, tubeCurves);
+        for (int i = 0; i < len; ++i)
+        {
+            left[i] = tube.finish (left[i], tubeDc[0]);
+            right[i] = tube.finish (right[i], tubeDc[1]);
+            tubeMax = std::max (tubeMax, std::fabs (left[i]));
+        }
+
+        if (params.fx_od_on)
+        {
+            const auto shaped = [&overdrive] (auto x) { return overdrive.shaped (x); };
+            inLanes (left, left, len, shaped);
+            inLanes (right, right, len, shaped);
+            for (int i = 0; i < len; ++i)
+            {
+                left[i] = overdrive.tone (left[i], odState[0]);
+                right[i] = overdrive.tone (right[i], odState[1]);
+            }
+        }
+        if (params.fx_fuzz_on)
+        {
+            const auto fuzzed = [&fuzz] (auto x) { return fuzz.process (x); };
+            inLanes (left, left, len, fuzzed);
+            inLanes (right, right, len, fuzzed);
+        }
+        if (params.fx_od_on || params.fx_fuzz_on)
+            for (int i = 0; i < len; ++i)
+            {
+                left[i] = driveDc[0].process (left[i]);
+                right[i] = driveDc[1].process (right[i]);
+            }
+        if (params.fx_dly_on)
+            delay.processBlock (left, right, len, delayTarget, feedback, delayMix);
+        else
+            delay.skipSilence (len, false); // what advanceSilently does to each sample's slot
+
+        if (outLeft != nullptr)
+            std::copy_n (left, len, outLeft + start);
+        if (outRight != nullptr)
+            std::copy_n (right, len, outRight + start);
+    }
+
+    finishBlock (output, numSamples, params, tubeMax);
+}
+
+void FxRack::processSampleBySample (const float* mixLeft, const float* mixRight,
+                                    juce::AudioBuffer<float>& output, int numSamples,
+                                    const EngineParams& params, const HostTransport& transport) noexcept
 {
     const TubeStage tube (params);
     const Overdrive overdrive (params);
@@ -103,6 +197,13 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
             outRight[i] = right;
     }
 
+    finishBlock (output, numSamples, params, tubeMax);
+}
+
+void FxRack::finishBlock (juce::AudioBuffer<float>& output, int numSamples, const EngineParams& params,
+                          float tubeMax) noexcept
+{
+    const int numChannels = output.getNumChannels();
     if (params.fx_rev_on && numChannels >= 2)
         applyReverb (output, numSamples, params);
 
@@ -124,7 +225,11 @@ void FxRack::applyReverb (juce::AudioBuffer<float>& output, int numSamples,
 {
     reverb.setParameters (reverbParameters (params));
     reverbKnownSilent = false;
-    reverb.processStereo (output.getWritePointer (0), output.getWritePointer (1), numSamples);
+    if (useReference)
+        reverb.processStereoSampleBySample (output.getWritePointer (0), output.getWritePointer (1),
+                                            numSamples);
+    else
+        reverb.processStereo (output.getWritePointer (0), output.getWritePointer (1), numSamples);
 }
 
 float FxRack::applyMaster (juce::AudioBuffer<float>& output, int numSamples,
@@ -138,9 +243,8 @@ float FxRack::applyMaster (juce::AudioBuffer<float>& output, int numSamples,
     float* right = output.getNumChannels() > 1 ? output.getWritePointer (1) : nullptr;
     int writeIndex = scopeWriteIndex.load (std::memory_order_relaxed);
     float peak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
+    const auto limitSample = [&] (int i)
     {
-        masterGain += (target - masterGain) * 0.01f;
         left[i] = master_limiter::limit (left[i] * masterGain);
         if (right != nullptr)
             right[i] = master_limiter::limit (right[i] * masterGain);
@@ -148,8 +252,22 @@ float FxRack::applyMaster (juce::AudioBuffer<float>& output, int numSamples,
         peak = std::max (peak, std::fabs (left[i]));
         scopeRing[(size_t) writeIndex].store (left[i], std::memory_order_relaxed);
         writeIndex = (writeIndex + 1) % scopeSize;
-        scopeWriteIndex.store (writeIndex);
+    };
+    int i = 0;
+    // Once a step leaves the gain where it is, every later step does too: the rest of the block runs
+    // without the glide's chain from sample to sample.
+    for (; i < numSamples; ++i)
+    {
+        const float next = masterGain + (target - masterGain) * 0.01f;
+        if (sameBits (next, masterGain))
+            break;
+        masterGain = next;
+        limitSample (i);
     }
+    for (; i < numSamples; ++i)
+        limitSample (i);
+    // The reader takes the index, then the slots behind it: published once the block's slots are written.
+    scopeWriteIndex.store (writeIndex);
     return peak;
 }
 

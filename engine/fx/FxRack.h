@@ -24,6 +24,10 @@ public:
     /** Turns the voice sums into the final output: channel 0 left, channel 1 right when present. */
     void process (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
                   int numSamples, const EngineParams& params, const HostTransport& transport) noexcept;
+    /** On: every block runs sample by sample through each stage in turn (the same samples; the
+        straightforward form, kept as the reference the staged path is checked against). */
+    void setUseReference (bool use) noexcept { useReference = use; }
+
     /** When every tail (filters, drive states, delay lines, reverb, master smoothing) is exactly at rest,
         does what process does to silent mix buffers, at a small fixed cost, and returns true: the output
         gets exact zeros, the positions and the display values move on. Otherwise does nothing and
@@ -38,6 +42,12 @@ public:
     std::atomic<int32_t> scopeWriteIndex{0};
 
 private:
+    void processSampleBySample (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
+                                int numSamples, const EngineParams& params,
+                                const HostTransport& transport) noexcept;
+    /** Reverb, master, silence bookkeeping and display values after the stages before the reverb. */
+    void finishBlock (juce::AudioBuffer<float>& output, int numSamples, const EngineParams& params,
+                      float tubeMax) noexcept;
     void applyReverb (juce::AudioBuffer<float>& output, int numSamples, const EngineParams& params) noexcept;
     float applyMaster (juce::AudioBuffer<float>& output, int numSamples, const EngineParams& params) noexcept;
 
@@ -52,4 +62,5 @@ private:
     bool reverbKnownSilent = true;  ///< proven by a scan since the reverb last ran
     bool lastOutputWasZero = false; ///< the last full block wrote only +0 (worth trying the scan)
     int scopeZerosInARow = scopeSize;
+    bool useReference = false;
 };

@@ -14,10 +14,19 @@ struct Overdrive
     {
     }
 
-    float process (float x, float& toneState) const noexcept
+    /** The clipped input of the tone filter, over a lane type. */
+    template <class L>
+    L shaped (L x) const noexcept
     {
-        const float z = 0.85f * softClip3 (gain * x);
+        return L (0.85f) * lane::softClip (L (gain) * x);
+    }
+
+    /** The tone filter's step on a shaped sample. */
+    float tone (float z, float& toneState) const noexcept
+    {
         toneState += (z - toneState) * toneCoeff;
         return toneState;
     }
+
+    float process (float x, float& toneState) const noexcept { return tone (shaped (x), toneState); }
 };

@@ -57,21 +57,6 @@ float delayTargetSeconds (const EngineParams& params, const HostTransport& trans
     return seconds;
 }
 
-DelayReadPosition delayReadPosition (int w, float d, int n) noexcept
-{
-    float r = (float) w - d;
-    if (r < 0.0f)
-        r += (float) n;
-    DelayReadPosition read;
-    read.i0 = (int) r;
-    read.frac = r - (float) read.i0;
-    // A read position a hair below zero rounds to exactly n once n is added: that is slot 0.
-    if (read.i0 >= n)
-        read.i0 -= n;
-    read.i1 = read.i0 + 1 == n ? 0 : read.i0 + 1;
-    return read;
-}
-
 void PingPongDelay::prepare (double newSampleRate)
 {
     sampleRate = (float) newSampleRate;
@@ -118,6 +103,60 @@ void PingPongDelay::process (float& left, float& right, float targetSeconds, flo
 
     left = left + mix * tapL;
     right = right + mix * tapR;
+}
+
+void PingPongDelay::processBlock (float* left, float* right, int numSamples, float targetSeconds,
+                                  float feedback, float mix) noexcept
+{
+    const int n = lineLength();
+    if (n < minimumLineLength)
+        return;
+    // process's steps on local copies of the state, which the stores into the lines cannot alias.
+    float* const lineLeft = delayLineLeft.data();
+    float* const lineRight = delayLineRight.data();
+    const float rate = sampleRate;
+    const float phaseStep = 0.45f / rate;
+    const float wobbleDepth = 0.0005f * rate;
+    const float longest = (float) (n - 3);
+    int w = delayWriteIndex;
+    float smoothed = delayTimeSmoothed, phase = delayModPhase;
+    float lowLeft = delayFbLowLeft, lowRight = delayFbLowRight;
+    int64_t zeroWrites = zeroWritesInARow;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        smoothed += (targetSeconds - smoothed) * 0.0006f;
+        phase += phaseStep;
+        if (phase >= 1.0f)
+            phase -= 1.0f;
+
+        float d = rate * smoothed + wobbleDepth * std::sin (twoPi * phase);
+        d = d < longest ? d : longest;
+        d = d > 1.0f ? d : 1.0f;
+
+        const DelayReadPosition read = delayReadPosition (w, d, n);
+        const float frac = read.frac;
+        const float tapL = (1.0f - frac) * lineLeft[read.i0] + frac * lineLeft[read.i1];
+        const float tapR = (1.0f - frac) * lineRight[read.i0] + frac * lineRight[read.i1];
+
+        lowRight += (tapR - lowRight) * 0.42f;
+        lowLeft += (tapL - lowLeft) * 0.42f;
+
+        const float writtenLeft = softClip3 (left[i] + feedback * lowRight);
+        const float writtenRight = softClip3 (right[i] + feedback * lowLeft);
+        lineLeft[w] = writtenLeft;
+        lineRight[w] = writtenRight;
+        w = w + 1 == n ? 0 : w + 1;
+        zeroWrites = isPositiveZero (writtenLeft) && isPositiveZero (writtenRight) ? zeroWrites + 1 : 0;
+
+        left[i] = left[i] + mix * tapL;
+        right[i] = right[i] + mix * tapR;
+    }
+    delayWriteIndex = w;
+    delayTimeSmoothed = smoothed;
+    delayModPhase = phase;
+    delayFbLowLeft = lowLeft;
+    delayFbLowRight = lowRight;
+    zeroWritesInARow = zeroWrites;
 }
 
 void PingPongDelay::advanceSilently() noexcept

@@ -17,7 +17,20 @@ struct DelayReadPosition
     float frac = 0.0f;
 };
 
-DelayReadPosition delayReadPosition (int w, float d, int n) noexcept;
+inline DelayReadPosition delayReadPosition (int w, float d, int n) noexcept
+{
+    float r = (float) w - d;
+    if (r < 0.0f)
+        r += (float) n;
+    DelayReadPosition read;
+    read.i0 = (int) r;
+    read.frac = r - (float) read.i0;
+    // A read position a hair below zero rounds to exactly n once n is added: that is slot 0.
+    if (read.i0 >= n)
+        read.i0 -= n;
+    read.i1 = read.i0 + 1 == n ? 0 : read.i0 + 1;
+    return read;
+}
 
 /** Modulated stereo delay whose feedback crosses the channels through a low-pass and a soft clip. */
 class PingPongDelay
@@ -28,6 +41,11 @@ public:
 
     /** One sample pair through the delay: the wet taps are added to the dry signal. */
     void process (float& left, float& right, float targetSeconds, float feedback, float mix) noexcept;
+
+    /** process for each sample of a block in turn (the same operations, with the state kept in registers).
+     */
+    void processBlock (float* left, float* right, int numSamples, float targetSeconds, float feedback,
+                       float mix) noexcept;
 
     /** The delay switched off: clears the current line slot and moves on; smoothing and wobble stand still.
      */

@@ -17,7 +17,12 @@ public:
     void setSampleRate (double sampleRate);
     void setParameters (const juce::Reverb::Parameters& newParameters) noexcept;
     void reset() noexcept;
+    /** Vector lanes take four samples at a time where the build has them (the combs of a channel side by
+        side, the all-passes and gains over four consecutive samples); the rest run one by one. Both forms
+        take each sample's operations in the same order. */
     void processStereo (float* left, float* right, int numSamples) noexcept;
+    /** Every sample on its own: the framework's loop, kept as the reference. */
+    void processStereoSampleBySample (float* left, float* right, int numSamples) noexcept;
 
     /** True when every filter holds exact (positive) zeros and no gain is still moving: silence in then
         gives silence out, and processStereo may be replaced by skipSilence. Reads every buffer. */
@@ -56,6 +61,9 @@ private:
     };
 
     void updateDamping() noexcept;
+    void processSample (float& left, float& right) noexcept;
+    /** Whole tiles of four samples from the start; returns how many samples it processed. */
+    int processTiles (float* left, float* right, int numSamples) noexcept;
 
     static constexpr int numCombs = 8, numAllPasses = 4, numChannels = 2;
 
@@ -63,5 +71,6 @@ private:
     float gain = 0.015f;
     std::array<std::array<Comb, numCombs>, numChannels> comb;
     std::array<std::array<AllPass, numAllPasses>, numChannels> allPass;
+    bool linesHoldATile = false; ///< every line at least a tile long: a tile's slots are all different
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
 };

@@ -23,12 +23,18 @@ struct TubeStage
     {
     }
 
-    /** One sample of one channel through the two curves and that channel's DC blocker. */
-    float process (float x, DcBlocker& dc) const noexcept
+    /** The two curves, over a lane type (samples side by side take each sample's operations). */
+    template <class L>
+    L curves (L x) const noexcept
     {
-        const float u = softClip3 (gain * x + bias) - clippedBias;
-        const float g = postGain * u - shift;
-        const float t = softClip3 (g) + clippedShift;
-        return normaliser * dc.process (t);
+        const L u = lane::softClip (L (gain) * x + bias) - clippedBias;
+        const L g = L (postGain) * u - shift;
+        return lane::softClip (g) + clippedShift;
     }
+
+    /** What follows the curves: the channel's DC blocker and the normaliser. */
+    float finish (float curved, DcBlocker& dc) const noexcept { return normaliser * dc.process (curved); }
+
+    /** One sample of one channel through the two curves and that channel's DC blocker. */
+    float process (float x, DcBlocker& dc) const noexcept { return finish (curves (x), dc); }
 };

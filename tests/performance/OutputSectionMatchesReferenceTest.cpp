@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,21 @@ struct ReverbCase
     double sampleRate;
     int blockSize;
     float roomSize, damping, wetLevel, width, freezeMode;
+    bool flushDenormals; ///< as the processor runs it
 };
 
 const ReverbCase reverbCases[] = {
-    {"engine settings, 48 kHz", 48000.0, 256, 0.635f, 0.5f, 0.066f, 1.0f, 0.0f},
-    {"largest room, no damping, 44.1 kHz, odd blocks", 44100.0, 77, 0.95f, 0.0f, 0.33f, 1.0f, 0.0f},
-    {"smallest room, full damping, narrow, 96 kHz", 96000.0, 5, 0.25f, 1.0f, 0.2f, 0.3f, 0.0f},
-    {"frozen, 22.05 kHz", 22050.0, 32, 0.5f, 0.5f, 0.33f, 1.0f, 1.0f},
+    {"engine settings, 48 kHz", 48000.0, 256, 0.635f, 0.5f, 0.066f, 1.0f, 0.0f, true},
+    {"engine settings, 48 kHz, denormals kept", 48000.0, 1024, 0.635f, 0.5f, 0.066f, 1.0f, 0.0f, false},
+    {"largest room, no damping, 44.1 kHz, odd blocks", 44100.0, 77, 0.95f, 0.0f, 0.33f, 1.0f, 0.0f, true},
+    {"smallest room, full damping, narrow, 96 kHz", 96000.0, 5, 0.25f, 1.0f, 0.2f, 0.3f, 0.0f, false},
+    {"frozen, 22.05 kHz", 22050.0, 32, 0.5f, 0.5f, 0.33f, 1.0f, 1.0f, true},
+    {"one sample at a time, 48 kHz", 48000.0, 1, 0.5f, 0.3f, 0.33f, 1.0f, 0.0f, true},
+    // Lines that wrap inside a group of samples, a shortest line of exactly four slots, and lines too
+    // short for one group.
+    {"short lines, 1 kHz", 1000.0, 13, 0.8f, 0.2f, 0.33f, 0.7f, 0.0f, true},
+    {"four-slot lines, 800 Hz", 800.0, 64, 0.8f, 0.2f, 0.33f, 1.0f, 0.0f, true},
+    {"lines shorter than four slots, 300 Hz", 300.0, 16, 0.8f, 0.2f, 0.33f, 1.0f, 0.0f, true},
 };
 
 TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
@@ -41,6 +50,9 @@ TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
     for (const auto& c : reverbCases)
     {
         SCOPED_TRACE (c.name);
+        std::optional<juce::ScopedNoDenormals> flush;
+        if (c.flushDenormals)
+            flush.emplace();
         juce::Reverb framework;
         RoomReverb ours;
         framework.setSampleRate (c.sampleRate);
@@ -51,10 +63,11 @@ TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
         const int blocks = (int) (3.0 * c.sampleRate) / c.blockSize;
         for (int b = 0; b < blocks; ++b)
         {
-            // Settings that move (the gains glide), bursts of noise and silences between them.
+            // Settings that move (the gains, damping and feedback glide), bursts of noise and silences
+            // between them.
             juce::Reverb::Parameters p;
-            p.roomSize = c.roomSize;
-            p.damping = c.damping;
+            p.roomSize = (b / 30) % 2 == 0 ? c.roomSize : 0.6f * c.roomSize;
+            p.damping = (b / 50) % 2 == 0 ? c.damping : 1.0f - c.damping;
             p.wetLevel = (b / 40) % 2 == 0 ? c.wetLevel : 0.5f * c.wetLevel;
             p.dryLevel = 0.5f;
             p.width = c.width;
@@ -235,6 +248,103 @@ TEST (OutputSectionMatchesReference, SilentBlocksAtRestGiveTheFullPathsSamples)
             ASSERT_EQ (a.scopeRing[i].load(), b.scopeRing[i].load()) << "scope slot " << i;
         EXPECT_EQ (bitsOf (a.tubeGlow.load()), bitsOf (b.tubeGlow.load()));
         EXPECT_EQ (bitsOf (a.outputPeak.load()), bitsOf (b.outputPeak.load()));
+    }
+}
+struct StagedCase
+{
+    const char* name;
+    std::function<void (EngineParams&)> patch;
+    int channels;
+    int blockSize;
+};
+
+const StagedCase stagedCases[] = {
+    {"default patch", [] (EngineParams&) {}, 2, 256},
+    {"every effect, odd blocks",
+     [] (EngineParams& p) { p.fx_od_on = p.fx_fuzz_on = p.fx_dly_on = p.fx_rev_on = true; }, 2, 77},
+    {"overdrive alone, blocks longer than a chunk", [] (EngineParams& p) { p.fx_od_on = true; }, 2, 1000},
+    {"fuzz alone, one sample at a time", [] (EngineParams& p) { p.fx_fuzz_on = true; }, 2, 1},
+    {"tempo-synced delay and reverb, three samples",
+     [] (EngineParams& p)
+     {
+         p.fx_dly_on = p.fx_rev_on = true;
+         p.fx_dly_sync = 2;
+     },
+     2, 3},
+    {"every effect, one output channel",
+     [] (EngineParams& p) { p.fx_od_on = p.fx_fuzz_on = p.fx_dly_on = p.fx_rev_on = true; }, 1, 64},
+};
+
+/** Settings swept while the chord plays: the stages' curves from gentle to hard clipping, the filters'
+    coefficients, the delay's time and feedback, the reverb's room and the master level. */
+void sweepSettings (EngineParams& p, int64_t step)
+{
+    const float x = (float) (step % 7) / 6.0f, y = (float) (step % 5) / 4.0f;
+    p.tube_drive = x;
+    p.tube_warmth = 1.0f - y;
+    p.fx_od_drive = y;
+    p.fx_od_tone = x;
+    p.fx_fuzz_gain = 1.0f - x;
+    p.fx_fuzz_level = y;
+    p.fx_dly_time = 0.05f + 0.5f * x;
+    p.fx_dly_fb = 0.9f * y;
+    p.fx_dly_mix = x;
+    p.fx_rev_size = y;
+    p.fx_rev_damp = x;
+    p.fx_rev_mix = 1.0f - x;
+    p.master_vol = 0.3f + 0.7f * y;
+}
+
+/** The staged output section (curves in vector lanes over consecutive samples, the reverb in tiles)
+    against the sample-by-sample reference: loud chords through swept settings, every sample and display
+    value. */
+TEST (OutputSectionMatchesReference, StagedOutputSectionGivesTheSampleBySampleSamples)
+{
+    juce::ScopedNoDenormals noDenormals;
+    for (const auto& c : stagedCases)
+    {
+        SCOPED_TRACE (c.name);
+        constexpr double sampleRate = 48000.0;
+        SynthEngine staged, reference;
+        reference.setUseReferenceOutputSection (true);
+        staged.prepare (sampleRate, c.blockSize);
+        reference.prepare (sampleRate, c.blockSize);
+        EngineParams params = patched (c.patch);
+        AcidPattern pattern;
+        HostTransport transport;
+        juce::AudioBuffer<float> stagedOut (c.channels, c.blockSize), referenceOut (c.channels, c.blockSize);
+
+        const int64_t blocks = (int64_t) (4.0 * sampleRate) / c.blockSize;
+        const int64_t blocksPerStep = std::max<int64_t> (1, (int64_t) (0.15 * sampleRate) / c.blockSize);
+        for (int64_t b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b % (blocksPerStep * 8) == 0)
+                for (int note : {36, 48, 55, 60, 64, 67, 72, 79})
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+            if (b % (blocksPerStep * 8) == blocksPerStep * 5)
+                for (int note : {36, 48, 55, 60, 64, 67, 72, 79})
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            if (b % blocksPerStep == 0)
+            {
+                sweepSettings (params, b / blocksPerStep);
+                // A delay switched off while its line still rings, and on again.
+                params.fx_dly_on = patched (c.patch).fx_dly_on && (b / blocksPerStep) % 3 != 2;
+            }
+
+            stagedOut.clear();
+            referenceOut.clear();
+            staged.render (stagedOut, midi, params, transport, pattern);
+            reference.render (referenceOut, midi, params, transport, pattern);
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < c.blockSize; ++i)
+                    ASSERT_EQ (bitsOf (referenceOut.getSample (ch, i)), bitsOf (stagedOut.getSample (ch, i)))
+                        << "block " << b << " channel " << ch << " sample " << i;
+        }
+        const auto& a = staged.getFxRack();
+        const auto& r = reference.getFxRack();
+        EXPECT_EQ (bitsOf (a.tubeGlow.load()), bitsOf (r.tubeGlow.load()));
+        EXPECT_EQ (bitsOf (a.outputPeak.load()), bitsOf (r.outputPeak.load()));
     }
 }
 } // namespace
