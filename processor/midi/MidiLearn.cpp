@@ -164,12 +164,24 @@ bool MidiLearn::applyController (int controller, int value, EngineParams& params
     uint32_t next = serial.fetch_add (1) + 1;
     if (next == 0)
         next = serial.fetch_add (1) + 1;
-    pendingForHost[(size_t) p].store (((uint64_t) next << 32) | bitsOf (raw));
+    const uint64_t before = pendingForHost[(size_t) p].exchange (((uint64_t) next << 32) | bitsOf (raw));
+    if ((before >> 32) == 0)
+        slotsPending.fetch_add (1);
     return true;
 }
 
 void MidiLearn::takePending (Pending& pending) const noexcept
 {
+    // Most blocks have nothing waiting: skip the scan of every slot.
+    const bool any = slotsPending.load() != 0;
+    if (!any && !pending.any)
+        return; // the arrays already say that nothing waits
+    pending.any = any;
+    if (!any)
+    {
+        pending.present.fill (false);
+        return;
+    }
     for (size_t p = 0; p < parameters.size(); ++p)
     {
         const uint64_t slot = pendingForHost[p].load();
@@ -180,6 +192,8 @@ void MidiLearn::takePending (Pending& pending) const noexcept
 
 void MidiLearn::applyPending (const Pending& pending, EngineParams& params) const noexcept
 {
+    if (!pending.any)
+        return;
     for (size_t p = 0; p < parameters.size(); ++p)
         if (pending.present[p])
             setters[p](params, pending.value[p]);
@@ -197,6 +211,7 @@ void MidiLearn::notifyHost()
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (floatOf ((uint32_t) slot)));
         parameter->endChangeGesture();
         // Cleared only if MIDI has not moved it again meanwhile; then the next call sends that too.
-        pendingForHost[p].compare_exchange_strong (slot, 0);
+        if (pendingForHost[p].compare_exchange_strong (slot, 0))
+            slotsPending.fetch_sub (1);
     }
 }

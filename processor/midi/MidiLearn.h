@@ -63,6 +63,7 @@ public:
     {
         std::array<float, 128> value{};
         std::array<bool, 128> present{};
+        bool any = false; ///< whether any entry of present is set
     };
     void takePending (Pending& pending) const noexcept;
     /** Audio thread, after the block's parameters are read: puts the pending values in. */
@@ -87,4 +88,5 @@ private:
         host has not been told. */
     std::unique_ptr<std::atomic<uint64_t>[]> pendingForHost;
     std::atomic<uint32_t> serial{0};
+    std::atomic<int> slotsPending{0}; ///< slots with a nonzero serial; the audio thread's shortcut
 };

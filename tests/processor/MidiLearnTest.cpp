@@ -229,6 +229,15 @@ TEST_F (LearnRig, MovedValuesWaitForTheHostAndKeepTheirPlaceMeanwhile)
 
     learn.takePending (pending);
     EXPECT_FALSE (pending.present[(size_t) indexOf ("resonance")]);
+
+    // Once told, a slot waits again the next time MIDI moves it.
+    controller (71, 0);
+    block();
+    learn.takePending (pending);
+    EXPECT_TRUE (pending.present[(size_t) indexOf ("resonance")]);
+    next = defaultEngineParams();
+    learn.applyPending (pending, next);
+    EXPECT_FLOAT_EQ (next.resonance, 0.0f);
 }
 
 TEST_F (LearnRig, TheMapTravelsAsXmlAndBadPairsAreSkipped)
