@@ -1,6 +1,5 @@
 #include "MorvelOneAudioProcessor.h"
 
-#include "../editor/MorvelOneAudioProcessorEditor.h"
 #include "EngineParamsFromTable.h"
 #include "HostParameterSync.h"
 #include "ParamSpecs.h"
@@ -187,7 +186,7 @@ bool MorvelOneAudioProcessor::hasEditor() const
 
 juce::AudioProcessorEditor* MorvelOneAudioProcessor::createEditor()
 {
-    return new MorvelOneAudioProcessorEditor (*this);
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
 int MorvelOneAudioProcessor::getNumPrograms()
@@ -294,10 +293,4 @@ void MorvelOneAudioProcessor::changeProgramName (int, const juce::String&) {}
 bool MorvelOneAudioProcessor::saveMidiLearnAsDefault() const
 {
     return userFolder != juce::File() && saveMidiLearnDefault (midiLearnDefaultFile (userFolder), midiLearn);
-}
-
-// The framework's client code obtains the processor here.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new MorvelOneAudioProcessor();
 }
