@@ -9,19 +9,20 @@ import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 
-# Folder -> the folders its code may include, besides its own. The parameter table (processor/ParamSpecs,
-# processor/EngineParamsFromTable.h) sits below presets, as its own library.
+# Folder -> the folders its code may include, besides its own: the libraries each folder's library links
+# (morvel_engine, morvel_presets, morvel_patterns, morvel_processor, morvel_editor; plugin/ is the
+# deliverables). The parameter table (processor/ParamSpecs, processor/EngineParamsFromTable.h) and the file
+# rules (morvel_file_rules in presets/) sit below the folders they are in, as libraries of their own.
 PARAMETER_TABLE = {"processor/ParamSpecs.h", "processor/EngineParamsFromTable.h"}
+FILE_RULES = {"presets/UntrustedXml.h", "presets/ReplaceFileSafely.h"}
 ALLOWED = {
     "engine": set(),
-    "patterns": {"engine", "presets"},
+    "patterns": {"engine"},
     "presets": {"engine"},
-    "processor": {"engine", "presets", "patterns"},
+    "processor": {"engine", "presets"},
     "editor": {"engine", "presets", "patterns", "processor"},
     "plugin": {"engine", "presets", "patterns", "processor", "editor"},
 }
-# The processor creates its editor: the one include of the editor from below it.
-EXCEPTIONS = {("processor", "editor/MorvelOneAudioProcessorEditor.h")}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -52,9 +53,7 @@ def main():
                         target_layer, target_rel = layer_of(target)
                         if target_layer == layer or target_layer in ALLOWED[layer]:
                             continue
-                        if target_rel in PARAMETER_TABLE and layer != "engine":
-                            continue
-                        if (layer, target_rel) in EXCEPTIONS:
+                        if target_rel in PARAMETER_TABLE | FILE_RULES and layer != "engine":
                             continue
                         problems.append(f"{os.path.relpath(source, ROOT)}:{number}: {layer}/ may not include "
                                         f"{target_rel}")
