@@ -1,8 +1,10 @@
 // Renders a few settings through the engine into 16-bit WAV files and prints level, spectrum and click
-// figures for each, for listening checks while the full renderer is not at hand.
+// figures for each, for listening checks of the engine alone.
 
 #include "engine/SynthEngine.h"
 #include "params/EngineParamsFromTable.h"
+#include "tools/render/RenderOptions.h"
+#include "tools/render/WavOutput.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,32 +24,19 @@ struct Sketch
     std::function<void (EngineParams&)> setup;
 };
 
-void writeWav (const std::string& path, const std::vector<float>& interleaved)
+/** Writes the render as a 16-bit file with the renderer's own WAV writer. Throws RenderError. */
+void writeWav (const juce::File& file, const std::vector<float>& interleaved)
 {
-    FILE* f = std::fopen (path.c_str(), "wb");
-    if (f == nullptr)
-        return;
-    const auto put32 = [f] (uint32_t v) { std::fwrite (&v, 4, 1, f); };
-    const auto put16 = [f] (uint16_t v) { std::fwrite (&v, 2, 1, f); };
-    const auto dataBytes = (uint32_t) (interleaved.size() * 2);
-    std::fwrite ("RIFF", 1, 4, f);
-    put32 (36 + dataBytes);
-    std::fwrite ("WAVEfmt ", 1, 8, f);
-    put32 (16);
-    put16 (1);
-    put16 (2);
-    put32 ((uint32_t) sampleRate);
-    put32 ((uint32_t) sampleRate * 4);
-    put16 (4);
-    put16 (16);
-    std::fwrite ("data", 1, 4, f);
-    put32 (dataBytes);
-    for (float v : interleaved)
+    const auto frames = interleaved.size() / 2;
+    std::vector<float> left (frames), right (frames);
+    for (size_t i = 0; i < frames; ++i)
     {
-        const auto s = (int16_t) std::lround (std::fmax (-1.0f, std::fmin (1.0f, v)) * 32767.0f);
-        std::fwrite (&s, 2, 1, f);
+        left[i] = interleaved[2 * i];
+        right[i] = interleaved[2 * i + 1];
     }
-    std::fclose (f);
+    AtomicWavWriter writer (file, sampleRate, SampleFormat::int16);
+    writer.write (left.data(), right.data(), (int) frames);
+    writer.commit();
 }
 
 /** A short phrase: a held chord, then single notes, each released, then a tail. */
@@ -127,7 +116,7 @@ void analyse (const std::string& name, const std::vector<float>& x)
 
 int main (int argc, char** argv)
 {
-    const std::string folder = argc > 1 ? argv[1] : ".";
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : ".");
     const Sketch sketches[] = {
         {"default", [] (EngineParams&) {}},
         {"resonant-800",
@@ -165,7 +154,15 @@ int main (int argc, char** argv)
         EngineParams params = defaultEngineParams();
         sketch.setup (params);
         const auto audio = render (params);
-        writeWav (folder + "/" + sketch.name + ".wav", audio);
+        try
+        {
+            writeWav (folder.getChildFile (sketch.name + ".wav"), audio);
+        }
+        catch (const RenderError& error)
+        {
+            std::fprintf (stderr, "%s\n", error.message.toRawUTF8());
+            return error.exitCode;
+        }
         analyse (sketch.name, audio);
     }
     return 0;

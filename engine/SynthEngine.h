@@ -7,6 +7,7 @@
 #include "fx/FxRack.h"
 #include "sequencer/AcidPattern.h"
 #include "sequencer/Arpeggiator.h"
+#include "simd/LaneIsa.h"
 #include "tuning/SharedNoteTuning.h"
 #include "voice/Lfo.h"
 #include "voice/Voice.h"

@@ -1,6 +1,5 @@
 #include "MorvelOneAudioProcessor.h"
 
-#include "../editor/MorvelOneAudioProcessorEditor.h"
 #include "../params/EngineParamsFromTable.h"
 #include "../params/ParamSpecs.h"
 #include "HostParameterSync.h"
@@ -179,7 +178,7 @@ bool MorvelOneAudioProcessor::hasEditor() const
 
 juce::AudioProcessorEditor* MorvelOneAudioProcessor::createEditor()
 {
-    return new MorvelOneAudioProcessorEditor (*this);
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
 int MorvelOneAudioProcessor::getNumPrograms()
@@ -286,10 +285,4 @@ void MorvelOneAudioProcessor::changeProgramName (int, const juce::String&) {}
 bool MorvelOneAudioProcessor::saveMidiLearnAsDefault() const
 {
     return userFolder != juce::File() && saveMidiLearnDefault (midiLearnDefaultFile (userFolder), midiLearn);
-}
-
-// The framework's client code obtains the processor here.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new MorvelOneAudioProcessor();
 }

@@ -71,6 +71,11 @@ public:
     /** The folder of the user bank and the files beside it; empty: no files at all. */
     const juce::File& getUserFolder() const noexcept { return userFolder; }
 
+    /** Makes the editor. The editor sits above the processor, so whoever ships one hands it in (the
+        plug-in's entry point); until then createEditor makes none. */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (MorvelOneAudioProcessor&);
+    void setEditorFactory (EditorFactory factory) noexcept { editorFactory = factory; }
+
 private:
     /** Notes that the on-screen keyboard queued an event (its listener calls come with the event queued). */
     struct KeyboardEvents : juce::MidiKeyboardState::Listener
@@ -95,6 +100,7 @@ private:
     std::vector<std::atomic<float>*> rawValues;
     std::vector<int> tableRowOfParameter; ///< by the framework's parameter index
     juce::File userFolder;
+    EditorFactory editorFactory = nullptr;
 
     // Applying a program locks, allocates and notifies 68 parameters: never on the audio thread.
     std::atomic<std::thread::id> processingThread{}; ///< inside processBlock, else none

@@ -9,19 +9,21 @@ import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 
-# Folder -> the folders its code may include, besides its own. The parameter model (params/) sits beside
-# the engine, whose types it uses, and below everything else.
+# Folder -> the folders its code may include, besides its own: the libraries each folder's library links
+# (morvel_engine, morvel_params, morvel_presets, morvel_patterns, morvel_processor, morvel_editor; plugin/
+# is the deliverables). The parameter model (params/) sits beside the engine, whose types it uses, and below
+# everything else; the file rules (morvel_file_rules in presets/) sit below the folder they are in, as a
+# library of their own.
+FILE_RULES = {"presets/UntrustedXml.h", "presets/ReplaceFileSafely.h"}
 ALLOWED = {
     "engine": set(),
     "params": {"engine"},
-    "patterns": {"engine", "params", "presets"},
+    "patterns": {"engine"},
     "presets": {"engine", "params"},
-    "processor": {"engine", "params", "presets", "patterns"},
+    "processor": {"engine", "params", "presets"},
     "editor": {"engine", "params", "presets", "patterns", "processor"},
     "plugin": {"engine", "params", "presets", "patterns", "processor", "editor"},
 }
-# The processor creates its editor: the one include of the editor from below it.
-EXCEPTIONS = {("processor", "editor/MorvelOneAudioProcessorEditor.h")}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -52,7 +54,7 @@ def main():
                         target_layer, target_rel = layer_of(target)
                         if target_layer == layer or target_layer in ALLOWED[layer]:
                             continue
-                        if (layer, target_rel) in EXCEPTIONS:
+                        if target_rel in FILE_RULES and layer not in ("engine", "params"):
                             continue
                         problems.append(f"{os.path.relpath(source, ROOT)}:{number}: {layer}/ may not include "
                                         f"{target_rel}")

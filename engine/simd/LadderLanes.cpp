@@ -9,13 +9,3 @@ void LadderLanes::clearPadding() noexcept
             input[i][lane] = weight[i][lane] = 0.0f;
     }
 }
-
-LaneIsa bestLaneIsa() noexcept
-{
-#if MORVEL_PORTABLE
-    return LaneIsa::Float;
-#else
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") ? LaneIsa::Avx2 : LaneIsa::Sse2;
-#endif
-}

@@ -2,6 +2,7 @@
 
 #include "../EngineChoices.h"
 #include "../voice/LadderState.h"
+#include "LaneIsa.h"
 
 /** The ladders of one sub-block laid out lane by lane (one lane per voice channel), so that independent
     channels run side by side in vector registers. The lanes run the voice's own ladder kernel over a
@@ -50,18 +51,6 @@ struct LadderLanes
     /** Zeroes the lanes from numLanes up to the end, so padding lanes compute harmless zeros. */
     void clearPadding() noexcept;
 };
-
-/** What the lanes run on, narrowest first: plain float (one lane at a time, the only one of the portable
-    build), SSE2 (baseline x86-64) and AVX2 (only where the processor reports it). */
-enum class LaneIsa
-{
-    Float,
-    Sse2,
-    Avx2
-};
-
-/** The widest lane type this build and processor run. */
-LaneIsa bestLaneIsa() noexcept;
 
 /** Runs numSamples samples of every lane. Padding lanes must be cleared first. */
 void processLadderLanesFloat (LadderLanes& lanes) noexcept;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../voice/VoiceLaneState.h"
+#include "LaneIsa.h"
 
 /** The per-sample part of the voices of one sub-block laid out one lane per voice: both envelopes, the
     oscillators, sub and noise and the mix into the ladder inputs. The lanes run the voice's own kernel

@@ -3,6 +3,7 @@
 #include "VoiceSetup.h"
 
 #include "../simd/LadderLanes.h"
+#include "../simd/LaneIsa.h"
 #include "../simd/OscillatorLanes.h"
 #include "Voice.h"
 

@@ -323,3 +323,16 @@ TEST_F (Vst3Host, SwitchesAndChoicesRestoreTheStepTheHostSaw)
                     << expectedParameters[discrete[n]].name;
         }
 }
+
+// The processor gets its editor from the plug-in's entry point: the host's editor window holds the panel
+// at its design size.
+TEST_F (Vst3Host, OpensItsPanelInTheHostsEditorWindow)
+{
+    auto instance = makeInstance();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1200);
+    EXPECT_EQ (editor->getHeight(), 730);
+}
