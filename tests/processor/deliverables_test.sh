@@ -1,8 +1,9 @@
 #!/bin/sh
-# The deliverables' names and the VST3 module's entry points.
+# The deliverables' names and the plug-in modules' entry points, which are all they export.
 set -u
 vst3="$1"
 standalone="$2"
+lv2="$3"
 failures=0
 
 case "$vst3" in
@@ -19,5 +20,18 @@ for symbol in GetPluginFactory InitDll ExitDll ModuleEntry ModuleExit; do
     fi
 done
 
-[ "$failures" -eq 0 ] && echo "deliverables: names and VST3 entry points as expected"
+# Anything else exported could be bound by the host's loader to another module's symbol of the same name.
+only_exports() {
+    module="$1"; shift
+    extra="$(nm -D --defined-only "$module" | awk '{print $3}' | grep -vxF "$(printf '%s\n' "$@")")"
+    if [ -n "$extra" ]; then
+        echo "FAIL: $(basename "$module") exports more than its entry points:"
+        printf '%s\n' "$extra" | head -n 20
+        failures=$((failures + 1))
+    fi
+}
+only_exports "$vst3" GetPluginFactory InitDll ExitDll ModuleEntry ModuleExit
+only_exports "$lv2" lv2_descriptor lv2ui_descriptor
+
+[ "$failures" -eq 0 ] && echo "deliverables: names and entry points as expected, nothing else exported"
 exit "$failures"
