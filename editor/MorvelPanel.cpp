@@ -9,6 +9,8 @@
 #include "ui/Colours.h"
 #include "ui/RefreshTimer.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
@@ -59,6 +61,11 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
     refreshUserSlotNames();
     userSlotBox.setSelectedId (1, juce::dontSendNotification);
     addAndMakeVisible (userSlotBox);
+    // These lie over the display's lower edge, which the scope's trace redraws many times a second:
+    // copied from a picture of their own there, not drawn again each time.
+    for (auto* overScope :
+         std::initializer_list<juce::Component*>{&prevButton, &nextButton, &userSlotBox, &saveButton})
+        overScope->setBufferedToImage (true);
 
     installPresetCallbacks();
 
@@ -186,6 +193,7 @@ void MorvelPanel::openProgramBrowser()
 
 MorvelPanel::~MorvelPanel()
 {
+    processor.editorFramesStopped();
     processor.keyboardState.removeListener (this);
     setLookAndFeel (nullptr);
 }
@@ -264,20 +272,25 @@ void MorvelPanel::refreshUserSlotNames()
 
 bool MorvelPanel::soundDiffersFromStoredProgram() const
 {
-    const auto live = processor.acidPattern.load();
-    if (live != storedProgram.pattern)
+    if (processor.acidPattern.load() != storedProgram.pattern)
         return true;
+    return std::any_of (storedValues.begin(), storedValues.end(),
+                        [] (const StoredValue& stored)
+                        { return std::abs (stored.parameter->getValue() - stored.normalised) > 1.0e-4f; });
+}
+
+void MorvelPanel::rememberStoredProgram (Preset program)
+{
+    // Looked up once per program, not on every tick that asks whether the sound was edited.
+    storedProgram = std::move (program);
+    storedValues.clear();
     for (const auto& spec : paramSpecs())
-    {
-        auto* parameter = processor.parameters.getParameter (spec.id);
-        if (parameter == nullptr)
-            continue;
-        const auto stored = storedProgram.values.find (spec.id);
-        const float value = stored != storedProgram.values.end() ? stored->second : spec.def;
-        if (std::abs (parameter->getValue() - parameter->convertTo0to1 (value)) > 1.0e-4f)
-            return true;
-    }
-    return false;
+        if (auto* parameter = processor.parameters.getParameter (spec.id))
+        {
+            const auto stored = storedProgram.values.find (spec.id);
+            const float value = stored != storedProgram.values.end() ? stored->second : spec.def;
+            storedValues.push_back ({parameter, parameter->convertTo0to1 (value)});
+        }
 }
 
 void MorvelPanel::setUpKeyboard()
@@ -388,7 +401,7 @@ void MorvelPanel::addChoiceStrip (const char* parameterId, int iconStyle, bool v
 void MorvelPanel::refreshPresetControls()
 {
     const int current = processor.presetManager.getCurrentIndex();
-    storedProgram = processor.presetManager.getPreset (current);
+    rememberStoredProgram (processor.presetManager.getPreset (current));
     presetNameField.setText (storedProgram.name, false);
     oled.setEditedMark (soundDiffersFromStoredProgram());
     if (current >= PresetManager::numFactoryPresets)
@@ -467,6 +480,12 @@ void MorvelPanel::filesDropped (const juce::StringArray& files, int x, int y)
     oled.showMessage (result.wasOk() ? "CLIP IMPORTED" : result.getErrorMessage());
 }
 
+void MorvelPanel::mouseEnter (const juce::MouseEvent&)
+{
+    if (tooltips == nullptr)
+        tooltips = std::make_unique<juce::TooltipWindow> (this, 700);
+}
+
 void MorvelPanel::mouseDown (const juce::MouseEvent&)
 {
     pace.wake();
@@ -484,6 +503,9 @@ void MorvelPanel::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhee
 
 void MorvelPanel::onDisplayFrame (double nowMs, bool showing)
 {
+    processor.onEditorFrame();
+    if (tooltips != nullptr && !isMouseOverOrDragging (true))
+        tooltips = nullptr;
     // Sound (a note from a MIDI port, a host's playback) brings the full rate back within a frame.
     if (pace.isQuiet() && meter.wouldRise (processor.engine.getFxRack().outputPeak.load()))
         pace.wake();

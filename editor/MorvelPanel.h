@@ -81,6 +81,7 @@ public:
     void onDisplayFrame (double nowMs, bool showing);
     const ui::RefreshPace& getRefreshPace() const noexcept { return pace; }
 
+    void mouseEnter (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
@@ -115,6 +116,8 @@ public:
     void openProgramBrowser();
     ProgramBrowser& getProgramBrowser() noexcept { return browser; }
     const ValueBubble& getValueBubble() const noexcept { return valueBubble; }
+    /** The tooltip window, while the mouse is over the panel; else none. */
+    const juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltips.get(); }
 
     /** Asks before SAVE replaces a saved user program: shows the question, calls overwrite on yes.
         Tests put their own answer here. */
@@ -163,7 +166,15 @@ private:
     ValueBubble valueBubble;
     const juce::Slider* turningKnob = nullptr; ///< the knob being dragged, for the bubble
     Preset storedProgram;                      ///< the current program as stored, for the edited mark
-    juce::TooltipWindow tooltips{this, 700};
+    struct StoredValue
+    {
+        juce::RangedAudioParameter* parameter;
+        float normalised;
+    };
+    std::vector<StoredValue> storedValues; ///< the stored program's parameter values, normalised
+    void rememberStoredProgram (Preset program);
+    /** Tooltips only while the mouse is over the panel: the window polls the mouse on a timer. */
+    std::unique_ptr<juce::TooltipWindow> tooltips;
     bool onScreen = false;
 
     bool showingAt (double nowMs);

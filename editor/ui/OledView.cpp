@@ -106,19 +106,56 @@ void OledView::timerCallback()
     // below what the picture can show does not keep the display busy.
     std::array<float, scopePoints> samples{};
     readTrace (samples);
-    bool traceMoved = false;
+    std::array<int16_t, scopePoints> heights{};
     for (size_t k = 0; k < samples.size(); ++k)
-    {
-        const auto height =
-            static_cast<int16_t> (juce::roundToInt (drawnSample (samples[k]) * scopeScale * 32.0f));
-        traceMoved = traceMoved || height != shownTrace[k];
-        shownTrace[k] = height;
-    }
-    if (traceMoved)
+        heights[k] = static_cast<int16_t> (juce::roundToInt (drawnSample (samples[k]) * scopeScale * 32.0f));
+    const auto moved = traceRepaintArea (shownTrace, heights);
+    shownTrace = heights;
+    if (!moved.isEmpty())
     {
         noteActivity();
-        repaint (scopeArea());
+        repaint (moved);
     }
+}
+
+juce::Rectangle<int> OledView::traceRepaintArea (const std::array<int16_t, scopePoints>& before,
+                                                 const std::array<int16_t, scopePoints>& after) const
+{
+    int first = scopePoints, last = -1;
+    for (int k = 0; k < scopePoints; ++k)
+        if (before[(size_t) k] != after[(size_t) k])
+        {
+            first = juce::jmin (first, k);
+            last = k;
+        }
+    if (last < 0)
+        return {};
+
+    // A moved point moves the segments on either side of it, old and new, with the widest stroke's
+    // half width around them (the joints are bevelled: nothing reaches further).
+    first = juce::jmax (first - 1, 0);
+    last = juce::jmin (last + 1, scopePoints - 1);
+    int lowest = before[(size_t) first], highest = lowest;
+    for (int k = first; k <= last; ++k)
+        for (const auto height : {before[(size_t) k], after[(size_t) k]})
+        {
+            lowest = juce::jmin (lowest, static_cast<int> (height));
+            highest = juce::jmax (highest, static_cast<int> (height));
+        }
+    constexpr float reach = traceHaloWidth / 2.0f + 1.0f; // and a pixel of anti-aliasing
+    const auto w = static_cast<float> (getWidth());
+    const auto top = scopeZeroY - static_cast<float> (highest) / 32.0f - reach;
+    const auto bottom = scopeZeroY - static_cast<float> (lowest) / 32.0f + reach;
+    const auto left = traceX (first, w) - reach;
+    const auto right = traceX (last, w) + reach;
+    return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom)
+        .getSmallestIntegerContainer()
+        .getIntersection (scopeArea());
+}
+
+float OledView::traceX (int point, float width) noexcept
+{
+    return 12.0f + static_cast<float> (point) * (width - 24.0f) / static_cast<float> (scopePoints - 1);
 }
 
 std::array<int, 4> OledView::lineInputs() const
@@ -214,8 +251,7 @@ juce::Path OledView::scopeTrace (float width) const
     {
         const auto sample = drawnSample (samples[(size_t) k]);
 
-        const auto x =
-            12.0f + static_cast<float> (k) * (width - 24.0f) / static_cast<float> (scopePoints - 1);
+        const auto x = traceX (k, width);
         const auto y = scopeZeroY - sample * scopeScale;
         if (k == 0)
             trace.startNewSubPath (x, y);
@@ -279,13 +315,17 @@ void OledView::paint (juce::Graphics& g)
     // Trace: two soft halos under a bright core.
     if (g.clipRegionIntersects (scopeArea()))
     {
+        // Bevelled joints keep every stroke within its half width of the trace, where a tick's repaint
+        // reaches; a mitred one would spike past it at a sharp peak.
         const auto trace = scopeTrace (w);
+        const auto stroke = [&g, &trace] (float width)
+        { g.strokePath (trace, juce::PathStrokeType (width, juce::PathStrokeType::beveled)); };
         g.setColour (juce::Colour (0xffff6b35u).withAlpha (static_cast<juce::uint8> (46)));
-        g.strokePath (trace, juce::PathStrokeType (6.0f));
+        stroke (traceHaloWidth);
         g.setColour (juce::Colour (0xffff6b35u).withAlpha (static_cast<juce::uint8> (76)));
-        g.strokePath (trace, juce::PathStrokeType (3.5f));
+        stroke (3.5f);
         g.setColour (juce::Colour (0xffff9a5au));
-        g.strokePath (trace, juce::PathStrokeType (1.4f));
+        stroke (1.4f);
     }
 
     // Glass reflection.

@@ -27,6 +27,8 @@ public:
     };
 
     static constexpr int scopePoints = 160;
+    /** The widest of the trace's strokes, its outer halo. */
+    static constexpr float traceHaloWidth = 6.0f;
 
     explicit OledView (MorvelOneAudioProcessor& processor);
     ~OledView() override;
@@ -74,6 +76,11 @@ public:
 
 private:
     void paintStatusLines (juce::Graphics& g);
+    /** What a tick draws again when the trace's heights (1/32 unit) change from before to after: the
+        segments that moved, old and new, with their halo; empty when none did. */
+    juce::Rectangle<int> traceRepaintArea (const std::array<int16_t, scopePoints>& before,
+                                           const std::array<int16_t, scopePoints>& after) const;
+    static float traceX (int point, float width) noexcept;
     /** Reads the 160 newest samples, oldest first, relative to one write position. */
     void readTrace (std::array<float, scopePoints>& samples) const;
     /** A sample as the trace draws it: limited to -1..1, 0 when not finite. */

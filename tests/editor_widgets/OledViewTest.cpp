@@ -3,6 +3,7 @@
 #include "WidgetTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -172,7 +173,9 @@ TEST_F (OledViewTest, ATickRepaintsOnlyTheLinesOrTheTraceThatChanged)
     fx.scopeRing[300].store (0.25f);
     fx.scopeWriteIndex.store (301);
     oled.timerCallback();
-    EXPECT_TRUE (repaints.areas().containsRectangle (scope));
+    EXPECT_FALSE (repaints.areas().isEmpty());
+    EXPECT_TRUE (scope.contains (repaints.areas().getBounds())) << "the newest point's segment alone";
+    EXPECT_LT (repaints.areas().getBounds().getWidth(), scope.getWidth() / 4);
     EXPECT_FALSE (repaints.areas().intersectsRectangle (text));
     repaints.clear();
 
@@ -187,6 +190,53 @@ TEST_F (OledViewTest, ATickRepaintsOnlyTheLinesOrTheTraceThatChanged)
     oled.timerCallback();
     EXPECT_TRUE (repaints.areas().containsRectangle (text));
     EXPECT_FALSE (repaints.areas().intersectsRectangle (scope));
+}
+
+// Whatever the trace does, every pixel that a tick's change of it alters lies in what the tick repaints:
+// a smaller repaint would leave the old trace behind.
+TEST_F (OledViewTest, ATickRepaintsEveryPixelTheTracesChangeAlters)
+{
+    auto& fx = processor.fxRack();
+    const auto fill = [&fx] (auto sampleAt)
+    {
+        for (size_t slot = 0; slot < fx.scopeRing.size(); ++slot)
+            fx.scopeRing[slot].store (sampleAt ((int) slot));
+        fx.scopeWriteIndex.store (0);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<float (int)> before, after;
+    };
+    const Case cases[] = {
+        {"one point rises", [] (int) { return 0.0f; }, [] (int slot) { return slot == 450 ? 0.6f : 0.0f; }},
+        {"sharp peaks every other point", [] (int) { return 0.0f; },
+         [] (int slot) { return slot % 2 == 0 ? 1.0f : -1.0f; }},
+        {"a sine moves on", [] (int slot) { return 0.8f * std::sin (0.2f * (float) slot); },
+         [] (int slot) { return 0.8f * std::sin (0.2f * (float) slot + 1.0f); }},
+        {"full swing to silence", [] (int slot) { return slot % 3 == 0 ? -1.0f : 1.0f; },
+         [] (int) { return 0.0f; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        fill (c.before);
+        oled.timerCallback();
+        const auto shown = widget_tests::paintToImage (oled);
+        auto& repaints = widget_tests::RepaintRecorder::attachTo (oled);
+        fill (c.after);
+        oled.timerCallback();
+        const auto changed = widget_tests::paintToImage (oled);
+        ASSERT_FALSE (repaints.areas().isEmpty());
+        int outside = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+                if (shown.getPixelAt (x, y) != changed.getPixelAt (x, y) &&
+                    !repaints.areas().containsPoint ({x, y}))
+                    ++outside;
+        EXPECT_EQ (outside, 0);
+        oled.setCachedComponentImage (nullptr);
+    }
 }
 
 TEST_F (OledViewTest, TheScopeAreaHoldsTheWholeTraceWithItsHalo)
