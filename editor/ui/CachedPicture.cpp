@@ -28,7 +28,17 @@ void CachedPicture::draw (juce::Graphics& g, int width, int height, const Painte
         paint (imageGraphics);
     }
 
-    // At the image's own scale the copy is a plain blit, pixel for pixel what painting would give.
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+    // Only the part that the repaint shows is copied: drawn whole, the image would be clipped to the
+    // repaint's rectangles over every one of its rows. At the image's own scale the copy is a plain blit,
+    // pixel for pixel what painting would give.
+    const auto shown = (g.getClipBounds().toFloat() * scale)
+                           .getSmallestIntegerContainer()
+                           .expanded (1)
+                           .getIntersection (image.getBounds());
+    if (shown.isEmpty())
+        return;
+    g.drawImageTransformed (image.getClippedImage (shown),
+                            juce::AffineTransform::translation ((float) shown.getX(), (float) shown.getY())
+                                .scaled (1.0f / scale));
 }
 } // namespace ui

@@ -278,7 +278,6 @@ void OledView::paint (juce::Graphics& g)
 {
     keepRefreshing();
     const auto w = static_cast<float> (getWidth());
-    const auto h = static_cast<float> (getHeight());
 
     g.setOpacity (1.0f);
     background.draw (g, getWidth(), getHeight(),
@@ -327,6 +326,17 @@ void OledView::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xffff9a5au));
         stroke (1.4f);
     }
+
+    // Glass and bezel lie over the trace but never change: copied from a picture of their own.
+    g.setOpacity (1.0f);
+    glassAndBezel.draw (g, getWidth(), getHeight(),
+                        [this] (juce::Graphics& picture) { paintGlass (picture); });
+}
+
+void OledView::paintGlass (juce::Graphics& g) const
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
 
     // Glass reflection.
     juce::Path glass;

@@ -86,11 +86,12 @@ private:
     /** A sample as the trace draws it: limited to -1..1, 0 when not finite. */
     static float drawnSample (float sample) noexcept;
     void paintBackground (juce::Graphics& g) const;
+    void paintGlass (juce::Graphics& g) const;
 
     MorvelOneAudioProcessor& processor;
     int lastPresetIndex = -1;
     bool editedMark = false;
-    ui::CachedPicture background;
+    ui::CachedPicture background, glassAndBezel;
     /** What the two lines show: program number, arpeggiator on, its mode and rate (0 while off). */
     std::array<int, 4> lineInputs() const;
     std::array<int, 4> shownLineInputs{-1, -1, -1, -1};

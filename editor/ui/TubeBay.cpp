@@ -166,10 +166,17 @@ void TubeBay::paintFrame (juce::Graphics& g, float glow)
             }
         }
 
-        g.setGradientFill (juce::ColourGradient (
-            juce::Colours::transparentBlack, w / 2.0f, h / 2.0f,
-            juce::Colours::black.withAlpha (static_cast<juce::uint8> (115)), 0.0f, 0.0f, true));
-        g.fillRect (area);
+        // The vignette is the same over every shade: a copy, not a gradient worked out pixel by pixel.
+        g.setOpacity (1.0f);
+        vignette.draw (g, getWidth(), getHeight(),
+                       [area, w, h] (juce::Graphics& picture)
+                       {
+                           picture.setGradientFill (juce::ColourGradient (
+                               juce::Colours::transparentBlack, w / 2.0f, h / 2.0f,
+                               juce::Colours::black.withAlpha (static_cast<juce::uint8> (115)), 0.0f, 0.0f,
+                               true));
+                           picture.fillRect (area);
+                       });
     }
 
     g.setColour (ui::colours::red.withAlpha (static_cast<juce::uint8> (204)));

@@ -35,7 +35,7 @@ private:
     int shownShade = -1, shownSteadyShade = -1;
     double shownAtMs = 0.0;
     static constexpr double minFrameIntervalMs = 66.0, minFlickerIntervalMs = 200.0;
-    ui::CachedPicture coldPicture, hotPicture;
+    ui::CachedPicture coldPicture, hotPicture, vignette;
 
     struct Frame
     {
