@@ -17,11 +17,11 @@ constexpr float pi = juce::MathConstants<float>::pi;
 } // namespace
 
 MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
-    : processor (p), history (p), patternActions (p, history),
+    : processor (p), displayValues (p), history (p), patternActions (p, history),
       patternMenu (patternActions, history, [this] (const juce::String& text) { oled.showMessage (text); }),
-      tubeBay (p), oled (p), meter (p), presetNameField (juce::String(), 0), prevButton ("<"),
-      nextButton (">"), saveButton ("SAVE"), randomButton ("GEN"), clearButton ("CLR"),
-      stepGrid (&p.acidPattern, [this] { return playheadStep(); }),
+      tubeBay (displayValues), oled (displayValues), meter (displayValues),
+      presetNameField (juce::String(), 0), prevButton ("<"), nextButton (">"), saveButton ("SAVE"),
+      randomButton ("GEN"), clearButton ("CLR"), stepGrid (&p.acidPattern, [this] { return playheadStep(); }),
       midiHandle ([this] { return patternActions.clipForDragging(); }),
       pitchWheelWidget (true, [this] (float value) { processor.pitchWheel.store (value); }),
       modWheelWidget (false, [this] (float value) { processor.modWheel.store (value); }),
@@ -507,7 +507,7 @@ void MorvelPanel::onDisplayFrame (double nowMs, bool showing)
     if (tooltips != nullptr && !isMouseOverOrDragging (true))
         tooltips = nullptr;
     // Sound (a note from a MIDI port, a host's playback) brings the full rate back within a frame.
-    if (pace.isQuiet() && meter.wouldRise (processor.engine.getFxRack().outputPeak.load()))
+    if (pace.isQuiet() && meter.wouldRise (displayValues.outputPeak()))
         pace.wake();
     if (pace.isDue (nowMs))
         pace.ticked (nowMs, showing && refreshTick());
@@ -571,5 +571,5 @@ float MorvelPanel::rawParameter (const char* parameterId) const
 
 int MorvelPanel::playheadStep() const
 {
-    return rawParameter ("arp_on") > 0.5f ? (int) processor.engine.getArpeggiator().currentStep.load() : -1;
+    return displayValues.arpeggiatorStep();
 }

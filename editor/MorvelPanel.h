@@ -5,6 +5,7 @@
 #include "MidiDragHandle.h"
 #include "PatternActions.h"
 #include "PatternMenu.h"
+#include "ProcessorDisplayValues.h"
 #include "browser/ProgramBrowser.h"
 #include "play/LearnableControl.h"
 #include "play/ValueBubble.h"
@@ -25,8 +26,6 @@
 #include <array>
 #include <memory>
 #include <vector>
-
-class MorvelOneAudioProcessor;
 
 /** A rotary control with its caption and parameter attachment. */
 struct PanelKnob
@@ -127,6 +126,7 @@ public:
 
 private:
     MorvelOneAudioProcessor& processor;
+    ProcessorDisplayValues displayValues; ///< what the valves, meter, display and step highlight show
     EditHistory history;
     PatternActions patternActions;
     PatternMenu patternMenu;

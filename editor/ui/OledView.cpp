@@ -1,6 +1,5 @@
 #include "OledView.h"
 
-#include "../../processor/MorvelOneAudioProcessor.h"
 #include "Colours.h"
 
 #include <array>
@@ -12,16 +11,8 @@ namespace
 constexpr std::array<const char*, 7> arpModeNames{"UP", "DOWN", "U/D", "D/U", "RND", "PLAY", "CHORD"};
 constexpr std::array<const char*, 6> arpRateNames{"1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32"};
 
-constexpr int scopeRingSize = 512;
 constexpr float scopeZeroY = 71.0f;
 constexpr float scopeScale = 34.0f * 0.46f;
-
-float rawParameter (MorvelOneAudioProcessor& processor, const char* id)
-{
-    if (const auto* value = processor.parameters.getRawParameterValue (id))
-        return value->load();
-    return 0.0f;
-}
 
 int choiceIndex (float raw, int lastIndex)
 {
@@ -34,7 +25,7 @@ juce::Font displayFont()
 }
 } // namespace
 
-OledView::OledView (MorvelOneAudioProcessor& processorToShow) : processor (processorToShow)
+OledView::OledView (const ui::DisplayValues& valuesToShow) : values (valuesToShow)
 {
     startRefreshing();
 }
@@ -74,7 +65,7 @@ OledView::~OledView()
 
 void OledView::timerCallback()
 {
-    const auto index = processor.presetManager.getCurrentIndex();
+    const auto index = values.currentProgram();
     if (index != lastPresetIndex)
     {
         lastPresetIndex = index;
@@ -160,10 +151,10 @@ float OledView::traceX (int point, float width) noexcept
 
 std::array<int, 4> OledView::lineInputs() const
 {
-    const auto arpOn = rawParameter (processor, "arp_on") > 0.5f;
-    return {processor.presetManager.getCurrentIndex(), arpOn ? 1 : 0,
-            arpOn ? choiceIndex (rawParameter (processor, "arp_mode"), 6) : 0,
-            arpOn ? choiceIndex (rawParameter (processor, "arp_rate"), 5) : 0};
+    const auto arp = values.arpeggiator();
+    const auto arpOn = arp.on > 0.5f;
+    return {values.currentProgram(), arpOn ? 1 : 0, arpOn ? choiceIndex (arp.mode, 6) : 0,
+            arpOn ? choiceIndex (arp.rate, 5) : 0};
 }
 
 juce::Rectangle<int> OledView::textArea() const
@@ -184,14 +175,7 @@ juce::Rectangle<int> OledView::scopeArea() const
 
 void OledView::readTrace (std::array<float, scopePoints>& samples) const
 {
-    const auto& fx = processor.engine.getFxRack();
-    const auto writeIndex = static_cast<int> (fx.scopeWriteIndex.load());
-    for (int k = 0; k < scopePoints; ++k)
-    {
-        const auto slot =
-            ((writeIndex + scopeRingSize - scopePoints + k) % scopeRingSize + scopeRingSize) % scopeRingSize;
-        samples[(size_t) k] = fx.scopeRing[(size_t) slot].load();
-    }
+    values.newestOutput (samples.data(), scopePoints);
 }
 
 float OledView::drawnSample (float sample) noexcept
@@ -201,22 +185,22 @@ float OledView::drawnSample (float sample) noexcept
 
 OledView::Line OledView::programLine() const
 {
-    const auto program = processor.presetManager.getCurrentIndex();
+    const auto program = values.currentProgram();
     const auto colour = ui::colours::glow.withAlpha (static_cast<juce::uint8> (217));
 
     if (program >= 100)
         return {"USER U" + juce::String (program - 99).paddedLeft ('0', 3) + "/100", colour};
 
-    const auto category = processor.presetManager.getPreset (juce::jmax (program, 0)).category;
+    const auto category = values.programCategory (program);
     return {"FACTORY " + juce::String (program + 1).paddedLeft ('0', 3) + "/100  [" + category + "]", colour};
 }
 
 OledView::Line OledView::arpLine() const
 {
-    if (rawParameter (processor, "arp_on") > 0.5f)
+    if (const auto arp = values.arpeggiator(); arp.on > 0.5f)
     {
-        const auto mode = choiceIndex (rawParameter (processor, "arp_mode"), 6);
-        const auto rate = choiceIndex (rawParameter (processor, "arp_rate"), 5);
+        const auto mode = choiceIndex (arp.mode, 6);
+        const auto rate = choiceIndex (arp.rate, 5);
         return {juce::String ("ARP ") + arpModeNames[(size_t) mode] + " " + arpRateNames[(size_t) rate],
                 ui::colours::glow};
     }
@@ -237,7 +221,7 @@ juce::String OledView::currentMessage() const
 
 juce::String OledView::lockLine() const
 {
-    return processor.presetManager.keepsPattern() ? "PATTERN LOCKED" : "";
+    return values.keepsPattern() ? "PATTERN LOCKED" : "";
 }
 
 juce::Path OledView::scopeTrace (float width) const

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "CachedPicture.h"
+#include "DisplayValues.h"
 #include "RefreshTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "CachedPicture.h"
-
 #include <array>
 #include <cstdint>
 #include <functional>
-
-class MorvelOneAudioProcessor;
 
 /** The amber display of the header bar: program number and category, arpeggiator state and a live
     oscilloscope of the output. It also watches the program number and reports changes made outside
@@ -30,7 +28,7 @@ public:
     /** The widest of the trace's strokes, its outer halo. */
     static constexpr float traceHaloWidth = 6.0f;
 
-    explicit OledView (MorvelOneAudioProcessor& processor);
+    explicit OledView (const ui::DisplayValues& values);
     ~OledView() override;
 
     /** Called on the message thread when the program number differs from the last tick's. */
@@ -88,7 +86,7 @@ private:
     void paintBackground (juce::Graphics& g) const;
     void paintGlass (juce::Graphics& g) const;
 
-    MorvelOneAudioProcessor& processor;
+    const ui::DisplayValues& values;
     int lastPresetIndex = -1;
     bool editedMark = false;
     ui::CachedPicture background, glassAndBezel;

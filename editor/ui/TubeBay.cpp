@@ -1,6 +1,5 @@
 #include "TubeBay.h"
 
-#include "../../processor/MorvelOneAudioProcessor.h"
 #include "AssetImage.h"
 #include "Colours.h"
 
@@ -32,8 +31,8 @@ double warmGlow (double secondsSinceOpen, float tubeGlow) noexcept
 }
 } // namespace
 
-TubeBay::TubeBay (MorvelOneAudioProcessor& processorToWatch)
-    : processor (processorToWatch), createdAtMs (juce::Time::getMillisecondCounterHiRes())
+TubeBay::TubeBay (const ui::DisplayValues& valuesToShow)
+    : values (valuesToShow), createdAtMs (juce::Time::getMillisecondCounterHiRes())
 {
     startRefreshing();
 }
@@ -52,7 +51,7 @@ void TubeBay::timerCallback()
     // counts as no change to the panel's clock, so the valves at rest let the panel slow down.
     const auto now = juce::Time::getMillisecondCounterHiRes();
     const auto seconds = (now - createdAtMs) * 0.001;
-    const auto drive = processor.engine.getFxRack().tubeGlow.load();
+    const auto drive = values.tubeGlow();
     const auto steadyShade = shadeOf (steadyGlowLevel (seconds, drive));
     const auto steadyMoved = steadyShade != shownSteadyShade;
     if (steadyMoved)
@@ -72,7 +71,7 @@ void TubeBay::timerCallback()
 float TubeBay::currentGlow() const
 {
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - createdAtMs) * 0.001;
-    return glowLevel (seconds, processor.engine.getFxRack().tubeGlow.load());
+    return glowLevel (seconds, values.tubeGlow());
 }
 
 int TubeBay::shadeOf (float glow) noexcept

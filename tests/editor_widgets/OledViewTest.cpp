@@ -1,4 +1,5 @@
 #include "../../editor/ui/OledView.h"
+#include "../../editor/ProcessorDisplayValues.h"
 #include "../../editor/ui/Colours.h"
 #include "WidgetTestSupport.h"
 
@@ -12,7 +13,7 @@ namespace
 class OledViewTest : public ::testing::Test
 {
 protected:
-    OledViewTest() : oled (processor.get()) { oled.setBounds (0, 0, 330, 112); }
+    OledViewTest() : oled (values) { oled.setBounds (0, 0, 330, 112); }
 
     std::vector<juce::Point<float>> tracePoints()
     {
@@ -27,6 +28,7 @@ protected:
     }
 
     widget_tests::ScratchProcessor processor;
+    ProcessorDisplayValues values{processor.get()};
     OledView oled;
 };
 

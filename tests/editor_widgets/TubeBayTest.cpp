@@ -34,8 +34,8 @@ TEST (TubeBay, ValvesWarmUpOverTwoPointTwoSecondsThenFollowTheDrive)
 
 TEST (TubeBay, PaintsItsFrameWithOrWithoutThePictures)
 {
-    widget_tests::ScratchProcessor processor;
-    TubeBay bay (processor.get());
+    widget_tests::FakeDisplayValues values;
+    TubeBay bay (values);
     bay.setBounds (0, 0, 252, 112);
     const auto image = widget_tests::paintToImage (bay);
     // The rim runs along the top edge; near a corner the picture or at least its vignette darkens the bay.
@@ -49,8 +49,8 @@ namespace
 {
 TEST (TubeBay, ATickRepaintsOnlyWhenTheShadeOfTheGlowChanges)
 {
-    widget_tests::ScratchProcessor processor;
-    TubeBay bay (processor.get());
+    widget_tests::FakeDisplayValues values;
+    TubeBay bay (values);
     bay.setBounds (0, 0, 252, 112);
     auto& repaints = widget_tests::RepaintRecorder::attachTo (bay);
 
@@ -85,18 +85,18 @@ namespace
 // last frame it waits for the next tick.
 TEST (TubeBay, ADriveChangeIsActivityAndShowsWithinTwoFrames)
 {
-    widget_tests::ScratchProcessor processor;
-    TubeBay bay (processor.get());
+    widget_tests::FakeDisplayValues values;
+    TubeBay bay (values);
     bay.setBounds (0, 0, 252, 112);
     auto& repaints = widget_tests::RepaintRecorder::attachTo (bay);
-    processor.fxRack().tubeGlow.store (0.0f);
+    values.glow = 0.0f;
     std::this_thread::sleep_for (std::chrono::milliseconds (2300)); // past the warm-up
     bay.timerCallback();
     bay.takeActivity();
     bay.timerCallback();
     EXPECT_FALSE (bay.takeActivity()) << "warm valves and a steady drive: only the flicker moves";
 
-    processor.fxRack().tubeGlow.store (1.0f);
+    values.glow = 1.0f;
     repaints.clear();
     bay.timerCallback();
     EXPECT_TRUE (bay.takeActivity());
