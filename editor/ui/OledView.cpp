@@ -226,22 +226,49 @@ juce::String OledView::lockLine() const
 
 juce::Path OledView::scopeTrace (float width) const
 {
+    return tracePath (width, 0.0f);
+}
+
+juce::Path OledView::drawnTrace (float width) const
+{
+    return tracePath (width, drawnTraceTolerance);
+}
+
+juce::Path OledView::tracePath (float width, float tolerance) const
+{
     // One read of the write position, so every sample is taken relative to the same place.
     std::array<float, scopePoints> samples{};
     readTrace (samples);
-
-    juce::Path trace;
+    std::array<juce::Point<float>, scopePoints> points;
     for (int k = 0; k < scopePoints; ++k)
-    {
-        const auto sample = drawnSample (samples[(size_t) k]);
+        points[(size_t) k] = {traceX (k, width), scopeZeroY - drawnSample (samples[(size_t) k]) * scopeScale};
 
-        const auto x = traceX (k, width);
-        const auto y = scopeZeroY - sample * scopeScale;
-        if (k == 0)
-            trace.startNewSubPath (x, y);
-        else
-            trace.lineTo (x, y);
-    }
+    // A point that lies within the tolerance of the line through its neighbours' ends adds nothing that
+    // shows: the line runs on to the next point that does. Fewer segments stroke for less.
+    const auto withinTolerance = [&points, tolerance] (size_t from, size_t to)
+    {
+        if (!(tolerance > 0.0f))
+            return false; // every point
+        const auto a = points[from], b = points[to];
+        for (auto k = from + 1; k < to; ++k)
+        {
+            const auto along = (points[k].x - a.x) / (b.x - a.x);
+            if (std::abs (a.y + along * (b.y - a.y) - points[k].y) > tolerance)
+                return false;
+        }
+        return true;
+    };
+    juce::Path trace;
+    trace.preallocateSpace (3 * scopePoints + 3);
+    trace.startNewSubPath (points[0]);
+    size_t anchor = 0;
+    for (size_t k = 2; k < points.size(); ++k)
+        if (!withinTolerance (anchor, k))
+        {
+            anchor = k - 1;
+            trace.lineTo (points[anchor]);
+        }
+    trace.lineTo (points.back());
     return trace;
 }
 
@@ -300,7 +327,7 @@ void OledView::paint (juce::Graphics& g)
     {
         // Bevelled joints keep every stroke within its half width of the trace, where a tick's repaint
         // reaches; a mitred one would spike past it at a sharp peak.
-        const auto trace = scopeTrace (w);
+        const auto trace = drawnTrace (w);
         const auto stroke = [&g, &trace] (float width)
         { g.strokePath (trace, juce::PathStrokeType (width, juce::PathStrokeType::beveled)); };
         g.setColour (juce::Colour (0xffff6b35u).withAlpha (static_cast<juce::uint8> (46)));

@@ -66,6 +66,10 @@ public:
 
     /** The oscilloscope trace of the 160 most recent output samples, oldest first, for width w. */
     juce::Path scopeTrace (float width) const;
+    /** The trace as drawn: a point that lies within drawnTraceTolerance (vertically, in units) of the
+        line its neighbours span is left out. */
+    juce::Path drawnTrace (float width) const;
+    static constexpr float drawnTraceTolerance = 0.05f;
 
     /** The parts that a tick draws again when they change, in component units. */
     juce::Rectangle<int> textArea() const;
@@ -79,6 +83,7 @@ private:
     juce::Rectangle<int> traceRepaintArea (const std::array<int16_t, scopePoints>& before,
                                            const std::array<int16_t, scopePoints>& after) const;
     static float traceX (int point, float width) noexcept;
+    juce::Path tracePath (float width, float tolerance) const;
     /** Reads the 160 newest samples, oldest first, relative to one write position. */
     void readTrace (std::array<float, scopePoints>& samples) const;
     /** A sample as the trace draws it: limited to -1..1, 0 when not finite. */

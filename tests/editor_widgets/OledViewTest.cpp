@@ -3,6 +3,7 @@
 #include "../../editor/ui/Colours.h"
 #include "WidgetTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -15,10 +16,11 @@ class OledViewTest : public ::testing::Test
 protected:
     OledViewTest() : oled (values) { oled.setBounds (0, 0, 330, 112); }
 
-    std::vector<juce::Point<float>> tracePoints()
+    std::vector<juce::Point<float>> tracePoints() { return pointsOf (oled.scopeTrace (330.0f)); }
+
+    static std::vector<juce::Point<float>> pointsOf (const juce::Path& trace)
     {
         std::vector<juce::Point<float>> points;
-        const auto trace = oled.scopeTrace (330.0f);
         juce::Path::Iterator it (trace);
         while (it.next())
             if (it.elementType == juce::Path::Iterator::startNewSubPath ||
@@ -141,6 +143,57 @@ TEST_F (OledViewTest, SilenceIsFlatAndLoudSamplesStayInsideTheFrame)
         for (const auto& point : tracePoints())
             EXPECT_NEAR (point.y, c.y, 1.0e-4f);
     }
+}
+
+// The trace as drawn leaves out points that add nothing visible: every point of the trace lies within
+// the tolerance of the drawn line, whose corners are points of the trace.
+TEST_F (OledViewTest, TheDrawnTraceStaysWithinItsToleranceOfEveryPoint)
+{
+    struct Case
+    {
+        const char* what;
+        float (*sample) (int slot);
+    };
+    const Case cases[] = {
+        {"silence", [] (int) { return 0.0f; }},
+        {"a ramp", [] (int slot) { return (float) slot / 256.0f - 1.0f; }},
+        {"a sine", [] (int slot) { return 0.9f * std::sin (0.07f * (float) slot); }},
+        {"a chord",
+         [] (int slot)
+         {
+             return 0.3f * (std::sin (0.068f * (float) slot) + std::sin (0.086f * (float) slot + 1.0f) +
+                            std::sin (0.102f * (float) slot + 2.0f));
+         }},
+        {"alternating full swings", [] (int slot) { return slot % 2 == 0 ? 1.0f : -1.0f; }},
+        {"one spike", [] (int slot) { return slot == 400 ? 0.7f : 0.0f; }},
+    };
+    auto& fx = processor.fxRack();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        for (size_t slot = 0; slot < fx.scopeRing.size(); ++slot)
+            fx.scopeRing[slot].store (c.sample ((int) slot));
+        fx.scopeWriteIndex.store (0);
+        const auto all = tracePoints();
+        const auto drawn = pointsOf (oled.drawnTrace (330.0f));
+        ASSERT_GE (drawn.size(), 2u);
+        EXPECT_EQ (drawn.front(), all.front());
+        EXPECT_EQ (drawn.back(), all.back());
+        size_t segment = 0;
+        for (const auto& point : all)
+        {
+            while (segment + 2 < drawn.size() && drawn[segment + 1].x < point.x)
+                ++segment;
+            const auto a = drawn[segment], b = drawn[segment + 1];
+            const auto y = a.y + (point.x - a.x) / (b.x - a.x) * (b.y - a.y);
+            EXPECT_NEAR (y, point.y, OledView::drawnTraceTolerance + 1.0e-4f) << point.x;
+        }
+        for (const auto& corner : drawn)
+            EXPECT_NE (std::find (all.begin(), all.end(), corner), all.end());
+    }
+    for (size_t slot = 0; slot < fx.scopeRing.size(); ++slot)
+        fx.scopeRing[slot].store ((float) slot / 256.0f - 1.0f);
+    EXPECT_EQ (pointsOf (oled.drawnTrace (330.0f)).size(), 2u) << "a straight line is one segment";
 }
 
 TEST_F (OledViewTest, PaintDrawsTheTraceOnTheZeroLine)
