@@ -482,6 +482,17 @@ void MorvelPanel::filesDropped (const juce::StringArray& files, int x, int y)
 
 void MorvelPanel::mouseEnter (const juce::MouseEvent&)
 {
+    mouseMovedOver();
+}
+
+void MorvelPanel::mouseMove (const juce::MouseEvent&)
+{
+    mouseMovedOver();
+}
+
+void MorvelPanel::mouseMovedOver()
+{
+    lastMouseMoveMs = juce::Time::getMillisecondCounterHiRes();
     if (tooltips == nullptr)
         tooltips = std::make_unique<juce::TooltipWindow> (this, 700);
 }
@@ -504,7 +515,9 @@ void MorvelPanel::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhee
 void MorvelPanel::onDisplayFrame (double nowMs, bool showing)
 {
     processor.onEditorFrame();
-    if (tooltips != nullptr && !isMouseOverOrDragging (true))
+    if (tooltips != nullptr &&
+        (!isMouseOverOrDragging (true) ||
+         juce::Time::getMillisecondCounterHiRes() - lastMouseMoveMs > restMsBeforeNoTooltips))
         tooltips = nullptr;
     // Sound (a note from a MIDI port, a host's playback) brings the full rate back within a frame.
     if (pace.isQuiet() && meter.wouldRise (displayValues.outputPeak()))

@@ -81,6 +81,7 @@ public:
     const ui::RefreshPace& getRefreshPace() const noexcept { return pace; }
 
     void mouseEnter (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
@@ -173,8 +174,12 @@ private:
     };
     std::vector<StoredValue> storedValues; ///< the stored program's parameter values, normalised
     void rememberStoredProgram (Preset program);
-    /** Tooltips only while the mouse is over the panel: the window polls the mouse on a timer. */
+    /** Tooltips only while the mouse moves over the panel: the window polls the mouse on a timer. After
+        restMsBeforeNoTooltips without a move it goes (a shown tip with it) until the next move. */
     std::unique_ptr<juce::TooltipWindow> tooltips;
+    static constexpr double restMsBeforeNoTooltips = 5000.0;
+    double lastMouseMoveMs = 0.0;
+    void mouseMovedOver();
     bool onScreen = false;
 
     bool showingAt (double nowMs);

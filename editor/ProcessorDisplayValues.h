@@ -8,7 +8,9 @@
 class ProcessorDisplayValues final : public ui::DisplayValues
 {
 public:
-    explicit ProcessorDisplayValues (MorvelOneAudioProcessor& processorToShow) : processor (processorToShow)
+    explicit ProcessorDisplayValues (MorvelOneAudioProcessor& processorToShow)
+        : processor (processorToShow), arpOn (find ("arp_on")), arpMode (find ("arp_mode")),
+          arpRate (find ("arp_rate"))
     {
     }
 
@@ -35,18 +37,22 @@ public:
     }
     bool keepsPattern() const override { return processor.presetManager.keepsPattern(); }
 
-    Arpeggiator arpeggiator() const override { return {raw ("arp_on"), raw ("arp_mode"), raw ("arp_rate")}; }
+    Arpeggiator arpeggiator() const override { return {load (arpOn), load (arpMode), load (arpRate)}; }
     int arpeggiatorStep() const override
     {
-        return raw ("arp_on") > 0.5f ? (int) processor.engine.getArpeggiator().currentStep.load() : -1;
+        return load (arpOn) > 0.5f ? (int) processor.engine.getArpeggiator().currentStep.load() : -1;
     }
 
 private:
-    float raw (const char* parameterId) const
+    // Looked up once: the widgets ask many times a second.
+    const std::atomic<float>* find (const char* parameterId) const
     {
-        const auto* value = processor.parameters.getRawParameterValue (parameterId);
-        return value != nullptr ? value->load() : 0.0f;
+        return processor.parameters.getRawParameterValue (parameterId);
     }
+    static float load (const std::atomic<float>* value) { return value != nullptr ? value->load() : 0.0f; }
 
     MorvelOneAudioProcessor& processor;
+    const std::atomic<float>* const arpOn;
+    const std::atomic<float>* const arpMode;
+    const std::atomic<float>* const arpRate;
 };
