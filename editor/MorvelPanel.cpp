@@ -193,6 +193,8 @@ void MorvelPanel::openProgramBrowser()
 
 MorvelPanel::~MorvelPanel()
 {
+    for (const auto& stored : storedValues)
+        stored.parameter->removeListener (&parameterEdits);
     processor.editorFramesStopped();
     processor.keyboardState.removeListener (this);
     setLookAndFeel (nullptr);
@@ -272,17 +274,30 @@ void MorvelPanel::refreshUserSlotNames()
 
 bool MorvelPanel::soundDiffersFromStoredProgram() const
 {
-    if (processor.acidPattern.load() != storedProgram.pattern)
-        return true;
+    return processor.acidPattern.load() != storedProgram.pattern || parametersDifferFromStored();
+}
+
+bool MorvelPanel::parametersDifferFromStored() const
+{
     return std::any_of (storedValues.begin(), storedValues.end(),
                         [] (const StoredValue& stored)
                         { return std::abs (stored.parameter->getValue() - stored.normalised) > 1.0e-4f; });
+}
+
+void MorvelPanel::refreshEditedMark()
+{
+    // Reading every parameter's normalised value costs a curve each: only after a change.
+    if (parameterEdits.happened.exchange (false))
+        parametersDiffer = parametersDifferFromStored();
+    oled.setEditedMark (parametersDiffer || processor.acidPattern.load() != storedProgram.pattern);
 }
 
 void MorvelPanel::rememberStoredProgram (Preset program)
 {
     // Looked up once per program, not on every tick that asks whether the sound was edited.
     storedProgram = std::move (program);
+    for (const auto& stored : storedValues)
+        stored.parameter->removeListener (&parameterEdits);
     storedValues.clear();
     for (const auto& spec : paramSpecs())
         if (auto* parameter = processor.parameters.getParameter (spec.id))
@@ -290,7 +305,9 @@ void MorvelPanel::rememberStoredProgram (Preset program)
             const auto stored = storedProgram.values.find (spec.id);
             const float value = stored != storedProgram.values.end() ? stored->second : spec.def;
             storedValues.push_back ({parameter, parameter->convertTo0to1 (value)});
+            parameter->addListener (&parameterEdits);
         }
+    parameterEdits.happened.store (true);
 }
 
 void MorvelPanel::setUpKeyboard()
@@ -557,7 +574,7 @@ bool MorvelPanel::refreshTick()
 
     keyboardRefresh().timerCallback();
 
-    oled.setEditedMark (soundDiffersFromStoredProgram());
+    refreshEditedMark();
 
     // The raw values are compared, not the texts: nothing is formatted while nothing changes.
     const auto status = statusInputs();

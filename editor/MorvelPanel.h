@@ -24,6 +24,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -174,6 +175,18 @@ private:
     };
     std::vector<StoredValue> storedValues; ///< the stored program's parameter values, normalised
     void rememberStoredProgram (Preset program);
+    /** Told of every parameter change, from any thread: the edited mark compares the values again only
+        after one. */
+    struct ParameterEdits : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { happened.store (true); }
+        void parameterGestureChanged (int, bool) override {}
+        std::atomic<bool> happened{true};
+    };
+    ParameterEdits parameterEdits;
+    bool parametersDiffer = false;
+    bool parametersDifferFromStored() const;
+    void refreshEditedMark();
     /** Tooltips only while the mouse moves over the panel: the window polls the mouse on a timer. After
         restMsBeforeNoTooltips without a move it goes (a shown tip with it) until the next move. */
     std::unique_ptr<juce::TooltipWindow> tooltips;

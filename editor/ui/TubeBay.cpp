@@ -47,7 +47,7 @@ void TubeBay::timerCallback()
     stopWhileHidden (*this);
     // The glow moves (warm-up, flicker, drive) far more finely than a picture can show: a frame is
     // drawn only when the hot picture's opacity byte changes. The warm-up and the drive show at up to
-    // 15 frames a second; the flicker alone, whose swell spans a few shades a second, at 5, and it
+    // 10 frames a second; the flicker alone, whose swell spans a few shades a second, at 5, and it
     // counts as no change to the panel's clock, so the valves at rest let the panel slow down.
     const auto now = juce::Time::getMillisecondCounterHiRes();
     const auto seconds = (now - createdAtMs) * 0.001;

@@ -32,7 +32,7 @@ private:
     double createdAtMs;
     int shownShade = -1, shownSteadyShade = -1;
     double shownAtMs = 0.0;
-    static constexpr double minFrameIntervalMs = 66.0, minFlickerIntervalMs = 200.0;
+    static constexpr double minFrameIntervalMs = 100.0, minFlickerIntervalMs = 200.0;
     ui::CachedPicture coldPicture, hotPicture, vignette;
 
     struct Frame

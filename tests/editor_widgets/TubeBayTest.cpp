@@ -81,7 +81,7 @@ TEST (TubeBay, GlowShadesAreTheOpacityBytes)
 
 namespace
 {
-// Once warm, a change of the drive shows and keeps the panel's clock at its full rate; within 66 ms of the
+// Once warm, a change of the drive shows and keeps the panel's clock at its full rate; within 100 ms of the
 // last frame it waits for the next tick.
 TEST (TubeBay, ADriveChangeIsActivityAndShowsWithinTwoFrames)
 {
@@ -100,7 +100,7 @@ TEST (TubeBay, ADriveChangeIsActivityAndShowsWithinTwoFrames)
     repaints.clear();
     bay.timerCallback();
     EXPECT_TRUE (bay.takeActivity());
-    std::this_thread::sleep_for (std::chrono::milliseconds (70));
+    std::this_thread::sleep_for (std::chrono::milliseconds (105));
     bay.timerCallback();
     EXPECT_FALSE (repaints.areas().isEmpty());
     EXPECT_GT (TubeBay::steadyGlowLevel (10.0, 1.0f), TubeBay::steadyGlowLevel (10.0, 0.0f));
