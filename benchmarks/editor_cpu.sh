@@ -135,10 +135,12 @@ window_of() {
 }
 
 # A chord of three notes (C, E, G of the fifth octave) held for as long as the measurement lasts,
-# sent from a JACK MIDI client into the given port.
+# sent from a JACK MIDI client into the given port. The notes start a second into the sequence: the
+# client plays from its first period on, before its port is connected.
 hold_chord_into() {
-    local frames=$(( (seconds + 30) * 48000 ))
-    jack_midiseq bench-chord "$frames" 0 72 $((frames - 10)) 0 76 $((frames - 10)) 0 79 $((frames - 10)) \
+    local frames=$(( (seconds + 30) * 48000 )) start=48000
+    local length=$((frames - start - 10))
+    jack_midiseq bench-chord "$frames" $start 72 $length $start 76 $length $start 79 $length \
         >"$scratch/midiseq.log" 2>&1 &
     chord_pid=$!
     pids="$pids $chord_pid"
@@ -166,25 +168,19 @@ SETTINGS
 "$app" >"$scratch/app.log" 2>&1 &
 app_pid=$!
 pids="$pids $app_pid"
-window="$(window_of "$app_pid")" || { echo "editor_cpu: the standalone shows no window" >&2; exit 1; }
+window_of "$app_pid" >/dev/null || { echo "editor_cpu: the standalone shows no window" >&2; exit 1; }
 # Past the valves' warm-up and the first paints.
 sleep 4
 ours_idle="$(measure "$app_pid" "$scratch/ours_idle.threads")"
 
-# The chord comes from the on-screen keyboard played with the computer keyboard ("a", "d", "g" are C, E
-# and G of its fifth octave): a click on a key gives it the keyboard focus, then the keys are held.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-scale="$(awk -v w="$WIDTH" 'BEGIN { print w / 1200.0 }')"
-key_x="$(awk -v s="$scale" 'BEGIN { printf "%d", (106 + 1070 * 0.3) * s }')"
-key_y="$(awk -v s="$scale" -v h="$HEIGHT" 'BEGIN { top = h - 730 * s; if (top < 0) top = 0;
-                                                   printf "%d", top + (566 + 146 * 0.85) * s }')"
-xdotool mousemove --window "$window" "$key_x" "$key_y" click 1
-sleep 0.5
-xdotool mousemove --window "$window" 5 5
-xdotool keydown --window "$window" a d g
+# The chord comes into the standalone's JACK MIDI input, as it comes into the peer's: held keys of the
+# computer keyboard would add the display server's key repeats, which a controller does not send.
+midi_in="$(jack_lsp 2>/dev/null | grep '^morvel one MIDI:' | head -n 1 || true)"
+[ -n "$midi_in" ] || { echo "editor_cpu: the standalone has no JACK MIDI input" >&2; exit 1; }
+hold_chord_into "$midi_in"
 sleep 2
 ours_playing="$(measure "$app_pid" "$scratch/ours_playing.threads")"
-xdotool keyup --window "$window" a d g
+stop_chord
 kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
 

@@ -9,17 +9,19 @@
 #include "ui/Colours.h"
 #include "ui/RefreshTimer.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 } // namespace
 
 MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
-    : processor (p), history (p), patternActions (p, history),
+    : processor (p), displayValues (p), history (p), patternActions (p, history),
       patternMenu (patternActions, history, [this] (const juce::String& text) { oled.showMessage (text); }),
-      tubeBay (p), oled (p), meter (p), presetNameField (juce::String(), 0), prevButton ("<"),
-      nextButton (">"), saveButton ("SAVE"), randomButton ("GEN"), clearButton ("CLR"),
-      stepGrid (&p.acidPattern, [this] { return playheadStep(); }),
+      tubeBay (displayValues), oled (displayValues), meter (displayValues),
+      presetNameField (juce::String(), 0), prevButton ("<"), nextButton (">"), saveButton ("SAVE"),
+      randomButton ("GEN"), clearButton ("CLR"), stepGrid (&p.acidPattern, [this] { return playheadStep(); }),
       midiHandle ([this] { return patternActions.clipForDragging(); }),
       pitchWheelWidget (true, [this] (float value) { processor.pitchWheel.store (value); }),
       modWheelWidget (false, [this] (float value) { processor.modWheel.store (value); }),
@@ -59,6 +61,11 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
     refreshUserSlotNames();
     userSlotBox.setSelectedId (1, juce::dontSendNotification);
     addAndMakeVisible (userSlotBox);
+    // These lie over the display's lower edge, which the scope's trace redraws many times a second:
+    // copied from a picture of their own there, not drawn again each time.
+    for (auto* overScope :
+         std::initializer_list<juce::Component*>{&prevButton, &nextButton, &userSlotBox, &saveButton})
+        overScope->setBufferedToImage (true);
 
     installPresetCallbacks();
 
@@ -186,6 +193,9 @@ void MorvelPanel::openProgramBrowser()
 
 MorvelPanel::~MorvelPanel()
 {
+    for (const auto& stored : storedValues)
+        stored.parameter->removeListener (&parameterEdits);
+    processor.editorFramesStopped();
     processor.keyboardState.removeListener (this);
     setLookAndFeel (nullptr);
 }
@@ -264,20 +274,40 @@ void MorvelPanel::refreshUserSlotNames()
 
 bool MorvelPanel::soundDiffersFromStoredProgram() const
 {
-    const auto live = processor.acidPattern.load();
-    if (live != storedProgram.pattern)
-        return true;
+    return processor.acidPattern.load() != storedProgram.pattern || parametersDifferFromStored();
+}
+
+bool MorvelPanel::parametersDifferFromStored() const
+{
+    return std::any_of (storedValues.begin(), storedValues.end(),
+                        [] (const StoredValue& stored)
+                        { return std::abs (stored.parameter->getValue() - stored.normalised) > 1.0e-4f; });
+}
+
+void MorvelPanel::refreshEditedMark()
+{
+    // Reading every parameter's normalised value costs a curve each: only after a change.
+    if (parameterEdits.happened.exchange (false))
+        parametersDiffer = parametersDifferFromStored();
+    oled.setEditedMark (parametersDiffer || processor.acidPattern.load() != storedProgram.pattern);
+}
+
+void MorvelPanel::rememberStoredProgram (Preset program)
+{
+    // Looked up once per program, not on every tick that asks whether the sound was edited.
+    storedProgram = std::move (program);
+    for (const auto& stored : storedValues)
+        stored.parameter->removeListener (&parameterEdits);
+    storedValues.clear();
     for (const auto& spec : paramSpecs())
-    {
-        auto* parameter = processor.parameters.getParameter (spec.id);
-        if (parameter == nullptr)
-            continue;
-        const auto stored = storedProgram.values.find (spec.id);
-        const float value = stored != storedProgram.values.end() ? stored->second : spec.def;
-        if (std::abs (parameter->getValue() - parameter->convertTo0to1 (value)) > 1.0e-4f)
-            return true;
-    }
-    return false;
+        if (auto* parameter = processor.parameters.getParameter (spec.id))
+        {
+            const auto stored = storedProgram.values.find (spec.id);
+            const float value = stored != storedProgram.values.end() ? stored->second : spec.def;
+            storedValues.push_back ({parameter, parameter->convertTo0to1 (value)});
+            parameter->addListener (&parameterEdits);
+        }
+    parameterEdits.happened.store (true);
 }
 
 void MorvelPanel::setUpKeyboard()
@@ -391,7 +421,7 @@ void MorvelPanel::addChoiceStrip (const char* parameterId, int iconStyle, bool v
 void MorvelPanel::refreshPresetControls()
 {
     const int current = processor.presetManager.getCurrentIndex();
-    storedProgram = processor.presetManager.getPreset (current);
+    rememberStoredProgram (processor.presetManager.getPreset (current));
     presetNameField.setText (storedProgram.name, false);
     oled.setEditedMark (soundDiffersFromStoredProgram());
     if (current >= PresetManager::numFactoryPresets)
@@ -470,6 +500,23 @@ void MorvelPanel::filesDropped (const juce::StringArray& files, int x, int y)
     oled.showMessage (result.wasOk() ? "CLIP IMPORTED" : result.getErrorMessage());
 }
 
+void MorvelPanel::mouseEnter (const juce::MouseEvent&)
+{
+    mouseMovedOver();
+}
+
+void MorvelPanel::mouseMove (const juce::MouseEvent&)
+{
+    mouseMovedOver();
+}
+
+void MorvelPanel::mouseMovedOver()
+{
+    lastMouseMoveMs = juce::Time::getMillisecondCounterHiRes();
+    if (tooltips == nullptr)
+        tooltips = std::make_unique<juce::TooltipWindow> (this, 700);
+}
+
 void MorvelPanel::mouseDown (const juce::MouseEvent&)
 {
     pace.wake();
@@ -487,8 +534,13 @@ void MorvelPanel::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhee
 
 void MorvelPanel::onDisplayFrame (double nowMs, bool showing)
 {
+    processor.onEditorFrame();
+    if (tooltips != nullptr &&
+        (!isMouseOverOrDragging (true) ||
+         juce::Time::getMillisecondCounterHiRes() - lastMouseMoveMs > restMsBeforeNoTooltips))
+        tooltips = nullptr;
     // Sound (a note from a MIDI port, a host's playback) brings the full rate back within a frame.
-    if (pace.isQuiet() && meter.wouldRise (processor.engine.getFxRack().outputPeak.load()))
+    if (pace.isQuiet() && meter.wouldRise (displayValues.outputPeak()))
         pace.wake();
     if (pace.isDue (nowMs))
         pace.ticked (nowMs, showing && refreshTick());
@@ -525,7 +577,7 @@ bool MorvelPanel::refreshTick()
 
     keyboardRefresh().timerCallback();
 
-    oled.setEditedMark (soundDiffersFromStoredProgram());
+    refreshEditedMark();
 
     // The raw values are compared, not the texts: nothing is formatted while nothing changes.
     const auto status = statusInputs();
@@ -552,5 +604,5 @@ float MorvelPanel::rawParameter (const char* parameterId) const
 
 int MorvelPanel::playheadStep() const
 {
-    return rawParameter ("arp_on") > 0.5f ? (int) processor.engine.getArpeggiator().currentStep.load() : -1;
+    return displayValues.arpeggiatorStep();
 }

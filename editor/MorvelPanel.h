@@ -5,6 +5,7 @@
 #include "MidiDragHandle.h"
 #include "PatternActions.h"
 #include "PatternMenu.h"
+#include "ProcessorDisplayValues.h"
 #include "browser/ProgramBrowser.h"
 #include "play/LearnableControl.h"
 #include "play/ValueBubble.h"
@@ -23,10 +24,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
-
-class MorvelOneAudioProcessor;
 
 /** A rotary control with its caption and parameter attachment. */
 struct PanelKnob
@@ -81,6 +81,8 @@ public:
     void onDisplayFrame (double nowMs, bool showing);
     const ui::RefreshPace& getRefreshPace() const noexcept { return pace; }
 
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
@@ -115,6 +117,8 @@ public:
     void openProgramBrowser();
     ProgramBrowser& getProgramBrowser() noexcept { return browser; }
     const ValueBubble& getValueBubble() const noexcept { return valueBubble; }
+    /** The tooltip window, while the mouse is over the panel; else none. */
+    const juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltips.get(); }
 
     /** Asks before SAVE replaces a saved user program: shows the question, calls overwrite on yes.
         Tests put their own answer here. */
@@ -124,6 +128,7 @@ public:
 
 private:
     MorvelOneAudioProcessor& processor;
+    ProcessorDisplayValues displayValues; ///< what the valves, meter, display and step highlight show
     EditHistory history;
     PatternActions patternActions;
     PatternMenu patternMenu;
@@ -163,7 +168,31 @@ private:
     ValueBubble valueBubble;
     const juce::Slider* turningKnob = nullptr; ///< the knob being dragged, for the bubble
     Preset storedProgram;                      ///< the current program as stored, for the edited mark
-    juce::TooltipWindow tooltips{this, 700};
+    struct StoredValue
+    {
+        juce::RangedAudioParameter* parameter;
+        float normalised;
+    };
+    std::vector<StoredValue> storedValues; ///< the stored program's parameter values, normalised
+    void rememberStoredProgram (Preset program);
+    /** Told of every parameter change, from any thread: the edited mark compares the values again only
+        after one. */
+    struct ParameterEdits : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { happened.store (true); }
+        void parameterGestureChanged (int, bool) override {}
+        std::atomic<bool> happened{true};
+    };
+    ParameterEdits parameterEdits;
+    bool parametersDiffer = false;
+    bool parametersDifferFromStored() const;
+    void refreshEditedMark();
+    /** Tooltips only while the mouse moves over the panel: the window polls the mouse on a timer. After
+        restMsBeforeNoTooltips without a move it goes (a shown tip with it) until the next move. */
+    std::unique_ptr<juce::TooltipWindow> tooltips;
+    static constexpr double restMsBeforeNoTooltips = 5000.0;
+    double lastMouseMoveMs = 0.0;
+    void mouseMovedOver();
     bool onScreen = false;
 
     bool showingAt (double nowMs);

@@ -59,7 +59,7 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
     // Program changes asked for on the audio thread wait for this timer on the message thread (a plug-in
     // has one of its own where the host's is not attached to the framework).
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimer (20);
+        startTimer (ownTimerIntervalMs);
 }
 
 MorvelOneAudioProcessor::~MorvelOneAudioProcessor()
@@ -226,7 +226,29 @@ void MorvelOneAudioProcessor::applyWaitingProgram()
     }
 }
 
+void MorvelOneAudioProcessor::onEditorFrame()
+{
+    lastEditorFrameMs = juce::Time::getMillisecondCounterHiRes();
+    if (isTimerRunning() && getTimerInterval() != framesWatchIntervalMs)
+        startTimer (framesWatchIntervalMs);
+    runMessageThreadWork();
+}
+
+void MorvelOneAudioProcessor::editorFramesStopped()
+{
+    if (isTimerRunning() && getTimerInterval() != ownTimerIntervalMs)
+        startTimer (ownTimerIntervalMs);
+}
+
 void MorvelOneAudioProcessor::timerCallback()
+{
+    if (getTimerInterval() == framesWatchIntervalMs &&
+        juce::Time::getMillisecondCounterHiRes() - lastEditorFrameMs > 2.0 * ownTimerIntervalMs)
+        editorFramesStopped();
+    runMessageThreadWork();
+}
+
+void MorvelOneAudioProcessor::runMessageThreadWork()
 {
     if (waitingProgram.isWaiting())
         applyWaitingProgram();

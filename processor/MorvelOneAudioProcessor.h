@@ -66,6 +66,14 @@ public:
     MidiProgramChange midiProgramChange;        ///< off unless turned on; kept in the state
     LoadedTuning tuning;                        ///< the loaded scale and keyboard mapping; kept in the state
 
+    /** One frame of an open editor's display: the message-thread work of the processor's own timer (a
+        program waiting to apply, learned values to tell the host) runs on the frames while they come,
+        which wake the message thread anyway; the timer then only looks now and then whether they still
+        come, and takes its work back when they stop. */
+    void onEditorFrame();
+    /** The editor's frames stop for good (its panel goes): the timer takes its work back at once. */
+    void editorFramesStopped();
+
     /** Writes the current controller mapping as the one new instances start with. */
     bool saveMidiLearnAsDefault() const;
     /** The folder of the user bank and the files beside it; empty: no files at all. */
@@ -92,6 +100,10 @@ private:
     bool onAudioThread() const noexcept;
     void applyWaitingProgram();
     void timerCallback() override;
+    void runMessageThreadWork();
+
+    static constexpr int ownTimerIntervalMs = 20, framesWatchIntervalMs = 500;
+    double lastEditorFrameMs = 0.0;
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
     void programWillApply (int program) override;

@@ -28,7 +28,23 @@ void CachedPicture::draw (juce::Graphics& g, int width, int height, const Painte
         paint (imageGraphics);
     }
 
-    // At the image's own scale the copy is a plain blit, pixel for pixel what painting would give.
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+    // Only the parts that the repaint shows are copied, band by band: drawn whole, the image would be
+    // clipped to the repaint's rectangles over every one of its rows (a repaint of the display and one of
+    // the step grid lie far apart). At the image's own scale each copy is a plain blit, pixel for pixel
+    // what painting would give.
+    const auto shown = (g.getClipBounds().toFloat() * scale)
+                           .getSmallestIntegerContainer()
+                           .expanded (1)
+                           .getIntersection (image.getBounds());
+    constexpr int bandHeight = 64;
+    for (int top = shown.getY(); top < shown.getBottom(); top += bandHeight)
+    {
+        const auto band = shown.withTop (top).withHeight (juce::jmin (bandHeight, shown.getBottom() - top));
+        if (!g.clipRegionIntersects ((band.toFloat() / scale).getSmallestIntegerContainer()))
+            continue;
+        g.drawImageTransformed (image.getClippedImage (band),
+                                juce::AffineTransform::translation ((float) band.getX(), (float) band.getY())
+                                    .scaled (1.0f / scale));
+    }
 }
 } // namespace ui

@@ -1,7 +1,5 @@
 #include "LevelMeter.h"
 
-#include "../../processor/MorvelOneAudioProcessor.h"
-
 #include <cmath>
 
 namespace
@@ -10,7 +8,7 @@ constexpr float displayGain = 1.15f;
 constexpr float fallPerTick = 0.85f;
 } // namespace
 
-LevelMeter::LevelMeter (MorvelOneAudioProcessor& processorToWatch) : processor (processorToWatch)
+LevelMeter::LevelMeter (const ui::DisplayValues& valuesToShow) : values (valuesToShow)
 {
     startRefreshing();
 }
@@ -22,7 +20,7 @@ LevelMeter::~LevelMeter()
 
 void LevelMeter::timerCallback()
 {
-    const auto peak = processor.engine.getFxRack().outputPeak.load();
+    const auto peak = values.outputPeak();
     level = juce::jmax (level * fallPerTick, std::isfinite (peak) ? peak : 0.0f);
     stopWhileHidden (*this);
 

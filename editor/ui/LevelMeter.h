@@ -1,10 +1,9 @@
 #pragma once
 
+#include "DisplayValues.h"
 #include "RefreshTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-class MorvelOneAudioProcessor;
 
 /** The 14-segment output meter: rises with the output peak at once, falls by 0.85 per tick. It
     repaints only when the number of lit segments changes. */
@@ -13,7 +12,7 @@ class LevelMeter : public juce::Component, public ui::RefreshTimer
 public:
     static constexpr int numSegments = 14;
 
-    explicit LevelMeter (MorvelOneAudioProcessor& processor);
+    explicit LevelMeter (const ui::DisplayValues& values);
     ~LevelMeter() override;
 
     void timerCallback() override;
@@ -31,7 +30,7 @@ public:
 private:
     static int segmentsLitAt (float level) noexcept;
 
-    MorvelOneAudioProcessor& processor;
+    const ui::DisplayValues& values;
     float level = 0.0f;
     int shownLitSegments = 0;
 

@@ -1,7 +1,6 @@
 #include "OledView.h"
 
 #include "../../params/ValueText.h"
-#include "../../processor/MorvelOneAudioProcessor.h"
 #include "Colours.h"
 
 #include <array>
@@ -10,16 +9,8 @@
 
 namespace
 {
-constexpr int scopeRingSize = 512;
 constexpr float scopeZeroY = 71.0f;
 constexpr float scopeScale = 34.0f * 0.46f;
-
-float rawParameter (MorvelOneAudioProcessor& processor, const char* id)
-{
-    if (const auto* value = processor.parameters.getRawParameterValue (id))
-        return value->load();
-    return 0.0f;
-}
 
 /** The arpeggiator's rows, found once: the line's labels are theirs. */
 const ParamSpec* arpModeRow()
@@ -51,7 +42,7 @@ juce::Font displayFont()
 }
 } // namespace
 
-OledView::OledView (MorvelOneAudioProcessor& processorToShow) : processor (processorToShow)
+OledView::OledView (const ui::DisplayValues& valuesToShow) : values (valuesToShow)
 {
     startRefreshing();
 }
@@ -91,7 +82,7 @@ OledView::~OledView()
 
 void OledView::timerCallback()
 {
-    const auto index = processor.presetManager.getCurrentIndex();
+    const auto index = values.currentProgram();
     if (index != lastPresetIndex)
     {
         lastPresetIndex = index;
@@ -123,27 +114,64 @@ void OledView::timerCallback()
     // below what the picture can show does not keep the display busy.
     std::array<float, scopePoints> samples{};
     readTrace (samples);
-    bool traceMoved = false;
+    std::array<int16_t, scopePoints> heights{};
     for (size_t k = 0; k < samples.size(); ++k)
-    {
-        const auto height =
-            static_cast<int16_t> (juce::roundToInt (drawnSample (samples[k]) * scopeScale * 32.0f));
-        traceMoved = traceMoved || height != shownTrace[k];
-        shownTrace[k] = height;
-    }
-    if (traceMoved)
+        heights[k] = static_cast<int16_t> (juce::roundToInt (drawnSample (samples[k]) * scopeScale * 32.0f));
+    const auto moved = traceRepaintArea (shownTrace, heights);
+    shownTrace = heights;
+    if (!moved.isEmpty())
     {
         noteActivity();
-        repaint (scopeArea());
+        repaint (moved);
     }
+}
+
+juce::Rectangle<int> OledView::traceRepaintArea (const std::array<int16_t, scopePoints>& before,
+                                                 const std::array<int16_t, scopePoints>& after) const
+{
+    int first = scopePoints, last = -1;
+    for (int k = 0; k < scopePoints; ++k)
+        if (before[(size_t) k] != after[(size_t) k])
+        {
+            first = juce::jmin (first, k);
+            last = k;
+        }
+    if (last < 0)
+        return {};
+
+    // A moved point moves the segments on either side of it, old and new, with the widest stroke's
+    // half width around them (the joints are bevelled: nothing reaches further).
+    first = juce::jmax (first - 1, 0);
+    last = juce::jmin (last + 1, scopePoints - 1);
+    int lowest = before[(size_t) first], highest = lowest;
+    for (int k = first; k <= last; ++k)
+        for (const auto height : {before[(size_t) k], after[(size_t) k]})
+        {
+            lowest = juce::jmin (lowest, static_cast<int> (height));
+            highest = juce::jmax (highest, static_cast<int> (height));
+        }
+    constexpr float reach = traceHaloWidth / 2.0f + 1.0f; // and a pixel of anti-aliasing
+    const auto w = static_cast<float> (getWidth());
+    const auto top = scopeZeroY - static_cast<float> (highest) / 32.0f - reach;
+    const auto bottom = scopeZeroY - static_cast<float> (lowest) / 32.0f + reach;
+    const auto left = traceX (first, w) - reach;
+    const auto right = traceX (last, w) + reach;
+    return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom)
+        .getSmallestIntegerContainer()
+        .getIntersection (scopeArea());
+}
+
+float OledView::traceX (int point, float width) noexcept
+{
+    return 12.0f + static_cast<float> (point) * (width - 24.0f) / static_cast<float> (scopePoints - 1);
 }
 
 std::array<int, 4> OledView::lineInputs() const
 {
-    const auto arpOn = rawParameter (processor, "arp_on") > 0.5f;
-    return {processor.presetManager.getCurrentIndex(), arpOn ? 1 : 0,
-            arpOn ? choiceIndex (rawParameter (processor, "arp_mode"), arpModeRow()) : 0,
-            arpOn ? choiceIndex (rawParameter (processor, "arp_rate"), arpRateRow()) : 0};
+    const auto arp = values.arpeggiator();
+    const auto arpOn = arp.on > 0.5f;
+    return {values.currentProgram(), arpOn ? 1 : 0, arpOn ? choiceIndex (arp.mode, arpModeRow()) : 0,
+            arpOn ? choiceIndex (arp.rate, arpRateRow()) : 0};
 }
 
 juce::Rectangle<int> OledView::textArea() const
@@ -164,14 +192,7 @@ juce::Rectangle<int> OledView::scopeArea() const
 
 void OledView::readTrace (std::array<float, scopePoints>& samples) const
 {
-    const auto& fx = processor.engine.getFxRack();
-    const auto writeIndex = static_cast<int> (fx.scopeWriteIndex.load());
-    for (int k = 0; k < scopePoints; ++k)
-    {
-        const auto slot =
-            ((writeIndex + scopeRingSize - scopePoints + k) % scopeRingSize + scopeRingSize) % scopeRingSize;
-        samples[(size_t) k] = fx.scopeRing[(size_t) slot].load();
-    }
+    values.newestOutput (samples.data(), scopePoints);
 }
 
 float OledView::drawnSample (float sample) noexcept
@@ -181,22 +202,22 @@ float OledView::drawnSample (float sample) noexcept
 
 OledView::Line OledView::programLine() const
 {
-    const auto program = processor.presetManager.getCurrentIndex();
+    const auto program = values.currentProgram();
     const auto colour = ui::colours::glow.withAlpha (static_cast<juce::uint8> (217));
 
     if (program >= 100)
         return {"USER U" + juce::String (program - 99).paddedLeft ('0', 3) + "/100", colour};
 
-    const auto category = processor.presetManager.getPreset (juce::jmax (program, 0)).category;
+    const auto category = values.programCategory (program);
     return {"FACTORY " + juce::String (program + 1).paddedLeft ('0', 3) + "/100  [" + category + "]", colour};
 }
 
 OledView::Line OledView::arpLine() const
 {
-    if (rawParameter (processor, "arp_on") > 0.5f)
+    if (const auto arp = values.arpeggiator(); arp.on > 0.5f)
     {
-        const auto mode = choiceIndex (rawParameter (processor, "arp_mode"), arpModeRow());
-        const auto rate = choiceIndex (rawParameter (processor, "arp_rate"), arpRateRow());
+        const auto mode = choiceIndex (arp.mode, arpModeRow());
+        const auto rate = choiceIndex (arp.rate, arpRateRow());
         return {"ARP " + choiceLabel (arpModeRow(), mode) + " " + choiceLabel (arpRateRow(), rate),
                 ui::colours::glow};
     }
@@ -217,28 +238,54 @@ juce::String OledView::currentMessage() const
 
 juce::String OledView::lockLine() const
 {
-    return processor.presetManager.keepsPattern() ? "PATTERN LOCKED" : "";
+    return values.keepsPattern() ? "PATTERN LOCKED" : "";
 }
 
 juce::Path OledView::scopeTrace (float width) const
 {
+    return tracePath (width, 0.0f);
+}
+
+juce::Path OledView::drawnTrace (float width) const
+{
+    return tracePath (width, drawnTraceTolerance);
+}
+
+juce::Path OledView::tracePath (float width, float tolerance) const
+{
     // One read of the write position, so every sample is taken relative to the same place.
     std::array<float, scopePoints> samples{};
     readTrace (samples);
-
-    juce::Path trace;
+    std::array<juce::Point<float>, scopePoints> points;
     for (int k = 0; k < scopePoints; ++k)
-    {
-        const auto sample = drawnSample (samples[(size_t) k]);
+        points[(size_t) k] = {traceX (k, width), scopeZeroY - drawnSample (samples[(size_t) k]) * scopeScale};
 
-        const auto x =
-            12.0f + static_cast<float> (k) * (width - 24.0f) / static_cast<float> (scopePoints - 1);
-        const auto y = scopeZeroY - sample * scopeScale;
-        if (k == 0)
-            trace.startNewSubPath (x, y);
-        else
-            trace.lineTo (x, y);
-    }
+    // A point that lies within the tolerance of the line through its neighbours' ends adds nothing that
+    // shows: the line runs on to the next point that does. Fewer segments stroke for less.
+    const auto withinTolerance = [&points, tolerance] (size_t from, size_t to)
+    {
+        if (!(tolerance > 0.0f))
+            return false; // every point
+        const auto a = points[from], b = points[to];
+        for (auto k = from + 1; k < to; ++k)
+        {
+            const auto along = (points[k].x - a.x) / (b.x - a.x);
+            if (std::abs (a.y + along * (b.y - a.y) - points[k].y) > tolerance)
+                return false;
+        }
+        return true;
+    };
+    juce::Path trace;
+    trace.preallocateSpace (3 * scopePoints + 3);
+    trace.startNewSubPath (points[0]);
+    size_t anchor = 0;
+    for (size_t k = 2; k < points.size(); ++k)
+        if (!withinTolerance (anchor, k))
+        {
+            anchor = k - 1;
+            trace.lineTo (points[anchor]);
+        }
+    trace.lineTo (points.back());
     return trace;
 }
 
@@ -259,7 +306,6 @@ void OledView::paint (juce::Graphics& g)
 {
     keepRefreshing();
     const auto w = static_cast<float> (getWidth());
-    const auto h = static_cast<float> (getHeight());
 
     g.setOpacity (1.0f);
     background.draw (g, getWidth(), getHeight(),
@@ -296,14 +342,29 @@ void OledView::paint (juce::Graphics& g)
     // Trace: two soft halos under a bright core.
     if (g.clipRegionIntersects (scopeArea()))
     {
-        const auto trace = scopeTrace (w);
+        // Bevelled joints keep every stroke within its half width of the trace, where a tick's repaint
+        // reaches; a mitred one would spike past it at a sharp peak.
+        const auto trace = drawnTrace (w);
+        const auto stroke = [&g, &trace] (float width)
+        { g.strokePath (trace, juce::PathStrokeType (width, juce::PathStrokeType::beveled)); };
         g.setColour (juce::Colour (0xffff6b35u).withAlpha (static_cast<juce::uint8> (46)));
-        g.strokePath (trace, juce::PathStrokeType (6.0f));
+        stroke (traceHaloWidth);
         g.setColour (juce::Colour (0xffff6b35u).withAlpha (static_cast<juce::uint8> (76)));
-        g.strokePath (trace, juce::PathStrokeType (3.5f));
+        stroke (3.5f);
         g.setColour (juce::Colour (0xffff9a5au));
-        g.strokePath (trace, juce::PathStrokeType (1.4f));
+        stroke (1.4f);
     }
+
+    // Glass and bezel lie over the trace but never change: copied from a picture of their own.
+    g.setOpacity (1.0f);
+    glassAndBezel.draw (g, getWidth(), getHeight(),
+                        [this] (juce::Graphics& picture) { paintGlass (picture); });
+}
+
+void OledView::paintGlass (juce::Graphics& g) const
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
 
     // Glass reflection.
     juce::Path glass;

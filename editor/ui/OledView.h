@@ -1,16 +1,14 @@
 #pragma once
 
+#include "CachedPicture.h"
+#include "DisplayValues.h"
 #include "RefreshTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "CachedPicture.h"
-
 #include <array>
 #include <cstdint>
 #include <functional>
-
-class MorvelOneAudioProcessor;
 
 /** The amber display of the header bar: program number and category, arpeggiator state and a live
     oscilloscope of the output. It also watches the program number and reports changes made outside
@@ -27,8 +25,10 @@ public:
     };
 
     static constexpr int scopePoints = 160;
+    /** The widest of the trace's strokes, its outer halo. */
+    static constexpr float traceHaloWidth = 6.0f;
 
-    explicit OledView (MorvelOneAudioProcessor& processor);
+    explicit OledView (const ui::DisplayValues& values);
     ~OledView() override;
 
     /** Called on the message thread when the program number differs from the last tick's. */
@@ -66,6 +66,10 @@ public:
 
     /** The oscilloscope trace of the 160 most recent output samples, oldest first, for width w. */
     juce::Path scopeTrace (float width) const;
+    /** The trace as drawn: a point that lies within drawnTraceTolerance (vertically, in units) of the
+        line its neighbours span is left out. */
+    juce::Path drawnTrace (float width) const;
+    static constexpr float drawnTraceTolerance = 0.05f;
 
     /** The parts that a tick draws again when they change, in component units. */
     juce::Rectangle<int> textArea() const;
@@ -74,16 +78,23 @@ public:
 
 private:
     void paintStatusLines (juce::Graphics& g);
+    /** What a tick draws again when the trace's heights (1/32 unit) change from before to after: the
+        segments that moved, old and new, with their halo; empty when none did. */
+    juce::Rectangle<int> traceRepaintArea (const std::array<int16_t, scopePoints>& before,
+                                           const std::array<int16_t, scopePoints>& after) const;
+    static float traceX (int point, float width) noexcept;
+    juce::Path tracePath (float width, float tolerance) const;
     /** Reads the 160 newest samples, oldest first, relative to one write position. */
     void readTrace (std::array<float, scopePoints>& samples) const;
     /** A sample as the trace draws it: limited to -1..1, 0 when not finite. */
     static float drawnSample (float sample) noexcept;
     void paintBackground (juce::Graphics& g) const;
+    void paintGlass (juce::Graphics& g) const;
 
-    MorvelOneAudioProcessor& processor;
+    const ui::DisplayValues& values;
     int lastPresetIndex = -1;
     bool editedMark = false;
-    ui::CachedPicture background;
+    ui::CachedPicture background, glassAndBezel;
     /** What the two lines show: program number, arpeggiator on, its mode and rate (0 while off). */
     std::array<int, 4> lineInputs() const;
     std::array<int, 4> shownLineInputs{-1, -1, -1, -1};

@@ -138,75 +138,113 @@ void StepGrid::paint (juce::Graphics& g)
         return;
 
     const auto playhead = playheadProvider ? playheadProvider() : -1;
-    const auto cellWidth = columnWidth() - 3.0f;
-
     for (int k = 0; k < numSteps; ++k)
     {
         // A tick redraws a column or two; the others draw nothing there.
-        if (!g.clipRegionIntersects (columnArea (k)))
+        const auto area = columnArea (k);
+        if (!g.clipRegionIntersects (area))
             continue;
-        const auto stepBits = pattern->stepFlags[(size_t) k].load();
-        const auto semis = static_cast<int> (pattern->stepSemis[(size_t) k].load());
-        const auto xk = cellBounds (stepRow, k).getX();
-        const auto cx = xk + cellWidth / 2.0f;
-        const auto gated = (stepBits & StepFlag::Gate) != 0;
-        const auto playing = k == playhead;
-
-        // STEP button with its glow.
-        const auto m = juce::jmin (31.0f, cellWidth);
-        const auto t = xk + cellWidth / 2.0f - m / 2.0f;
-        const juce::Rectangle<float> button (t, 0.0f, m, 24.0f);
-        if (gated)
+        ShownColumn column;
+        column.flags = pattern->stepFlags[(size_t) k].load();
+        column.semis = pattern->stepSemis[(size_t) k].load();
+        column.playing = k == playhead;
+        // Copied pictures sit on whole pixels only at a whole scale: at another the column is drawn.
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        if (std::abs (scale - std::round (scale)) > 1.0e-4f)
         {
-            const auto glowColour =
-                playing ? juce::Colour (0xffffb347u).withAlpha (static_cast<juce::uint8> (191))
-                        : colours::red.withAlpha (static_cast<juce::uint8> (115));
-            g.setGradientFill (juce::ColourGradient (glowColour, t + m / 2.0f, 12.0f,
-                                                     glowColour.withAlpha (0.0f), t + m / 2.0f + 0.95f * m,
-                                                     12.0f, true));
-            g.fillEllipse (t - 0.55f * m, -10.8f, 2.1f * m, 45.6f);
+            paintColumn (g, k, column);
+            continue;
         }
-        drawStretched (g, assetImage (gated ? (playing ? "btn_amber_jpg" : "btn_red_jpg") : "btn_off_jpg"),
-                       button);
-        if (playing)
+        auto& cached = columnPictures[(size_t) k][column.playing ? 1 : 0];
+        if (!cached.valid || cached.drawn != column)
         {
-            g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (56)));
-            g.fillRoundedRectangle (t + 3.0f, 3.0f, juce::jmax (m - 6.0f, 0.0f), 18.0f, 3.0f);
+            cached.picture.invalidate();
+            cached.drawn = column;
+            cached.valid = true;
         }
-        g.setFont (boldFont (10.0f));
-        g.setColour (gated ? juce::Colour (0xff3a0f08u) : colours::grey);
-        g.drawText (juce::String (k + 1), button, juce::Justification::centred);
-
-        // ACCENT and SLIDE LEDs.
-        drawLedCell (g, xk, 26.0f, cellWidth, cx, (stepBits & StepFlag::Accent) != 0, "led_red_png",
-                     colours::red);
-        drawLedCell (g, xk, 44.0f, cellWidth, cx, (stepBits & StepFlag::Slide) != 0, "led_amber_png",
-                     colours::glow);
-
-        // NOTE cell: zero line, offset bar and value.
-        g.setColour (juce::Colour (0xff17181bu));
-        g.fillRoundedRectangle (xk, 62.0f, cellWidth, 26.0f, 3.0f);
-        if (cellWidth > 4.0f)
-        {
-            g.setColour (juce::Colour (0xff34373du));
-            g.fillRect (xk + 2.0f, noteZeroY, cellWidth - 4.0f, 1.0f);
-        }
-        if (semis != 0)
-        {
-            const auto barHeight = static_cast<float> (semis) * 11.0f / 24.0f;
-            g.setColour (semis > 0 ? colours::glow : colours::red);
-            if (semis > 0)
-                g.fillRect (xk + 4.0f, noteZeroY - barHeight, cellWidth - 8.0f, barHeight);
-            else
-                g.fillRect (xk + 4.0f, noteZeroY, cellWidth - 8.0f, -barHeight);
-        }
-        g.setFont (monoFont (9.0f));
-        g.setColour (semis != 0 ? colours::cream : colours::grey);
-        // The value sits on the side of the zero line that its bar leaves free, so nothing crosses it.
-        const auto labelTop = semis < 0 ? 62.5f : noteZeroY + 1.0f;
-        g.drawText (offsetText (semis), juce::Rectangle<float> (xk, labelTop, cellWidth, 12.0f),
-                    juce::Justification::centred);
+        juce::Graphics::ScopedSaveState placed (g);
+        g.setOrigin (area.getPosition());
+        g.setOpacity (1.0f);
+        cached.picture.draw (g, area.getWidth(), area.getHeight(),
+                             [this, k, column, area] (juce::Graphics& picture)
+                             {
+                                 picture.setOrigin (-area.getPosition());
+                                 paintColumn (picture, k, column);
+                             });
     }
+}
+
+void StepGrid::resized()
+{
+    // The columns move with the width: every picture is drawn again where it now lies.
+    for (auto& step : columnPictures)
+        for (auto& cached : step)
+            cached.valid = false;
+}
+
+void StepGrid::paintColumn (juce::Graphics& g, int k, ShownColumn column) const
+{
+    const auto cellWidth = columnWidth() - 3.0f;
+    const auto stepBits = column.flags;
+    const auto semis = static_cast<int> (column.semis);
+    const auto xk = cellBounds (stepRow, k).getX();
+    const auto cx = xk + cellWidth / 2.0f;
+    const auto gated = (stepBits & StepFlag::Gate) != 0;
+    const auto playing = column.playing;
+
+    // STEP button with its glow.
+    const auto m = juce::jmin (31.0f, cellWidth);
+    const auto t = xk + cellWidth / 2.0f - m / 2.0f;
+    const juce::Rectangle<float> button (t, 0.0f, m, 24.0f);
+    if (gated)
+    {
+        const auto glowColour = playing
+                                    ? juce::Colour (0xffffb347u).withAlpha (static_cast<juce::uint8> (191))
+                                    : colours::red.withAlpha (static_cast<juce::uint8> (115));
+        g.setGradientFill (juce::ColourGradient (glowColour, t + m / 2.0f, 12.0f, glowColour.withAlpha (0.0f),
+                                                 t + m / 2.0f + 0.95f * m, 12.0f, true));
+        g.fillEllipse (t - 0.55f * m, -10.8f, 2.1f * m, 45.6f);
+    }
+    drawStretched (g, assetImage (gated ? (playing ? "btn_amber_jpg" : "btn_red_jpg") : "btn_off_jpg"),
+                   button);
+    if (playing)
+    {
+        g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (56)));
+        g.fillRoundedRectangle (t + 3.0f, 3.0f, juce::jmax (m - 6.0f, 0.0f), 18.0f, 3.0f);
+    }
+    g.setFont (boldFont (10.0f));
+    g.setColour (gated ? juce::Colour (0xff3a0f08u) : colours::grey);
+    g.drawText (juce::String (k + 1), button, juce::Justification::centred);
+
+    // ACCENT and SLIDE LEDs.
+    drawLedCell (g, xk, 26.0f, cellWidth, cx, (stepBits & StepFlag::Accent) != 0, "led_red_png",
+                 colours::red);
+    drawLedCell (g, xk, 44.0f, cellWidth, cx, (stepBits & StepFlag::Slide) != 0, "led_amber_png",
+                 colours::glow);
+
+    // NOTE cell: zero line, offset bar and value.
+    g.setColour (juce::Colour (0xff17181bu));
+    g.fillRoundedRectangle (xk, 62.0f, cellWidth, 26.0f, 3.0f);
+    if (cellWidth > 4.0f)
+    {
+        g.setColour (juce::Colour (0xff34373du));
+        g.fillRect (xk + 2.0f, noteZeroY, cellWidth - 4.0f, 1.0f);
+    }
+    if (semis != 0)
+    {
+        const auto barHeight = static_cast<float> (semis) * 11.0f / 24.0f;
+        g.setColour (semis > 0 ? colours::glow : colours::red);
+        if (semis > 0)
+            g.fillRect (xk + 4.0f, noteZeroY - barHeight, cellWidth - 8.0f, barHeight);
+        else
+            g.fillRect (xk + 4.0f, noteZeroY, cellWidth - 8.0f, -barHeight);
+    }
+    g.setFont (monoFont (9.0f));
+    g.setColour (semis != 0 ? colours::cream : colours::grey);
+    // The value sits on the side of the zero line that its bar leaves free, so nothing crosses it.
+    const auto labelTop = semis < 0 ? 62.5f : noteZeroY + 1.0f;
+    g.drawText (offsetText (semis), juce::Rectangle<float> (xk, labelTop, cellWidth, 12.0f),
+                juce::Justification::centred);
 }
 
 void StepGrid::mouseDown (const juce::MouseEvent& e)

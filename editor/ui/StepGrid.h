@@ -2,6 +2,7 @@
 
 #include "../../engine/sequencer/AcidPattern.h"
 
+#include "CachedPicture.h"
 #include "RefreshTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,6 +38,7 @@ public:
 
     void timerCallback() override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
@@ -68,6 +70,18 @@ private:
 
     float columnWidth() const;
     ShownState readShownState() const;
+    /** Draws step k as it shows with these flags and offset, playing or not. */
+    void paintColumn (juce::Graphics& g, int k, ShownColumn column) const;
+
+    /** A column's picture for the state it was drawn in: the playhead moving on swaps two pictures of a
+        column, drawn once each, instead of drawing the column again. */
+    struct ColumnPicture
+    {
+        ShownColumn drawn;
+        bool valid = false;
+        CachedPicture picture;
+    };
+    std::array<std::array<ColumnPicture, 2>, numSteps> columnPictures; ///< [step][playing]
 
     AcidPattern* pattern;
     std::function<int()> playheadProvider;

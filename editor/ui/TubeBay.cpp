@@ -1,6 +1,5 @@
 #include "TubeBay.h"
 
-#include "../../processor/MorvelOneAudioProcessor.h"
 #include "AssetImage.h"
 #include "Colours.h"
 
@@ -32,8 +31,8 @@ double warmGlow (double secondsSinceOpen, float tubeGlow) noexcept
 }
 } // namespace
 
-TubeBay::TubeBay (MorvelOneAudioProcessor& processorToWatch)
-    : processor (processorToWatch), createdAtMs (juce::Time::getMillisecondCounterHiRes())
+TubeBay::TubeBay (const ui::DisplayValues& valuesToShow)
+    : values (valuesToShow), createdAtMs (juce::Time::getMillisecondCounterHiRes())
 {
     startRefreshing();
 }
@@ -48,11 +47,11 @@ void TubeBay::timerCallback()
     stopWhileHidden (*this);
     // The glow moves (warm-up, flicker, drive) far more finely than a picture can show: a frame is
     // drawn only when the hot picture's opacity byte changes. The warm-up and the drive show at up to
-    // 15 frames a second; the flicker alone, whose swell spans a few shades a second, at 5, and it
+    // 10 frames a second; the flicker alone, whose swell spans a few shades a second, at 5, and it
     // counts as no change to the panel's clock, so the valves at rest let the panel slow down.
     const auto now = juce::Time::getMillisecondCounterHiRes();
     const auto seconds = (now - createdAtMs) * 0.001;
-    const auto drive = processor.engine.getFxRack().tubeGlow.load();
+    const auto drive = values.tubeGlow();
     const auto steadyShade = shadeOf (steadyGlowLevel (seconds, drive));
     const auto steadyMoved = steadyShade != shownSteadyShade;
     if (steadyMoved)
@@ -72,7 +71,7 @@ void TubeBay::timerCallback()
 float TubeBay::currentGlow() const
 {
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - createdAtMs) * 0.001;
-    return glowLevel (seconds, processor.engine.getFxRack().tubeGlow.load());
+    return glowLevel (seconds, values.tubeGlow());
 }
 
 int TubeBay::shadeOf (float glow) noexcept
@@ -166,10 +165,17 @@ void TubeBay::paintFrame (juce::Graphics& g, float glow)
             }
         }
 
-        g.setGradientFill (juce::ColourGradient (
-            juce::Colours::transparentBlack, w / 2.0f, h / 2.0f,
-            juce::Colours::black.withAlpha (static_cast<juce::uint8> (115)), 0.0f, 0.0f, true));
-        g.fillRect (area);
+        // The vignette is the same over every shade: a copy, not a gradient worked out pixel by pixel.
+        g.setOpacity (1.0f);
+        vignette.draw (g, getWidth(), getHeight(),
+                       [area, w, h] (juce::Graphics& picture)
+                       {
+                           picture.setGradientFill (juce::ColourGradient (
+                               juce::Colours::transparentBlack, w / 2.0f, h / 2.0f,
+                               juce::Colours::black.withAlpha (static_cast<juce::uint8> (115)), 0.0f, 0.0f,
+                               true));
+                           picture.fillRect (area);
+                       });
     }
 
     g.setColour (ui::colours::red.withAlpha (static_cast<juce::uint8> (204)));

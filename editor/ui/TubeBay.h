@@ -1,14 +1,12 @@
 #pragma once
 
 #include "CachedPicture.h"
-
+#include "DisplayValues.h"
 #include "RefreshTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
-
-class MorvelOneAudioProcessor;
 
 /** The picture of two valves that warm up after the editor opens and glow with the tube drive. The glow
     is shown in 256 shades (the hot picture's opacity byte): a tick repaints only when the shade
@@ -16,7 +14,7 @@ class MorvelOneAudioProcessor;
 class TubeBay : public juce::Component, public ui::RefreshTimer
 {
 public:
-    explicit TubeBay (MorvelOneAudioProcessor& processor);
+    explicit TubeBay (const ui::DisplayValues& values);
     ~TubeBay() override;
 
     void timerCallback() override;
@@ -30,12 +28,12 @@ public:
     static int shadeOf (float glow) noexcept;
 
 private:
-    MorvelOneAudioProcessor& processor;
+    const ui::DisplayValues& values;
     double createdAtMs;
     int shownShade = -1, shownSteadyShade = -1;
     double shownAtMs = 0.0;
-    static constexpr double minFrameIntervalMs = 66.0, minFlickerIntervalMs = 200.0;
-    ui::CachedPicture coldPicture, hotPicture;
+    static constexpr double minFrameIntervalMs = 100.0, minFlickerIntervalMs = 200.0;
+    ui::CachedPicture coldPicture, hotPicture, vignette;
 
     struct Frame
     {

@@ -2,6 +2,8 @@
 #include "../editor_widgets/WidgetTestSupport.h"
 #include "PanelTestSupport.h"
 
+#include <thread>
+
 namespace panel_tests
 {
 using EditorShell = PanelFixture;
@@ -265,6 +267,49 @@ TEST_F (EditorShell, ThePanelsClockDrivesTheWidgets)
     EXPECT_FALSE (panel().getDisplay().isTimerRunning());
     EXPECT_FALSE (panel().getStepGrid().isTimerRunning());
     EXPECT_FALSE (panel().keyboardRefresh().isTimerRunning()) << "the on-screen keyboard's own timer";
+}
+
+// A program change asked for on the audio thread waits for the message thread: while the editor is
+// open, its display's next frame applies it; once the editor is gone, the processor's own timer does.
+TEST_F (EditorShell, AProgramAskedForOnTheAudioThreadLandsOnTheNextFrameOrLaterOnTheTimer)
+{
+    const auto askOnTheAudioThread = [this] (int program)
+    {
+        std::thread audio (
+            [this, program]
+            {
+                juce::AudioBuffer<float> buffer (2, 64);
+                juce::MidiBuffer midi;
+                processor().processBlock (buffer, midi);
+                processor().setCurrentProgram (program);
+            });
+        audio.join();
+    };
+    processor().prepareToPlay (48000.0, 64);
+    askOnTheAudioThread (14);
+    ASSERT_EQ (processor().getCurrentProgram(), 0) << "waiting";
+    panel().onDisplayFrame (juce::Time::getMillisecondCounterHiRes(), true);
+    EXPECT_EQ (processor().getCurrentProgram(), 14) << "on the frame, not on a timer";
+
+    askOnTheAudioThread (20);
+    closeEditor();
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+    while (processor().getCurrentProgram() != 20 && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_EQ (processor().getCurrentProgram(), 20);
+}
+
+// The tooltip window polls the mouse on a timer of its own: it exists only while the mouse is over the
+// panel.
+TEST_F (EditorShell, TooltipsExistOnlyWhileTheMouseIsOverThePanel)
+{
+    EXPECT_EQ (panel().getTooltipWindow(), nullptr) << "the mouse is elsewhere";
+    auto& knob = panel().getKnobs().front()->slider;
+    panel().mouseEnter (mouseAt (knob, {5.0f, 5.0f}));
+    ASSERT_NE (panel().getTooltipWindow(), nullptr);
+    EXPECT_EQ (panel().getTooltipWindow()->getParentComponent(), &panel());
+    panel().onDisplayFrame (juce::Time::getMillisecondCounterHiRes(), true); // no real mouse is over it
+    EXPECT_EQ (panel().getTooltipWindow(), nullptr);
 }
 
 // A key pressed from outside the editor (MIDI, the computer keys) shows on the panel's next tick.

@@ -25,6 +25,8 @@ protected:
     /** Sets a parameter to a real (denormalised) value, as a host would. */
     void setParameter (const char* id, float realValue);
     float parameterValue (const char* id);
+    /** Closes the editor, as a host does; the processor stays. */
+    void closeEditor() { editorInstance.reset(); }
     /** Runs one tick of the display's program watch. */
     void tickDisplay();
 

@@ -9,11 +9,11 @@ namespace
 class LevelMeterTest : public ::testing::Test
 {
 protected:
-    LevelMeterTest() : meter (processor.get()) { meter.setBounds (0, 0, 24, 92); }
+    LevelMeterTest() : meter (values) { meter.setBounds (0, 0, 24, 92); }
 
     void tickWithPeak (float peak, int ticks = 1)
     {
-        processor.fxRack().outputPeak.store (peak);
+        values.peak = peak;
         for (int i = 0; i < ticks; ++i)
             meter.timerCallback();
     }
@@ -26,7 +26,7 @@ protected:
         return lit;
     }
 
-    widget_tests::ScratchProcessor processor;
+    widget_tests::FakeDisplayValues values;
     LevelMeter meter;
 };
 
@@ -60,8 +60,8 @@ TEST_F (LevelMeterTest, SegmentsLightFromTheBottomWithTheDisplayGain)
                           Case{topThreshold * 1.001f, 14}, Case{1.0f, 14}, Case{4.0f, 14}})
     {
         SCOPED_TRACE (c.level);
-        LevelMeter fresh (processor.get());
-        processor.fxRack().outputPeak.store (c.level);
+        LevelMeter fresh (values);
+        values.peak = c.level;
         fresh.timerCallback();
         // Lit segments form one run from the bottom.
         int lit = 0;

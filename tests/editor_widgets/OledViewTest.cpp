@@ -1,9 +1,12 @@
 #include "../../editor/ui/OledView.h"
+#include "../../editor/ProcessorDisplayValues.h"
 #include "../../editor/ui/Colours.h"
 #include "../../params/ParamSpecs.h"
 #include "WidgetTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -12,12 +15,13 @@ namespace
 class OledViewTest : public ::testing::Test
 {
 protected:
-    OledViewTest() : oled (processor.get()) { oled.setBounds (0, 0, 330, 112); }
+    OledViewTest() : oled (values) { oled.setBounds (0, 0, 330, 112); }
 
-    std::vector<juce::Point<float>> tracePoints()
+    std::vector<juce::Point<float>> tracePoints() { return pointsOf (oled.scopeTrace (330.0f)); }
+
+    static std::vector<juce::Point<float>> pointsOf (const juce::Path& trace)
     {
         std::vector<juce::Point<float>> points;
-        const auto trace = oled.scopeTrace (330.0f);
         juce::Path::Iterator it (trace);
         while (it.next())
             if (it.elementType == juce::Path::Iterator::startNewSubPath ||
@@ -27,6 +31,7 @@ protected:
     }
 
     widget_tests::ScratchProcessor processor;
+    ProcessorDisplayValues values{processor.get()};
     OledView oled;
 };
 
@@ -158,6 +163,57 @@ TEST_F (OledViewTest, SilenceIsFlatAndLoudSamplesStayInsideTheFrame)
     }
 }
 
+// The trace as drawn leaves out points that add nothing visible: every point of the trace lies within
+// the tolerance of the drawn line, whose corners are points of the trace.
+TEST_F (OledViewTest, TheDrawnTraceStaysWithinItsToleranceOfEveryPoint)
+{
+    struct Case
+    {
+        const char* what;
+        float (*sample) (int slot);
+    };
+    const Case cases[] = {
+        {"silence", [] (int) { return 0.0f; }},
+        {"a ramp", [] (int slot) { return (float) slot / 256.0f - 1.0f; }},
+        {"a sine", [] (int slot) { return 0.9f * std::sin (0.07f * (float) slot); }},
+        {"a chord",
+         [] (int slot)
+         {
+             return 0.3f * (std::sin (0.068f * (float) slot) + std::sin (0.086f * (float) slot + 1.0f) +
+                            std::sin (0.102f * (float) slot + 2.0f));
+         }},
+        {"alternating full swings", [] (int slot) { return slot % 2 == 0 ? 1.0f : -1.0f; }},
+        {"one spike", [] (int slot) { return slot == 400 ? 0.7f : 0.0f; }},
+    };
+    auto& fx = processor.fxRack();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        for (size_t slot = 0; slot < fx.scopeRing.size(); ++slot)
+            fx.scopeRing[slot].store (c.sample ((int) slot));
+        fx.scopeWriteIndex.store (0);
+        const auto all = tracePoints();
+        const auto drawn = pointsOf (oled.drawnTrace (330.0f));
+        ASSERT_GE (drawn.size(), 2u);
+        EXPECT_EQ (drawn.front(), all.front());
+        EXPECT_EQ (drawn.back(), all.back());
+        size_t segment = 0;
+        for (const auto& point : all)
+        {
+            while (segment + 2 < drawn.size() && drawn[segment + 1].x < point.x)
+                ++segment;
+            const auto a = drawn[segment], b = drawn[segment + 1];
+            const auto y = a.y + (point.x - a.x) / (b.x - a.x) * (b.y - a.y);
+            EXPECT_NEAR (y, point.y, OledView::drawnTraceTolerance + 1.0e-4f) << point.x;
+        }
+        for (const auto& corner : drawn)
+            EXPECT_NE (std::find (all.begin(), all.end(), corner), all.end());
+    }
+    for (size_t slot = 0; slot < fx.scopeRing.size(); ++slot)
+        fx.scopeRing[slot].store ((float) slot / 256.0f - 1.0f);
+    EXPECT_EQ (pointsOf (oled.drawnTrace (330.0f)).size(), 2u) << "a straight line is one segment";
+}
+
 TEST_F (OledViewTest, PaintDrawsTheTraceOnTheZeroLine)
 {
     const auto image = widget_tests::paintToImage (oled);
@@ -190,7 +246,9 @@ TEST_F (OledViewTest, ATickRepaintsOnlyTheLinesOrTheTraceThatChanged)
     fx.scopeRing[300].store (0.25f);
     fx.scopeWriteIndex.store (301);
     oled.timerCallback();
-    EXPECT_TRUE (repaints.areas().containsRectangle (scope));
+    EXPECT_FALSE (repaints.areas().isEmpty());
+    EXPECT_TRUE (scope.contains (repaints.areas().getBounds())) << "the newest point's segment alone";
+    EXPECT_LT (repaints.areas().getBounds().getWidth(), scope.getWidth() / 4);
     EXPECT_FALSE (repaints.areas().intersectsRectangle (text));
     repaints.clear();
 
@@ -205,6 +263,53 @@ TEST_F (OledViewTest, ATickRepaintsOnlyTheLinesOrTheTraceThatChanged)
     oled.timerCallback();
     EXPECT_TRUE (repaints.areas().containsRectangle (text));
     EXPECT_FALSE (repaints.areas().intersectsRectangle (scope));
+}
+
+// Whatever the trace does, every pixel that a tick's change of it alters lies in what the tick repaints:
+// a smaller repaint would leave the old trace behind.
+TEST_F (OledViewTest, ATickRepaintsEveryPixelTheTracesChangeAlters)
+{
+    auto& fx = processor.fxRack();
+    const auto fill = [&fx] (auto sampleAt)
+    {
+        for (size_t slot = 0; slot < fx.scopeRing.size(); ++slot)
+            fx.scopeRing[slot].store (sampleAt ((int) slot));
+        fx.scopeWriteIndex.store (0);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<float (int)> before, after;
+    };
+    const Case cases[] = {
+        {"one point rises", [] (int) { return 0.0f; }, [] (int slot) { return slot == 450 ? 0.6f : 0.0f; }},
+        {"sharp peaks every other point", [] (int) { return 0.0f; },
+         [] (int slot) { return slot % 2 == 0 ? 1.0f : -1.0f; }},
+        {"a sine moves on", [] (int slot) { return 0.8f * std::sin (0.2f * (float) slot); },
+         [] (int slot) { return 0.8f * std::sin (0.2f * (float) slot + 1.0f); }},
+        {"full swing to silence", [] (int slot) { return slot % 3 == 0 ? -1.0f : 1.0f; },
+         [] (int) { return 0.0f; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        fill (c.before);
+        oled.timerCallback();
+        const auto shown = widget_tests::paintToImage (oled);
+        auto& repaints = widget_tests::RepaintRecorder::attachTo (oled);
+        fill (c.after);
+        oled.timerCallback();
+        const auto changed = widget_tests::paintToImage (oled);
+        ASSERT_FALSE (repaints.areas().isEmpty());
+        int outside = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+                if (shown.getPixelAt (x, y) != changed.getPixelAt (x, y) &&
+                    !repaints.areas().containsPoint ({x, y}))
+                    ++outside;
+        EXPECT_EQ (outside, 0);
+        oled.setCachedComponentImage (nullptr);
+    }
 }
 
 TEST_F (OledViewTest, TheScopeAreaHoldsTheWholeTraceWithItsHalo)

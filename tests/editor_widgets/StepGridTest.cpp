@@ -244,6 +244,59 @@ TEST_F (StepGridTest, OnlyThePlayheadStepIsHighlighted)
 
 namespace
 {
+// Steps are copied from pictures of the state they were drawn in: after the playhead, the flags, the
+// offsets and the size changed back and forth, the grid shows what a grid drawn afresh shows, at a whole
+// scale (copied) as at another (drawn).
+TEST_F (StepGridTest, ThePictureAfterChangesIsWhatAFreshGridDraws)
+{
+    const auto paintAt = [] (ui::StepGrid& g, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) g.getWidth() * scale),
+                           juce::roundToInt ((float) g.getHeight() * scale), true);
+        juce::Graphics context (image);
+        context.addTransform (juce::AffineTransform::scale (scale));
+        g.paint (context);
+        return image;
+    };
+    PatternBytes bytes;
+    for (size_t k = 0; k < bytes.stepFlags.size(); ++k)
+    {
+        bytes.stepFlags[k] =
+            static_cast<uint8_t> (k % 3 == 0 ? StepFlag::Gate : StepFlag::Gate | StepFlag::Accent);
+        bytes.stepSemis[k] = static_cast<int8_t> ((int) k - 8);
+    }
+    for (const auto scale : {1.0f, 2.0f, 1.5f})
+    {
+        SCOPED_TRACE (scale);
+        pattern.store (bytes);
+        grid.setBounds (0, 0, 700, 90);
+        for (const auto step : {3, 4, -1, 3})
+        {
+            playhead = step;
+            paintAt (grid, scale);
+        }
+        pattern.stepSemis[4].store (12);
+        pattern.stepFlags[3].store (0);
+        paintAt (grid, scale);
+        grid.setBounds (0, 0, 640, 90);
+        paintAt (grid, scale);
+        pattern.store (bytes);
+        grid.setBounds (0, 0, 700, 90);
+        playhead = 4;
+
+        int freshPlayhead = 4;
+        ui::StepGrid fresh (&pattern, [&freshPlayhead] { return freshPlayhead; });
+        fresh.setBounds (grid.getBounds());
+        const auto shown = paintAt (grid, scale);
+        const auto drawn = paintAt (fresh, scale);
+        int differing = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+                differing += shown.getPixelAt (x, y) != drawn.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 TEST_F (StepGridTest, UngatingAStepChangesItsButtonAtTheNextPaint)
 {
     pattern.stepFlags[7].store (StepFlag::Gate);

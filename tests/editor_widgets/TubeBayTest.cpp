@@ -34,8 +34,8 @@ TEST (TubeBay, ValvesWarmUpOverTwoPointTwoSecondsThenFollowTheDrive)
 
 TEST (TubeBay, PaintsItsFrameWithOrWithoutThePictures)
 {
-    widget_tests::ScratchProcessor processor;
-    TubeBay bay (processor.get());
+    widget_tests::FakeDisplayValues values;
+    TubeBay bay (values);
     bay.setBounds (0, 0, 252, 112);
     const auto image = widget_tests::paintToImage (bay);
     // The rim runs along the top edge; near a corner the picture or at least its vignette darkens the bay.
@@ -49,8 +49,8 @@ namespace
 {
 TEST (TubeBay, ATickRepaintsOnlyWhenTheShadeOfTheGlowChanges)
 {
-    widget_tests::ScratchProcessor processor;
-    TubeBay bay (processor.get());
+    widget_tests::FakeDisplayValues values;
+    TubeBay bay (values);
     bay.setBounds (0, 0, 252, 112);
     auto& repaints = widget_tests::RepaintRecorder::attachTo (bay);
 
@@ -81,26 +81,26 @@ TEST (TubeBay, GlowShadesAreTheOpacityBytes)
 
 namespace
 {
-// Once warm, a change of the drive shows and keeps the panel's clock at its full rate; within 66 ms of the
+// Once warm, a change of the drive shows and keeps the panel's clock at its full rate; within 100 ms of the
 // last frame it waits for the next tick.
 TEST (TubeBay, ADriveChangeIsActivityAndShowsWithinTwoFrames)
 {
-    widget_tests::ScratchProcessor processor;
-    TubeBay bay (processor.get());
+    widget_tests::FakeDisplayValues values;
+    TubeBay bay (values);
     bay.setBounds (0, 0, 252, 112);
     auto& repaints = widget_tests::RepaintRecorder::attachTo (bay);
-    processor.fxRack().tubeGlow.store (0.0f);
+    values.glow = 0.0f;
     std::this_thread::sleep_for (std::chrono::milliseconds (2300)); // past the warm-up
     bay.timerCallback();
     bay.takeActivity();
     bay.timerCallback();
     EXPECT_FALSE (bay.takeActivity()) << "warm valves and a steady drive: only the flicker moves";
 
-    processor.fxRack().tubeGlow.store (1.0f);
+    values.glow = 1.0f;
     repaints.clear();
     bay.timerCallback();
     EXPECT_TRUE (bay.takeActivity());
-    std::this_thread::sleep_for (std::chrono::milliseconds (70));
+    std::this_thread::sleep_for (std::chrono::milliseconds (105));
     bay.timerCallback();
     EXPECT_FALSE (repaints.areas().isEmpty());
     EXPECT_GT (TubeBay::steadyGlowLevel (10.0, 1.0f), TubeBay::steadyGlowLevel (10.0, 0.0f));

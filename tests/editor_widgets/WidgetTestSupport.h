@@ -1,10 +1,12 @@
 #pragma once
 
+#include "../../editor/ui/DisplayValues.h"
 #include "../../processor/MorvelOneAudioProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
 
 namespace widget_tests
@@ -25,6 +27,32 @@ public:
 private:
     juce::File folder;
     std::unique_ptr<MorvelOneAudioProcessor> processor;
+};
+
+/** Display values set by hand: a widget shown from them needs no processor. The newest output sample is
+    the last of the ring. */
+struct FakeDisplayValues : ui::DisplayValues
+{
+    float glow = 0.4f, peak = 0.0f;
+    std::array<float, 512> output{};
+    int program = 0;
+    juce::String category = "BASS";
+    bool patternKept = false;
+    Arpeggiator arp;
+    int step = -1;
+
+    float tubeGlow() const override { return glow; }
+    float outputPeak() const override { return peak; }
+    void newestOutput (float* samples, int count) const override
+    {
+        for (int k = 0; k < count; ++k)
+            samples[k] = output[output.size() - (size_t) count + (size_t) k];
+    }
+    int currentProgram() const override { return program; }
+    juce::String programCategory (int) const override { return category; }
+    bool keepsPattern() const override { return patternKept; }
+    Arpeggiator arpeggiator() const override { return arp; }
+    int arpeggiatorStep() const override { return step; }
 };
 
 /** A mouse event at a position in the component's own units. */

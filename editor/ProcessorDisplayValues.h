@@ -1,0 +1,58 @@
+#pragma once
+
+#include "../processor/MorvelOneAudioProcessor.h"
+#include "ui/DisplayValues.h"
+
+/** The display widgets' values, read from the processor: what its engine publishes for the display,
+    the program and the arpeggiator's parameters. */
+class ProcessorDisplayValues final : public ui::DisplayValues
+{
+public:
+    explicit ProcessorDisplayValues (MorvelOneAudioProcessor& processorToShow)
+        : processor (processorToShow), arpOn (find ("arp_on")), arpMode (find ("arp_mode")),
+          arpRate (find ("arp_rate"))
+    {
+    }
+
+    float tubeGlow() const override { return processor.engine.getFxRack().tubeGlow.load(); }
+    float outputPeak() const override { return processor.engine.getFxRack().outputPeak.load(); }
+
+    void newestOutput (float* samples, int count) const override
+    {
+        constexpr int ringSize = FxRack::scopeSize;
+        const auto& fx = processor.engine.getFxRack();
+        const auto writeIndex = static_cast<int> (fx.scopeWriteIndex.load());
+        count = juce::jlimit (0, ringSize, count);
+        for (int k = 0; k < count; ++k)
+        {
+            const auto slot = ((writeIndex - count + k) % ringSize + ringSize) % ringSize;
+            samples[k] = fx.scopeRing[(size_t) slot].load();
+        }
+    }
+
+    int currentProgram() const override { return processor.presetManager.getCurrentIndex(); }
+    juce::String programCategory (int program) const override
+    {
+        return processor.presetManager.getPreset (juce::jmax (program, 0)).category;
+    }
+    bool keepsPattern() const override { return processor.presetManager.keepsPattern(); }
+
+    Arpeggiator arpeggiator() const override { return {load (arpOn), load (arpMode), load (arpRate)}; }
+    int arpeggiatorStep() const override
+    {
+        return load (arpOn) > 0.5f ? (int) processor.engine.getArpeggiator().currentStep.load() : -1;
+    }
+
+private:
+    // Looked up once: the widgets ask many times a second.
+    const std::atomic<float>* find (const char* parameterId) const
+    {
+        return processor.parameters.getRawParameterValue (parameterId);
+    }
+    static float load (const std::atomic<float>* value) { return value != nullptr ? value->load() : 0.0f; }
+
+    MorvelOneAudioProcessor& processor;
+    const std::atomic<float>* const arpOn;
+    const std::atomic<float>* const arpMode;
+    const std::atomic<float>* const arpRate;
+};
