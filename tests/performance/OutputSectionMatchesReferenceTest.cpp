@@ -45,52 +45,56 @@ const ReverbCase reverbCases[] = {
     {"lines shorter than four slots, 300 Hz", 300.0, 16, 0.8f, 0.2f, 0.33f, 1.0f, 0.0f, true},
 };
 
+/** Every lane type the processor runs (a narrower one where it lacks a wider): one sample at a time, SSE2
+    tiles, AVX2 tiles with both channels side by side. */
 TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
 {
-    for (const auto& c : reverbCases)
-    {
-        SCOPED_TRACE (c.name);
-        std::optional<juce::ScopedNoDenormals> flush;
-        if (c.flushDenormals)
-            flush.emplace();
-        juce::Reverb framework;
-        RoomReverb ours;
-        framework.setSampleRate (c.sampleRate);
-        ours.setSampleRate (c.sampleRate);
-        juce::Random random (42);
-        std::vector<float> frameworkLeft ((size_t) c.blockSize), frameworkRight ((size_t) c.blockSize);
-        std::vector<float> oursLeft ((size_t) c.blockSize), oursRight ((size_t) c.blockSize);
-        const int blocks = (int) (3.0 * c.sampleRate) / c.blockSize;
-        for (int b = 0; b < blocks; ++b)
+    for (const auto isa : {LaneIsa::Float, LaneIsa::Sse2, LaneIsa::Avx2})
+        for (const auto& c : reverbCases)
         {
-            // Settings that move (the gains, damping and feedback glide), bursts of noise and silences
-            // between them.
-            juce::Reverb::Parameters p;
-            p.roomSize = (b / 30) % 2 == 0 ? c.roomSize : 0.6f * c.roomSize;
-            p.damping = (b / 50) % 2 == 0 ? c.damping : 1.0f - c.damping;
-            p.wetLevel = (b / 40) % 2 == 0 ? c.wetLevel : 0.5f * c.wetLevel;
-            p.dryLevel = 0.5f;
-            p.width = c.width;
-            p.freezeMode = c.freezeMode;
-            framework.setParameters (p);
-            ours.setParameters (p);
-            const bool loud = (b * c.blockSize / (int) (0.25 * c.sampleRate)) % 3 == 0;
-            for (size_t i = 0; i < (size_t) c.blockSize; ++i)
+            SCOPED_TRACE (std::string (c.name) + ", lanes " + std::to_string ((int) isa));
+            std::optional<juce::ScopedNoDenormals> flush;
+            if (c.flushDenormals)
+                flush.emplace();
+            juce::Reverb framework;
+            RoomReverb ours;
+            ours.setLaneIsa (isa);
+            framework.setSampleRate (c.sampleRate);
+            ours.setSampleRate (c.sampleRate);
+            juce::Random random (42);
+            std::vector<float> frameworkLeft ((size_t) c.blockSize), frameworkRight ((size_t) c.blockSize);
+            std::vector<float> oursLeft ((size_t) c.blockSize), oursRight ((size_t) c.blockSize);
+            const int blocks = (int) (3.0 * c.sampleRate) / c.blockSize;
+            for (int b = 0; b < blocks; ++b)
             {
-                frameworkLeft[i] = oursLeft[i] = loud ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
-                frameworkRight[i] = oursRight[i] = loud ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
-            }
-            framework.processStereo (frameworkLeft.data(), frameworkRight.data(), c.blockSize);
-            ours.processStereo (oursLeft.data(), oursRight.data(), c.blockSize);
-            for (size_t i = 0; i < (size_t) c.blockSize; ++i)
-            {
-                ASSERT_EQ (bitsOf (frameworkLeft[i]), bitsOf (oursLeft[i]))
-                    << "block " << b << " sample " << i;
-                ASSERT_EQ (bitsOf (frameworkRight[i]), bitsOf (oursRight[i]))
-                    << "block " << b << " sample " << i;
+                // Settings that move (the gains, damping and feedback glide), bursts of noise and silences
+                // between them.
+                juce::Reverb::Parameters p;
+                p.roomSize = (b / 30) % 2 == 0 ? c.roomSize : 0.6f * c.roomSize;
+                p.damping = (b / 50) % 2 == 0 ? c.damping : 1.0f - c.damping;
+                p.wetLevel = (b / 40) % 2 == 0 ? c.wetLevel : 0.5f * c.wetLevel;
+                p.dryLevel = 0.5f;
+                p.width = c.width;
+                p.freezeMode = c.freezeMode;
+                framework.setParameters (p);
+                ours.setParameters (p);
+                const bool loud = (b * c.blockSize / (int) (0.25 * c.sampleRate)) % 3 == 0;
+                for (size_t i = 0; i < (size_t) c.blockSize; ++i)
+                {
+                    frameworkLeft[i] = oursLeft[i] = loud ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
+                    frameworkRight[i] = oursRight[i] = loud ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
+                }
+                framework.processStereo (frameworkLeft.data(), frameworkRight.data(), c.blockSize);
+                ours.processStereo (oursLeft.data(), oursRight.data(), c.blockSize);
+                for (size_t i = 0; i < (size_t) c.blockSize; ++i)
+                {
+                    ASSERT_EQ (bitsOf (frameworkLeft[i]), bitsOf (oursLeft[i]))
+                        << "block " << b << " sample " << i;
+                    ASSERT_EQ (bitsOf (frameworkRight[i]), bitsOf (oursRight[i]))
+                        << "block " << b << " sample " << i;
+                }
             }
         }
-    }
 }
 
 struct SilenceCase
