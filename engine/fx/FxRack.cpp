@@ -264,6 +264,37 @@ float FxRack::applyMaster (juce::AudioBuffer<float>& output, int numSamples,
         masterGain = next;
         limitSample (i);
     }
+#if !MORVEL_PORTABLE
+    // Four samples at a time: the products in lanes, the limiter only on a group where one reaches it (it
+    // leaves quieter samples, and a NaN, as they are); the peak over lanes, then over them.
+    const lane::Sse2 gain (masterGain), threshold (master_limiter::threshold);
+    lane::Sse2 peaks (0.0f);
+    const auto limitGroup = [&] (float* samples)
+    {
+        const lane::Sse2 products = lane::Sse2 (_mm_loadu_ps (samples)) * gain;
+        _mm_storeu_ps (samples, products.v);
+        if (any (abs (products) >= threshold))
+            for (int j = 0; j < 4; ++j)
+                samples[j] = master_limiter::limit (samples[j]);
+    };
+    for (; !useReference && i + 4 <= numSamples; i += 4)
+    {
+        limitGroup (left + i);
+        if (right != nullptr)
+            limitGroup (right + i);
+        // max keeps its second operand where the first is a NaN, as std::max (peak, x) keeps the peak.
+        peaks = _mm_max_ps (abs (lane::Sse2 (_mm_loadu_ps (left + i))).v, peaks.v);
+        for (int j = 0; j < 4; ++j)
+        {
+            scopeRing[(size_t) writeIndex].store (left[i + j], std::memory_order_relaxed);
+            writeIndex = (writeIndex + 1) % scopeSize;
+        }
+    }
+    alignas (16) float lanePeaks[4];
+    _mm_store_ps (lanePeaks, peaks.v);
+    for (const float lanePeak : lanePeaks)
+        peak = std::max (peak, lanePeak);
+#endif
     for (; i < numSamples; ++i)
         limitSample (i);
     // The reader takes the index, then the slots behind it: published once the block's slots are written.

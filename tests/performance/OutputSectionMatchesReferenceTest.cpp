@@ -349,6 +349,9 @@ TEST (OutputSectionMatchesReference, StagedOutputSectionGivesTheSampleBySampleSa
         const auto& r = reference.getFxRack();
         EXPECT_EQ (bitsOf (a.tubeGlow.load()), bitsOf (r.tubeGlow.load()));
         EXPECT_EQ (bitsOf (a.outputPeak.load()), bitsOf (r.outputPeak.load()));
+        EXPECT_EQ (a.scopeWriteIndex.load(), r.scopeWriteIndex.load());
+        for (size_t i = 0; i < a.scopeRing.size(); ++i)
+            ASSERT_EQ (bitsOf (a.scopeRing[i].load()), bitsOf (r.scopeRing[i].load())) << "scope slot " << i;
     }
 }
 } // namespace
