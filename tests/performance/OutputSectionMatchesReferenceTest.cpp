@@ -2,13 +2,19 @@
 // out against the framework's own, and silent blocks skipped at rest against the same blocks computed.
 
 #include "engine/SynthEngine.h"
+#include "engine/fx/Fuzz.h"
+#include "engine/fx/Overdrive.h"
 #include "engine/fx/RoomReverb.h"
+#include "engine/fx/TubeStage.h"
+#include "engine/simd/OutputCurves.h"
 #include "params/EngineParamsFromTable.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +102,71 @@ TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
             }
         }
 }
+
+#if !MORVEL_PORTABLE
+/** The curves eight samples at a time against the one-sample form: a fine sweep through and beyond the
+    clipping points, the points themselves, zeros, infinities, a NaN and denormals, at several settings. */
+TEST (OutputSectionMatchesReference, WideCurvesGiveTheOneSampleCurves)
+{
+    if (bestLaneIsa() != LaneIsa::Avx2)
+        GTEST_SKIP() << "no AVX2 on this processor";
+    std::vector<float> input;
+    for (int i = -40000; i <= 40000; ++i)
+        input.push_back ((float) i * 0.0002f);
+    for (const float x :
+         {3.0f, -3.0f, 0.0f, -0.0f, 1e-40f, -1e-40f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+          std::nextafter (3.0f, 4.0f), std::nextafter (3.0f, 0.0f), -std::nextafter (3.0f, 4.0f)})
+        input.push_back (x);
+    while (input.size() % 8 != 0)
+        input.push_back (0.5f);
+    const int n = (int) input.size();
+
+    const auto expectSame = [&] (const char* name, auto wide, auto one)
+    {
+        SCOPED_TRACE (name);
+        std::vector<float> out ((size_t) n);
+        ASSERT_EQ (wide (input.data(), out.data(), n), n);
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            const float expected = one (input[i]);
+            if (std::isnan (expected))
+                ASSERT_TRUE (std::isnan (out[i])) << "input " << input[i];
+            else
+                ASSERT_EQ (bitsOf (expected), bitsOf (out[i])) << "input " << input[i];
+        }
+    };
+    for (const float setting : {0.0f, 0.3f, 0.7f, 1.0f})
+    {
+        SCOPED_TRACE ("setting " + std::to_string (setting));
+        EngineParams p = defaultEngineParams();
+        p.tube_drive = setting;
+        p.tube_warmth = 1.0f - setting;
+        p.fx_od_drive = setting;
+        p.fx_od_tone = 1.0f - setting;
+        p.fx_fuzz_gain = setting;
+        p.fx_fuzz_level = 1.0f - setting;
+        const TubeStage tube (p);
+        const Overdrive overdrive (p);
+        const Fuzz fuzz (p);
+        expectSame (
+            "tube",
+            [&] (const float* in, float* out, int count)
+            { return processTubeCurvesAvx2 (tube, in, out, count); },
+            [&] (float x) { return tube.curves (x); });
+        expectSame (
+            "overdrive",
+            [&] (const float* in, float* out, int count)
+            { return processOverdriveCurvesAvx2 (overdrive, in, out, count); },
+            [&] (float x) { return overdrive.shaped (x); });
+        expectSame (
+            "fuzz",
+            [&] (const float* in, float* out, int count)
+            { return processFuzzCurvesAvx2 (fuzz, in, out, count); },
+            [&] (float x) { return fuzz.process (x); });
+    }
+}
+#endif
 
 struct SilenceCase
 {
