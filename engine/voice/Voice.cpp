@@ -117,20 +117,16 @@ void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, ui
 #endif
     if (!rendered)
     {
-        // The filter states in locals, which the stores into the mix cannot alias.
-        LadderState leftFilter = filterLeft, rightFilter = filterRight;
         for (int i = 0; i < ctx.numSamples; ++i)
         {
             const auto frame = nextFrame();
-            const float leftOut = lane::processLadder (leftFilter, frame.leftInput, filter.g, filter.k, mode);
-            const float rightOut = settings.unison ? lane::processLadder (rightFilter, frame.rightInput,
+            const float leftOut = lane::processLadder (filterLeft, frame.leftInput, filter.g, filter.k, mode);
+            const float rightOut = settings.unison ? lane::processLadder (filterRight, frame.rightInput,
                                                                           filter.g, filter.k, mode)
                                                    : leftOut;
             left[i] += lane::voiceOutput (frame.weight, leftOut, filter.outputGain);
             right[i] += lane::voiceOutput (frame.weight, rightOut, filter.outputGain);
         }
-        filterLeft = leftFilter;
-        filterRight = rightFilter;
     }
     setOscillators (state);
 
