@@ -281,12 +281,15 @@ int main (int argc, char** argv)
     if (option == "--profile-hosted")
     {
         // Our VST3 hosted at blocks of 64, idle and on the chord job (or, given "idle" after the length,
-        // idle alone), for a profiler: the fixed cost of a block.
+        // idle alone; given "heavy", with the scenario (c) settings), for a profiler: the fixed cost of a
+        // block, and where the hosted chord job spends its time.
         measuredSeconds = argc > 2 ? std::max (0.1, std::atof (argv[2])) : 2.0;
         auto ours = HostedSynth::vst3 (ourBundle(), sampleRate, 64);
-        if (ours.instance == nullptr)
+        const bool heavyPatch = argc > 3 && juce::String (argv[3]) == "heavy";
+        if (ours.instance == nullptr || (heavyPatch && !applyHeavyPatch (ours)))
         {
-            std::printf ("%s\n", ours.why.toRawUTF8());
+            std::printf ("%s\n",
+                         ours.instance == nullptr ? ours.why.toRawUTF8() : "a parameter was not found");
             return 1;
         }
         const double idle = hostedIdleJob (ours, 64);

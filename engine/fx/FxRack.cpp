@@ -3,6 +3,7 @@
 #if !MORVEL_PORTABLE
 #include "../simd/LaneSse2.h"
 #endif
+#include "../simd/OutputCurves.h"
 
 #include "Fuzz.h"
 #include "MasterLimiter.h"
@@ -27,15 +28,21 @@ bool onlyPositiveZeros (const float* samples, int numSamples) noexcept
     return bits == 0;
 }
 
-/** out[i] = f (in[i]) for len samples, four at a time in vector lanes where the build has them (f takes
-    a lane type; in and out may be the same). */
-template <class F>
-void inLanes (const float* in, float* out, int len, F&& f) noexcept
+/** out[i] = f (in[i]) for len samples, eight at a time where wide (wide (in, out, len) does a start and
+    says how far it went), then four at a time in vector lanes where the build has them (f takes a lane
+    type; in and out may be the same). */
+template <class F, class Wide>
+void inLanes (const float* in, float* out, int len, F&& f, bool useWide, Wide&& wide) noexcept
 {
     int i = 0;
 #if !MORVEL_PORTABLE
+    if (useWide)
+        i = wide (in, out, len);
     for (; i + 4 <= len; i += 4)
         _mm_storeu_ps (out + i, f (lane::Sse2 (_mm_loadu_ps (in + i))).v);
+#else
+    (void) useWide;
+    (void) wide;
 #endif
     for (; i < len; ++i)
         out[i] = f (in[i]);
@@ -89,6 +96,7 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
     const float delayTarget = delayTargetSeconds (params, transport);
     const float feedback = params.fx_dly_fb;
     const float delayMix = params.fx_dly_mix;
+    const bool wide = laneIsa == LaneIsa::Avx2;
 
     const int numChannels = output.getNumChannels();
     float* outLeft = numChannels > 0 ? output.getWritePointer (0) : nullptr;
@@ -103,8 +111,10 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
     {
         const int len = std::min (chunkLength, numSamples - start);
         const auto tubeCurves = [&tube] (auto x) { return tube.curves (x); };
-        inLanes (mixLeft + start, left, len, tubeCurves);
-        inLanes (mixRight + start, right, len, tubeCurves);
+        const auto tubeWide = [&tube] (const float* in, float* out, int count)
+        { return processTubeCurvesAvx2 (tube, in, out, count); };
+        inLanes (mixLeft + start, left, len, tubeCurves, wide, tubeWide);
+        inLanes (mixRight + start, right, len, tubeCurves, wide, tubeWide);
         for (int i = 0; i < len; ++i)
         {
             left[i] = tube.finish (left[i], tubeDc[0]);
@@ -115,8 +125,10 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
         if (params.fx_od_on)
         {
             const auto shaped = [&overdrive] (auto x) { return overdrive.shaped (x); };
-            inLanes (left, left, len, shaped);
-            inLanes (right, right, len, shaped);
+            const auto shapedWide = [&overdrive] (const float* in, float* out, int count)
+            { return processOverdriveCurvesAvx2 (overdrive, in, out, count); };
+            inLanes (left, left, len, shaped, wide, shapedWide);
+            inLanes (right, right, len, shaped, wide, shapedWide);
             for (int i = 0; i < len; ++i)
             {
                 left[i] = overdrive.tone (left[i], odState[0]);
@@ -126,8 +138,10 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
         if (params.fx_fuzz_on)
         {
             const auto fuzzed = [&fuzz] (auto x) { return fuzz.process (x); };
-            inLanes (left, left, len, fuzzed);
-            inLanes (right, right, len, fuzzed);
+            const auto fuzzedWide = [&fuzz] (const float* in, float* out, int count)
+            { return processFuzzCurvesAvx2 (fuzz, in, out, count); };
+            inLanes (left, left, len, fuzzed, wide, fuzzedWide);
+            inLanes (right, right, len, fuzzed, wide, fuzzedWide);
         }
         if (params.fx_od_on || params.fx_fuzz_on)
             for (int i = 0; i < len; ++i)
@@ -264,6 +278,37 @@ float FxRack::applyMaster (juce::AudioBuffer<float>& output, int numSamples,
         masterGain = next;
         limitSample (i);
     }
+#if !MORVEL_PORTABLE
+    // Four samples at a time: the products in lanes, the limiter only on a group where one reaches it (it
+    // leaves quieter samples, and a NaN, as they are); the peak over lanes, then over them.
+    const lane::Sse2 gain (masterGain), threshold (master_limiter::threshold);
+    lane::Sse2 peaks (0.0f);
+    const auto limitGroup = [&] (float* samples)
+    {
+        const lane::Sse2 products = lane::Sse2 (_mm_loadu_ps (samples)) * gain;
+        _mm_storeu_ps (samples, products.v);
+        if (any (abs (products) >= threshold))
+            for (int j = 0; j < 4; ++j)
+                samples[j] = master_limiter::limit (samples[j]);
+    };
+    for (; !useReference && i + 4 <= numSamples; i += 4)
+    {
+        limitGroup (left + i);
+        if (right != nullptr)
+            limitGroup (right + i);
+        // max keeps its second operand where the first is a NaN, as std::max (peak, x) keeps the peak.
+        peaks = _mm_max_ps (abs (lane::Sse2 (_mm_loadu_ps (left + i))).v, peaks.v);
+        for (int j = 0; j < 4; ++j)
+        {
+            scopeRing[(size_t) writeIndex].store (left[i + j], std::memory_order_relaxed);
+            writeIndex = (writeIndex + 1) % scopeSize;
+        }
+    }
+    alignas (16) float lanePeaks[4];
+    _mm_store_ps (lanePeaks, peaks.v);
+    for (const float lanePeak : lanePeaks)
+        peak = std::max (peak, lanePeak);
+#endif
     for (; i < numSamples; ++i)
         limitSample (i);
     // The reader takes the index, then the slots behind it: published once the block's slots are written.

@@ -1,14 +1,11 @@
 #include "RoomReverb.h"
 
+#include <algorithm>
 #include <cstring>
-
-#if !MORVEL_PORTABLE
-#include "../simd/LaneSse2.h"
-#endif
 
 namespace
 {
-constexpr int tileLength = 4;
+constexpr int tileLength = ReverbTiles::tileLength;
 
 bool isFrozen (float freezeMode) noexcept
 {
@@ -199,149 +196,56 @@ void RoomReverb::processSample (float& left, float& right) noexcept
     right = outR * wet1 + outL * wet2 + dryRight * dry;
 }
 
-#if MORVEL_PORTABLE
-int RoomReverb::processTiles (float*, float*, int) noexcept
-{
-    return 0;
-}
-#else
-namespace
-{
-using lane::Sse2;
-
-/** rows[j] lane t becomes rows[t] lane j. */
-void transpose (Sse2 (&rows)[tileLength]) noexcept
-{
-    _MM_TRANSPOSE4_PS (rows[0].v, rows[1].v, rows[2].v, rows[3].v);
-}
-
-Sse2 loadTile (const float* p) noexcept
-{
-    return _mm_loadu_ps (p);
-}
-
-void storeTile (float* p, Sse2 value) noexcept
-{
-    _mm_storeu_ps (p, value.v);
-}
-
-/** The gains of a tile's samples, one lane per sample (and the comb inputs of its samples). */
-struct TileGains
-{
-    alignas (16) float damp[tileLength], undamped[tileLength], feedback[tileLength];
-    alignas (16) float dry[tileLength], wet1[tileLength], wet2[tileLength];
-};
-
-/** The lines as one table: every comb of both channels, then every all-pass of both channels. */
-struct LineTable
-{
-    static constexpr int numCombLines = 16, numLines = 24;
-    float* data[numLines];
-    int size[numLines];
-    int index[numLines];
-
-    /** Tiles every line can take before one of them wraps. */
-    int tilesWithoutWrap() const noexcept
-    {
-        int tiles = size[0];
-        for (int j = 0; j < numLines; ++j)
-            tiles = std::min (tiles, (size[j] - index[j]) / tileLength);
-        return tiles;
-    }
-};
-
-/** One tile: slots[j] are line j's next tileLength slots (in place, or a copy where the line wraps). */
-void processTile (float* const* slots, Sse2 (&last)[2][2], const TileGains& gains, float gain, float* left,
-                  float* right) noexcept
-{
-    const Sse2 dryLeft = loadTile (left), dryRight = loadTile (right);
-    alignas (16) float input[tileLength];
-    _mm_store_ps (input, ((dryLeft + dryRight) * gain).v);
-
-    // Each comb's slots of a tile are read before any is written and are all different (the lines are at
-    // least a tile long), so a tile reads what the sample-by-sample order reads; only the damped state
-    // runs from sample to sample, one lane per comb.
-    Sse2 out[2];
-    for (int c = 0; c < 2; ++c)
-    {
-        out[c] = Sse2 (0.0f);
-        for (int g = 0; g < 2; ++g)
-        {
-            float* const* combSlots = slots + c * 8 + g * tileLength;
-            Sse2 rows[tileLength];
-            for (int j = 0; j < tileLength; ++j)
-            {
-                rows[j] = loadTile (combSlots[j]);
-                out[c] = out[c] + rows[j]; // the combs' outputs summed in comb order
-            }
-            transpose (rows);
-            Sse2 state = last[c][g];
-            for (int t = 0; t < tileLength; ++t)
-            {
-                state = (rows[t] * gains.undamped[t]) + (state * gains.damp[t]);
-                state = state + 0.1f; // the framework's JUCE_UNDENORMALISE
-                state = state - 0.1f;
-                Sse2 temp = Sse2 (input[t]) + (state * gains.feedback[t]);
-                temp = temp + 0.1f;
-                temp = temp - 0.1f;
-                rows[t] = temp;
-            }
-            last[c][g] = state;
-            transpose (rows);
-            for (int j = 0; j < tileLength; ++j)
-                storeTile (combSlots[j], rows[j]);
-        }
-
-        // An all-pass reads its slots a whole line behind its writes: four samples at once.
-        for (int k = 0; k < 4; ++k)
-        {
-            float* allPassSlots = slots[LineTable::numCombLines + c * 4 + k];
-            const Sse2 buffered = loadTile (allPassSlots);
-            Sse2 temp = out[c] + (buffered * 0.5f);
-            temp = temp + 0.1f;
-            temp = temp - 0.1f;
-            storeTile (allPassSlots, temp);
-            out[c] = buffered - out[c];
-        }
-    }
-
-    const Sse2 dry = _mm_load_ps (gains.dry), wet1 = _mm_load_ps (gains.wet1),
-               wet2 = _mm_load_ps (gains.wet2);
-    storeTile (left, out[0] * wet1 + out[1] * wet2 + dryLeft * dry);
-    storeTile (right, out[1] * wet1 + out[0] * wet2 + dryRight * dry);
-}
-} // namespace
-
 int RoomReverb::processTiles (float* left, float* right, int numSamples) noexcept
 {
-    static_assert (numCombs == 8 && numAllPasses == 4 && numChannels == 2 && tileLength == 4);
+#if MORVEL_PORTABLE
+    (void) left;
+    (void) right;
+    (void) numSamples;
+    return 0;
+#else
+    static_assert (numCombs == ReverbTiles::numCombs && numAllPasses == ReverbTiles::numAllPasses &&
+                   numChannels == 2 && tileLength == ReverbTiles::tileLength);
+    if (laneIsa == LaneIsa::Float)
+        return 0;
+    constexpr int numLines = ReverbTiles::numLines;
 
-    LineTable lines;
-    const auto intoTable = [&lines] (int j, Line& line)
+    // The lines as one table: every comb of both channels, then every all-pass of both channels.
+    float* data[numLines];
+    int size[numLines], index[numLines];
+    const auto intoTable = [&] (int j, Line& line)
     {
-        lines.data[j] = line.buffer.data();
-        lines.size[j] = (int) line.buffer.size();
-        lines.index[j] = line.index;
+        data[j] = line.buffer.data();
+        size[j] = (int) line.buffer.size();
+        index[j] = line.index;
     };
     for (int c = 0; c < numChannels; ++c)
     {
         for (int j = 0; j < numCombs; ++j)
             intoTable (c * numCombs + j, comb[(size_t) c][(size_t) j]);
         for (int k = 0; k < numAllPasses; ++k)
-            intoTable (LineTable::numCombLines + c * numAllPasses + k, allPass[(size_t) c][(size_t) k]);
+            intoTable (ReverbTiles::numCombLines + c * numAllPasses + k, allPass[(size_t) c][(size_t) k]);
     }
-    Sse2 last[2][2];
-    for (size_t c = 0; c < 2; ++c)
-        for (size_t g = 0; g < 2; ++g)
-        {
-            alignas (16) float values[tileLength];
-            for (size_t j = 0; j < (size_t) tileLength; ++j)
-                values[j] = comb[c][g * tileLength + j].last;
-            last[c][g] = _mm_load_ps (values);
-        }
+    /** Tiles every line can take before one of them wraps. */
+    const auto tilesWithoutWrap = [&]
+    {
+        int tiles = size[0];
+        for (int j = 0; j < numLines; ++j)
+            tiles = std::min (tiles, (size[j] - index[j]) / tileLength);
+        return tiles;
+    };
 
-    TileGains gains;
-    const auto fillGains = [this] (TileGains& g)
+    ReverbTiles tiles;
+    tiles.inputGain = gain;
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t j = 0; j < (size_t) numCombs; ++j)
+            tiles.combLast[c][j] = comb[c][j].last;
+
+    // Gains that glide are made for a batch of tiles at a time; gains that no longer glide are the same for
+    // every tile.
+    constexpr int batchTiles = 16;
+    ReverbTiles::Gains gains[batchTiles];
+    const auto fillGains = [this] (ReverbTiles::Gains& g)
     {
         for (int t = 0; t < tileLength; ++t)
         {
@@ -353,63 +257,68 @@ int RoomReverb::processTiles (float* left, float* right, int numSamples) noexcep
             g.wet2[t] = wetGain2.getNextValue();
         }
     };
-    // Gains that no longer glide are the same for every tile.
     const bool gliding = isSmoothing();
     if (!gliding)
-        fillGains (gains);
+        fillGains (gains[0]);
+    tiles.gains = gains;
+    tiles.gainsPerTile = gliding;
+    const auto runTiles = [&] (int numTiles, int start)
+    {
+        if (gliding)
+            for (int t = 0; t < numTiles; ++t)
+                fillGains (gains[t]);
+        tiles.numTiles = numTiles;
+        tiles.left = left + start;
+        tiles.right = right + start;
+        processReverbTiles (tiles, laneIsa);
+    };
 
     int start = 0;
     while (start + tileLength <= numSamples)
     {
         // A run of tiles in which no line wraps: every slot in place.
-        const int run = std::min (lines.tilesWithoutWrap(), (numSamples - start) / tileLength);
-        for (int tile = 0; tile < run; ++tile, start += tileLength)
+        const int run = std::min (tilesWithoutWrap(), (numSamples - start) / tileLength);
+        for (int done = 0; done < run;)
         {
-            if (gliding)
-                fillGains (gains);
-            float* slots[LineTable::numLines];
-            for (int j = 0; j < LineTable::numLines; ++j)
-                slots[j] = lines.data[j] + lines.index[j] + tile * tileLength;
-            processTile (slots, last, gains, gain, left + start, right + start);
+            const int batch = gliding ? std::min (batchTiles, run - done) : run - done;
+            for (int j = 0; j < numLines; ++j)
+                tiles.slots[j] = data[j] + index[j] + done * tileLength;
+            runTiles (batch, start);
+            done += batch;
+            start += batch * tileLength;
         }
-        for (int j = 0; j < LineTable::numLines; ++j)
+        for (int j = 0; j < numLines; ++j)
         {
-            lines.index[j] += run * tileLength;
-            if (lines.index[j] == lines.size[j])
-                lines.index[j] = 0;
+            index[j] += run * tileLength;
+            if (index[j] == size[j])
+                index[j] = 0;
         }
         if (run > 0 || start + tileLength > numSamples)
             continue;
 
         // A line wraps inside this tile: its slots go through a copy.
-        if (gliding)
-            fillGains (gains);
-        alignas (16) float staging[LineTable::numLines][tileLength];
-        float* slots[LineTable::numLines];
-        for (int j = 0; j < LineTable::numLines; ++j)
+        alignas (16) float staging[numLines][tileLength];
+        for (int j = 0; j < numLines; ++j)
         {
-            const int size = lines.size[j];
-            if (lines.index[j] + tileLength <= size)
+            if (index[j] + tileLength <= size[j])
             {
-                slots[j] = lines.data[j] + lines.index[j];
+                tiles.slots[j] = data[j] + index[j];
                 continue;
             }
-            slots[j] = staging[j];
-            for (int t = 0, slot = lines.index[j]; t < tileLength;
-                 ++t, slot = slot + 1 == size ? 0 : slot + 1)
-                staging[j][t] = lines.data[j][slot];
+            tiles.slots[j] = staging[j];
+            for (int t = 0, slot = index[j]; t < tileLength; ++t, slot = slot + 1 == size[j] ? 0 : slot + 1)
+                staging[j][t] = data[j][slot];
         }
-        processTile (slots, last, gains, gain, left + start, right + start);
-        for (int j = 0; j < LineTable::numLines; ++j)
+        runTiles (1, start);
+        for (int j = 0; j < numLines; ++j)
         {
-            const int size = lines.size[j];
-            if (slots[j] == staging[j])
-                for (int t = 0, slot = lines.index[j]; t < tileLength;
-                     ++t, slot = slot + 1 == size ? 0 : slot + 1)
-                    lines.data[j][slot] = staging[j][t];
-            lines.index[j] += tileLength;
-            if (lines.index[j] >= size)
-                lines.index[j] -= size;
+            if (tiles.slots[j] == staging[j])
+                for (int t = 0, slot = index[j]; t < tileLength;
+                     ++t, slot = slot + 1 == size[j] ? 0 : slot + 1)
+                    data[j][slot] = staging[j][t];
+            index[j] += tileLength;
+            if (index[j] >= size[j])
+                index[j] -= size[j];
         }
         start += tileLength;
     }
@@ -417,22 +326,16 @@ int RoomReverb::processTiles (float* left, float* right, int numSamples) noexcep
     for (int c = 0; c < numChannels; ++c)
     {
         for (int j = 0; j < numCombs; ++j)
-            comb[(size_t) c][(size_t) j].index = lines.index[c * numCombs + j];
+            comb[(size_t) c][(size_t) j].index = index[c * numCombs + j];
         for (int k = 0; k < numAllPasses; ++k)
-            allPass[(size_t) c][(size_t) k].index =
-                lines.index[LineTable::numCombLines + c * numAllPasses + k];
+            allPass[(size_t) c][(size_t) k].index = index[ReverbTiles::numCombLines + c * numAllPasses + k];
     }
     for (size_t c = 0; c < 2; ++c)
-        for (size_t g = 0; g < 2; ++g)
-        {
-            alignas (16) float values[tileLength];
-            _mm_store_ps (values, last[c][g].v);
-            for (size_t j = 0; j < (size_t) tileLength; ++j)
-                comb[c][g * tileLength + j].last = values[j];
-        }
+        for (size_t j = 0; j < (size_t) numCombs; ++j)
+            comb[c][j].last = tiles.combLast[c][j];
     return start;
-}
 #endif
+}
 
 bool RoomReverb::isSmoothing() const noexcept
 {

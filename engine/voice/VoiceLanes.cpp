@@ -24,8 +24,9 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
         return;
     if (numActive == 1)
     {
-        // A lone ladder gains nothing from lanes; its own render overlaps oscillators and ladder better.
-        onlyVoice->render (left, right, ctx, noiseSeed);
+        // A lone voice's oscillators gain nothing from lanes; its own render overlaps them with the ladder
+        // better (its two unison ladders in one vector).
+        onlyVoice->render (left, right, ctx, noiseSeed, isa != LaneIsa::Float);
         return;
     }
 

@@ -2,13 +2,19 @@
 // out against the framework's own, and silent blocks skipped at rest against the same blocks computed.
 
 #include "engine/SynthEngine.h"
+#include "engine/fx/Fuzz.h"
+#include "engine/fx/Overdrive.h"
 #include "engine/fx/RoomReverb.h"
+#include "engine/fx/TubeStage.h"
+#include "engine/simd/OutputCurves.h"
 #include "params/EngineParamsFromTable.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,53 +51,122 @@ const ReverbCase reverbCases[] = {
     {"lines shorter than four slots, 300 Hz", 300.0, 16, 0.8f, 0.2f, 0.33f, 1.0f, 0.0f, true},
 };
 
+/** Every lane type the processor runs (a narrower one where it lacks a wider): one sample at a time, SSE2
+    tiles, AVX2 tiles with both channels side by side. */
 TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
 {
-    for (const auto& c : reverbCases)
-    {
-        SCOPED_TRACE (c.name);
-        std::optional<juce::ScopedNoDenormals> flush;
-        if (c.flushDenormals)
-            flush.emplace();
-        juce::Reverb framework;
-        RoomReverb ours;
-        framework.setSampleRate (c.sampleRate);
-        ours.setSampleRate (c.sampleRate);
-        juce::Random random (42);
-        std::vector<float> frameworkLeft ((size_t) c.blockSize), frameworkRight ((size_t) c.blockSize);
-        std::vector<float> oursLeft ((size_t) c.blockSize), oursRight ((size_t) c.blockSize);
-        const int blocks = (int) (3.0 * c.sampleRate) / c.blockSize;
-        for (int b = 0; b < blocks; ++b)
+    for (const auto isa : {LaneIsa::Float, LaneIsa::Sse2, LaneIsa::Avx2})
+        for (const auto& c : reverbCases)
         {
-            // Settings that move (the gains, damping and feedback glide), bursts of noise and silences
-            // between them.
-            juce::Reverb::Parameters p;
-            p.roomSize = (b / 30) % 2 == 0 ? c.roomSize : 0.6f * c.roomSize;
-            p.damping = (b / 50) % 2 == 0 ? c.damping : 1.0f - c.damping;
-            p.wetLevel = (b / 40) % 2 == 0 ? c.wetLevel : 0.5f * c.wetLevel;
-            p.dryLevel = 0.5f;
-            p.width = c.width;
-            p.freezeMode = c.freezeMode;
-            framework.setParameters (p);
-            ours.setParameters (p);
-            const bool loud = (b * c.blockSize / (int) (0.25 * c.sampleRate)) % 3 == 0;
-            for (size_t i = 0; i < (size_t) c.blockSize; ++i)
+            SCOPED_TRACE (std::string (c.name) + ", lanes " + std::to_string ((int) isa));
+            std::optional<juce::ScopedNoDenormals> flush;
+            if (c.flushDenormals)
+                flush.emplace();
+            juce::Reverb framework;
+            RoomReverb ours;
+            ours.setLaneIsa (isa);
+            framework.setSampleRate (c.sampleRate);
+            ours.setSampleRate (c.sampleRate);
+            juce::Random random (42);
+            std::vector<float> frameworkLeft ((size_t) c.blockSize), frameworkRight ((size_t) c.blockSize);
+            std::vector<float> oursLeft ((size_t) c.blockSize), oursRight ((size_t) c.blockSize);
+            const int blocks = (int) (3.0 * c.sampleRate) / c.blockSize;
+            for (int b = 0; b < blocks; ++b)
             {
-                frameworkLeft[i] = oursLeft[i] = loud ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
-                frameworkRight[i] = oursRight[i] = loud ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
-            }
-            framework.processStereo (frameworkLeft.data(), frameworkRight.data(), c.blockSize);
-            ours.processStereo (oursLeft.data(), oursRight.data(), c.blockSize);
-            for (size_t i = 0; i < (size_t) c.blockSize; ++i)
-            {
-                ASSERT_EQ (bitsOf (frameworkLeft[i]), bitsOf (oursLeft[i]))
-                    << "block " << b << " sample " << i;
-                ASSERT_EQ (bitsOf (frameworkRight[i]), bitsOf (oursRight[i]))
-                    << "block " << b << " sample " << i;
+                // Settings that move (the gains, damping and feedback glide), bursts of noise and silences
+                // between them.
+                juce::Reverb::Parameters p;
+                p.roomSize = (b / 30) % 2 == 0 ? c.roomSize : 0.6f * c.roomSize;
+                p.damping = (b / 50) % 2 == 0 ? c.damping : 1.0f - c.damping;
+                p.wetLevel = (b / 40) % 2 == 0 ? c.wetLevel : 0.5f * c.wetLevel;
+                p.dryLevel = 0.5f;
+                p.width = c.width;
+                p.freezeMode = c.freezeMode;
+                framework.setParameters (p);
+                ours.setParameters (p);
+                const bool loud = (b * c.blockSize / (int) (0.25 * c.sampleRate)) % 3 == 0;
+                for (size_t i = 0; i < (size_t) c.blockSize; ++i)
+                {
+                    frameworkLeft[i] = oursLeft[i] = loud ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
+                    frameworkRight[i] = oursRight[i] = loud ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
+                }
+                framework.processStereo (frameworkLeft.data(), frameworkRight.data(), c.blockSize);
+                ours.processStereo (oursLeft.data(), oursRight.data(), c.blockSize);
+                for (size_t i = 0; i < (size_t) c.blockSize; ++i)
+                {
+                    ASSERT_EQ (bitsOf (frameworkLeft[i]), bitsOf (oursLeft[i]))
+                        << "block " << b << " sample " << i;
+                    ASSERT_EQ (bitsOf (frameworkRight[i]), bitsOf (oursRight[i]))
+                        << "block " << b << " sample " << i;
+                }
             }
         }
+}
+
+#if !MORVEL_PORTABLE
+/** The curves eight samples at a time against the one-sample form: a fine sweep through and beyond the
+    clipping points, the points themselves, zeros, infinities, a NaN and denormals, at several settings. */
+TEST (OutputSectionMatchesReference, WideCurvesGiveTheOneSampleCurves)
+{
+    if (bestLaneIsa() != LaneIsa::Avx2)
+        GTEST_SKIP() << "no AVX2 on this processor";
+    std::vector<float> input;
+    for (int i = -40000; i <= 40000; ++i)
+        input.push_back ((float) i * 0.0002f);
+    for (const float x :
+         {3.0f, -3.0f, 0.0f, -0.0f, 1e-40f, -1e-40f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+          std::nextafter (3.0f, 4.0f), std::nextafter (3.0f, 0.0f), -std::nextafter (3.0f, 4.0f)})
+        input.push_back (x);
+    while (input.size() % 8 != 0)
+        input.push_back (0.5f);
+    const int n = (int) input.size();
+
+    const auto expectSame = [&] (const char* name, auto wide, auto one)
+    {
+        SCOPED_TRACE (name);
+        std::vector<float> out ((size_t) n);
+        ASSERT_EQ (wide (input.data(), out.data(), n), n);
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            const float expected = one (input[i]);
+            if (std::isnan (expected))
+                ASSERT_TRUE (std::isnan (out[i])) << "input " << input[i];
+            else
+                ASSERT_EQ (bitsOf (expected), bitsOf (out[i])) << "input " << input[i];
+        }
+    };
+    for (const float setting : {0.0f, 0.3f, 0.7f, 1.0f})
+    {
+        SCOPED_TRACE ("setting " + std::to_string (setting));
+        EngineParams p = defaultEngineParams();
+        p.tube_drive = setting;
+        p.tube_warmth = 1.0f - setting;
+        p.fx_od_drive = setting;
+        p.fx_od_tone = 1.0f - setting;
+        p.fx_fuzz_gain = setting;
+        p.fx_fuzz_level = 1.0f - setting;
+        const TubeStage tube (p);
+        const Overdrive overdrive (p);
+        const Fuzz fuzz (p);
+        expectSame (
+            "tube",
+            [&] (const float* in, float* out, int count)
+            { return processTubeCurvesAvx2 (tube, in, out, count); },
+            [&] (float x) { return tube.curves (x); });
+        expectSame (
+            "overdrive",
+            [&] (const float* in, float* out, int count)
+            { return processOverdriveCurvesAvx2 (overdrive, in, out, count); },
+            [&] (float x) { return overdrive.shaped (x); });
+        expectSame (
+            "fuzz",
+            [&] (const float* in, float* out, int count)
+            { return processFuzzCurvesAvx2 (fuzz, in, out, count); },
+            [&] (float x) { return fuzz.process (x); });
     }
 }
+#endif
 
 struct SilenceCase
 {
@@ -345,6 +420,9 @@ TEST (OutputSectionMatchesReference, StagedOutputSectionGivesTheSampleBySampleSa
         const auto& r = reference.getFxRack();
         EXPECT_EQ (bitsOf (a.tubeGlow.load()), bitsOf (r.tubeGlow.load()));
         EXPECT_EQ (bitsOf (a.outputPeak.load()), bitsOf (r.outputPeak.load()));
+        EXPECT_EQ (a.scopeWriteIndex.load(), r.scopeWriteIndex.load());
+        for (size_t i = 0; i < a.scopeRing.size(); ++i)
+            ASSERT_EQ (bitsOf (a.scopeRing[i].load()), bitsOf (r.scopeRing[i].load())) << "scope slot " << i;
     }
 }
 } // namespace
