@@ -1,10 +1,13 @@
 #include "MorvelOneAudioProcessorEditor.h"
 
 #include "../processor/MorvelOneAudioProcessor.h"
+#include "ui/FrameRateFallback.h"
 
 MorvelOneAudioProcessorEditor::MorvelOneAudioProcessorEditor (MorvelOneAudioProcessor& p)
     : juce::AudioProcessorEditor (p), resizeCorner (this, &cornerConstrainer), panel (p)
 {
+    // Before the host gives the editor a window: that window's frame rate is read from its display.
+    ui::fillMissingDesktopFrameRates();
     // The margins and the panel cover every pixel: the window behind is never painted under a repaint.
     setOpaque (true);
     addAndMakeVisible (panel);

@@ -19,9 +19,9 @@ constexpr float pi = juce::MathConstants<float>::pi;
 MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
     : processor (p), displayValues (p), history (p), patternActions (p, history),
       patternMenu (patternActions, history, [this] (const juce::String& text) { oled.showMessage (text); }),
-      tubeBay (displayValues), oled (displayValues), meter (displayValues),
-      presetNameField (juce::String(), 0), prevButton ("<"), nextButton (">"), saveButton ("SAVE"),
-      randomButton ("GEN"), clearButton ("CLR"), stepGrid (&p.acidPattern, [this] { return playheadStep(); }),
+      tubeBay (displayValues), oled (displayValues), meter (displayValues), prevButton ("<"),
+      nextButton (">"), saveButton ("SAVE"), randomButton ("GEN"), clearButton ("CLR"),
+      stepGrid (&p.acidPattern, [this] { return playheadStep(); }),
       midiHandle ([this] { return patternActions.clipForDragging(); }),
       pitchWheelWidget (true, [this] (float value) { processor.pitchWheel.store (value); }),
       modWheelWidget (false, [this] (float value) { processor.modWheel.store (value); }),
@@ -47,7 +47,7 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
     presetNameField.setColour (juce::TextEditor::highlightColourId,
                                ui::colours::red.withAlpha ((juce::uint8) 128));
     presetNameField.setIndents (2, 2);
-    presetNameField.setInputRestrictions (22, {});
+    presetNameField.setMaximumLength (22);
     addAndMakeVisible (presetNameField);
 
     prevButton.setBounds (580, 102, 32, 22);
@@ -422,7 +422,7 @@ void MorvelPanel::refreshPresetControls()
 {
     const int current = processor.presetManager.getCurrentIndex();
     rememberStoredProgram (processor.presetManager.getPreset (current));
-    presetNameField.setText (storedProgram.name, false);
+    presetNameField.setText (storedProgram.name);
     oled.setEditedMark (soundDiffersFromStoredProgram());
     if (current >= PresetManager::numFactoryPresets)
         userSlotBox.setSelectedId (current - PresetManager::numFactoryPresets + 1,

@@ -13,6 +13,7 @@
 #include "ui/ChoiceStrip.h"
 #include "ui/LevelMeter.h"
 #include "ui/MorvelLookAndFeel.h"
+#include "ui/NameField.h"
 #include "ui/OledView.h"
 #include "ui/RefreshPace.h"
 #include "ui/StepGrid.h"
@@ -143,7 +144,7 @@ private:
     LevelMeter meter;
 
 public:
-    juce::TextEditor presetNameField;
+    ui::NameField presetNameField;
     juce::TextButton prevButton, nextButton, saveButton, randomButton, clearButton;
     juce::ComboBox userSlotBox;
     juce::ToggleButton lockButton{"LOCK"}; ///< program changes keep the pattern while on

@@ -23,17 +23,6 @@ juce::String programNumberText (int program)
 ProgramBrowser::ProgramBrowser()
 {
     setWantsKeyboardFocus (true);
-    search.setTextToShowWhenEmpty ("SEARCH NAME OR CATEGORY", ui::colours::grey);
-    search.setFont (rowFont (true));
-    search.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff150504));
-    search.setColour (juce::TextEditor::textColourId, ui::colours::glow);
-    search.setColour (juce::TextEditor::outlineColourId, ui::colours::red);
-    search.setColour (juce::TextEditor::focusedOutlineColourId, ui::colours::amber);
-    search.setColour (juce::CaretComponent::caretColourId, ui::colours::glow);
-    search.onTextChange = [this] { searchChanged(); };
-    search.onEscapeKey = [this] { close(); };
-    search.onReturnKey = [this] { handleBrowserKey (juce::KeyPress (juce::KeyPress::returnKey)); };
-    addAndMakeVisible (search);
 
     favouritesOnly.setClickingTogglesState (true);
     favouritesOnly.onClick = [this]
@@ -54,6 +43,23 @@ ProgramBrowser::ProgramBrowser()
 
 ProgramBrowser::~ProgramBrowser() = default;
 
+void ProgramBrowser::createSearchField()
+{
+    search = std::make_unique<SearchField> (*this);
+    search->setTextToShowWhenEmpty ("SEARCH NAME OR CATEGORY", ui::colours::grey);
+    search->setFont (rowFont (true));
+    search->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff150504));
+    search->setColour (juce::TextEditor::textColourId, ui::colours::glow);
+    search->setColour (juce::TextEditor::outlineColourId, ui::colours::red);
+    search->setColour (juce::TextEditor::focusedOutlineColourId, ui::colours::amber);
+    search->setColour (juce::CaretComponent::caretColourId, ui::colours::glow);
+    search->setText (programs.searchText(), false);
+    // Escape and Enter reach the browser from the field's keyPressed, before the field sees them.
+    search->onTextChange = [this] { searchChanged(); };
+    addAndMakeVisible (*search);
+    resized();
+}
+
 void ProgramBrowser::open (std::vector<ProgramList::Program> list, std::set<int> favourites,
                            int currentProgram)
 {
@@ -64,10 +70,12 @@ void ProgramBrowser::open (std::vector<ProgramList::Program> list, std::set<int>
         programs.rowOfProgram (currentProgram) >= 0 ? currentProgram : programs.programAfter (-1, 1);
     firstRow = 0;
     keepHighlightVisible();
+    if (search == nullptr)
+        createSearchField();
     setVisible (true);
     // Typing goes to the search field at once; only a field on screen can take the focus.
-    if (search.isShowing())
-        search.grabKeyboardFocus();
+    if (search->isShowing())
+        search->grabKeyboardFocus();
     repaint();
 }
 
@@ -83,7 +91,8 @@ int ProgramBrowser::visibleRowCount() const
 
 void ProgramBrowser::resized()
 {
-    search.setBounds (margin, 40, getWidth() - 2 * margin - 130, 24);
+    if (search != nullptr)
+        search->setBounds (margin, 40, getWidth() - 2 * margin - 130, 24);
     favouritesOnly.setBounds (getWidth() - margin - 122, 40, 122, 24);
     closeButton.setBounds (getWidth() - margin - 70, 10, 70, 22);
 }
@@ -234,6 +243,8 @@ void ProgramBrowser::mouseWheelMove (const juce::MouseEvent&, const juce::MouseW
 
 bool ProgramBrowser::SearchField::keyPressed (const juce::KeyPress& key)
 {
+    // Escape and Enter close the browser, which deletes this field: nothing of it is used after a key
+    // the browser took.
     return browser.handleBrowserKey (key) || juce::TextEditor::keyPressed (key);
 }
 
@@ -290,7 +301,8 @@ void ProgramBrowser::moveHighlight (int step)
 
 void ProgramBrowser::searchChanged()
 {
-    programs.setSearchText (search.getText());
+    if (search != nullptr)
+        programs.setSearchText (search->getText());
     if (programs.rowOfProgram (highlighted) < 0)
         highlighted = programs.programAfter (-1, 1);
     firstRow = 0;
@@ -314,6 +326,7 @@ void ProgramBrowser::keepHighlightVisible()
 void ProgramBrowser::close()
 {
     setVisible (false);
+    search = nullptr;
     if (onClose)
         onClose();
 }

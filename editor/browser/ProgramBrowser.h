@@ -31,7 +31,8 @@ public:
     const ProgramList& list() const noexcept { return programs; }
     int highlightedProgram() const noexcept { return highlighted; }
     int markedProgram() const noexcept { return current; }
-    juce::TextEditor& searchField() noexcept { return search; }
+    /** The search field, which exists only while the browser is open. */
+    juce::TextEditor* searchField() noexcept { return search.get(); }
     juce::Button& favouritesOnlyButton() noexcept { return favouritesOnly; }
 
     /** The program row at a point of the list, or -1; inStar tells whether it is on the star. */
@@ -65,8 +66,12 @@ private:
     int visibleRowCount() const;
     void close();
 
+    void createSearchField();
+
     ProgramList programs;
-    SearchField search{*this};
+    // An idle text editor keeps the framework polling the mouse and its caret timer ticking: the field
+    // is made when the browser opens and goes when it closes; the search text stays in the list.
+    std::unique_ptr<SearchField> search;
     juce::TextButton favouritesOnly{"FAVOURITES"};
     juce::TextButton closeButton{"CLOSE"};
     int highlighted = -1;

@@ -16,8 +16,8 @@ public:
     static constexpr double quietIntervalMs = 100.0;
     static constexpr int restfulTicksBeforeQuiet = 1000 / refreshIntervalMs;
 
-    /** Whether a frame at this time should run a tick. Frames come at the display's rate (60 Hz or
-        more, 100 Hz where it reports none), so a tick may run a little early rather than a frame late. */
+    /** Whether a frame at this time should run a tick. Frames come at the display's rate (60 Hz where
+        it reports none), so a tick may run a little early rather than a frame late. */
     bool isDue (double nowMs) const noexcept { return nowMs - lastTickMs >= intervalMs() - frameSlackMs; }
 
     /** A tick ran at this time; changed: it found something to draw again or still moving. */

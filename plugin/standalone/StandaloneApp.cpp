@@ -11,6 +11,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "../../editor/ui/FrameRateFallback.h"
 #include "JackMidiInput.h"
 #include "StandaloneSettingsGuard.h"
 
@@ -38,6 +39,8 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // The window is made before the editor in it: its frame rate is settled here.
+        ui::fillMissingDesktopFrameRates();
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),

@@ -150,6 +150,17 @@ TEST_F (EditorShell, EditorHoldsThePanelUnderItsResizeCorner)
     EXPECT_EQ (&panel().keyboard.getLookAndFeel(), &panel().getLookAndFeel()) << "children inherit it";
 }
 
+// The window's frame timer runs at its display's rate, at 100 Hz where the display reports none (a
+// virtual display like the tests' own): once an editor exists every display has a rate.
+TEST_F (EditorShell, AnEditorLeavesNoDisplayWithoutAFrameRate)
+{
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+    {
+        ASSERT_TRUE (display.verticalFrequencyHz.has_value());
+        EXPECT_GE (*display.verticalFrequencyHz, 1.0);
+    }
+}
+
 TEST_F (EditorShell, KeyboardAndWheelsFeedTheProcessor)
 {
     EXPECT_EQ (panel().keyboard.getRangeStart(), 36);

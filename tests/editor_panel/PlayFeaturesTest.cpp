@@ -151,7 +151,7 @@ TEST_F (PlayFeatures, ClickingTheProgramLineOpensTheBrowserWhichAuditionsAndChoo
     EXPECT_EQ (browser.markedProgram(), 0);
     EXPECT_EQ (browser.list().rows().size(), (size_t) (200 + 10)) << "200 programs under 10 titles";
 
-    auto key = [&] (int code) { browser.searchField().keyPressed (juce::KeyPress (code)); };
+    auto key = [&] (int code) { browser.searchField()->keyPressed (juce::KeyPress (code)); };
     key (juce::KeyPress::downKey);
     const int auditioned = processor().getCurrentProgram();
     EXPECT_NE (auditioned, 0);
@@ -173,7 +173,7 @@ TEST_F (PlayFeatures, SnapshotWithTheBrowserOpen)
 {
     editor().setSize (1200, 730);
     panel().openProgramBrowser();
-    panel().getProgramBrowser().searchField().setText ("bass", true);
+    panel().getProgramBrowser().searchField()->setText ("bass", true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     const auto image = editor().createComponentSnapshot (editor().getLocalBounds(), true, 1.0f);
     const auto file = juce::File (MORVEL_SNAPSHOT_DIR).getChildFile ("editor_browser_1200x730.png");
@@ -239,13 +239,13 @@ TEST_F (PlayFeatures, SaveAsksBeforeReplacingASavedSlotAndTheSlotMenuShowsNames)
             overwrite();
     };
     panel().userSlotBox.setSelectedId (5, juce::dontSendNotification);
-    panel().presetNameField.setText ("my bass", false);
+    panel().presetNameField.setText ("my bass");
     panel().saveButton.onClick();
     EXPECT_TRUE (questions.empty()) << "an empty slot is saved at once";
     EXPECT_EQ (panel().userSlotBox.getItemText (4), "USER 005  MY BASS");
     EXPECT_EQ (panel().userSlotBox.getItemText (0), "USER 001");
 
-    panel().presetNameField.setText ("other", false);
+    panel().presetNameField.setText ("other");
     panel().saveButton.onClick();
     ASSERT_EQ (questions.size(), 1u);
     EXPECT_EQ (questions[0], "USER 005 holds \"MY BASS\". Overwrite it?");

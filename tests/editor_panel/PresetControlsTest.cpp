@@ -71,7 +71,7 @@ TEST_F (PresetControls, FactoryProgramsLeaveTheSlotBoxAndUserProgramsMoveIt)
 TEST_F (PresetControls, SaveStoresTheNameFieldIntoTheChosenSlot)
 {
     panel().userSlotBox.setSelectedId (5, juce::dontSendNotification);
-    panel().presetNameField.setText ("my bass", false);
+    panel().presetNameField.setText ("my bass");
     panel().saveButton.onClick();
 
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), 104);
@@ -83,17 +83,46 @@ TEST_F (PresetControls, SaveStoresTheNameFieldIntoTheChosenSlot)
 TEST_F (PresetControls, NameFieldTakesAtMostTwentyTwoCharacters)
 {
     auto& field = panel().presetNameField;
-    field.setText ({}, false);
-    field.insertTextAtCaret ("ABCDEFGHIJKLMNOPQRSTUV"); // 22
-    EXPECT_EQ (field.getText().length(), 22);
+    field.showEditor();
+    auto* editor = field.getEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->setText ({}, false);
+    editor->insertTextAtCaret ("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ (field.getText(), "ABCDEFGHIJKLMNOPQRSTUV");
+}
 
-    EXPECT_TRUE (field.keyPressed (juce::KeyPress ('W', {}, 'W')));
-    EXPECT_EQ (field.getText(), "ABCDEFGHIJKLMNOPQRSTUV") << "a 23rd typed character is refused";
+// The name is renamed in place and SAVE stores what the field holds; Escape gives the old name back.
+TEST_F (PresetControls, ARenameKeptWithEnterIsSavedAndOneCancelledIsNot)
+{
+    struct Case
+    {
+        int key;
+        juce::String saved;
+        int slotId; ///< an empty slot: saved without a question
+    };
+    const auto programName = panel().presetNameField.getText();
+    ASSERT_TRUE (programName.isNotEmpty());
+    for (const auto& c :
+         {Case{juce::KeyPress::returnKey, "MY BASS", 7}, Case{juce::KeyPress::escapeKey, programName, 8}})
+    {
+        auto& field = panel().presetNameField;
+        field.setText (programName);
+        EXPECT_EQ (field.getEditor(), nullptr) << "no text editor while nobody edits";
+        field.mouseDown (mouseAt (field, {10.0f, 13.0f}));
+        field.mouseUp (mouseAt (field, {10.0f, 13.0f}));
+        auto* editor = field.getEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->selectAll();
+        editor->insertTextAtCaret ("my bass");
+        editor->keyPressed (juce::KeyPress (c.key));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (field.getEditor(), nullptr);
 
-    field.setText ({}, false);
-    field.insertTextAtCaret (
-        juce::String::repeatedString ("\xc3\xa9", 30)); // multi-byte characters count as one
-    EXPECT_EQ (field.getText().length(), 22);
+        panel().userSlotBox.setSelectedId (c.slotId, juce::dontSendNotification);
+        panel().saveButton.onClick();
+        EXPECT_EQ (processor().presetManager.programName (99 + c.slotId), c.saved) << c.key;
+        EXPECT_EQ (field.getText(), c.saved);
+    }
 }
 
 TEST_F (PresetControls, HostProgramChangeReachesTheNameFieldWithinOneTick)
@@ -113,7 +142,7 @@ TEST_F (PresetControls, HostProgramChangeReachesTheNameFieldWithinOneTick)
 TEST_F (PresetControls, RestoredProgramNumberReachesTheNameFieldWithinOneTick)
 {
     tickDisplay();
-    panel().presetNameField.setText ("EDITED", false);
+    panel().presetNameField.setText ("EDITED");
     processor().presetManager.setCurrentIndex (150); // what a state restore does: no program applied
     tickDisplay();
     EXPECT_EQ (panel().presetNameField.getText(), processor().getProgramName (150));

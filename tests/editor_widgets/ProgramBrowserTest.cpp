@@ -95,11 +95,11 @@ struct BrowserRig : ::testing::Test
         browser.open (smallBank(), {}, 2);
     }
 
-    bool press (int keyCode) { return browser.searchField().keyPressed (juce::KeyPress (keyCode)); }
+    bool press (int keyCode) { return browser.searchField()->keyPressed (juce::KeyPress (keyCode)); }
     /** The field reports its changes through the message loop, as in the running editor. */
     void type (const juce::String& text)
     {
-        browser.searchField().setText (text, true);
+        browser.searchField()->setText (text, true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
 };
@@ -124,9 +124,9 @@ TEST_F (BrowserRig, TypingFiltersAndTheKeysWorkOnWhatIsShown)
 {
     type ("bas");
     // Letters still edit the search text.
-    EXPECT_TRUE (browser.searchField().keyPressed (juce::KeyPress ('s', {}, 's')));
+    EXPECT_TRUE (browser.searchField()->keyPressed (juce::KeyPress ('s', {}, 's')));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (browser.searchField().getText(), "bass");
+    EXPECT_EQ (browser.searchField()->getText(), "bass");
     EXPECT_EQ (browser.highlightedProgram(), 1)
         << "the highlighted program was filtered out: the first shown";
     EXPECT_TRUE (auditioned.empty()) << "typing auditions nothing";
@@ -148,6 +148,24 @@ TEST_F (BrowserRig, EscapeClosesWithoutChoosing)
     EXPECT_EQ (closes, 1);
     EXPECT_TRUE (chosen.empty());
     EXPECT_FALSE (browser.isVisible());
+}
+
+// An idle text editor costs the whole window a mouse poll: the field lives only while the browser is open.
+TEST_F (BrowserRig, TheSearchFieldExistsWhileOpenAndItsTextOutlivesIt)
+{
+    ASSERT_NE (browser.searchField(), nullptr);
+    type ("bass");
+    EXPECT_TRUE (press (juce::KeyPress::escapeKey));
+    EXPECT_EQ (browser.searchField(), nullptr);
+
+    browser.open (smallBank(), {}, 1);
+    ASSERT_NE (browser.searchField(), nullptr);
+    EXPECT_EQ (browser.searchField()->getText(), "bass");
+    EXPECT_EQ (browser.list().searchText(), "bass");
+    EXPECT_EQ (browser.highlightedProgram(), 1);
+    EXPECT_TRUE (press (juce::KeyPress::returnKey));
+    EXPECT_EQ (chosen, std::vector<int>{1});
+    EXPECT_EQ (browser.searchField(), nullptr);
 }
 
 TEST_F (BrowserRig, StarsMarkFavouritesAndTheFilterShowsThem)
