@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace morvel;
+
 namespace
 {
 constexpr double sampleRate = 48000.0;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace morvel
+{
 namespace
 {
 class ParameterStep : public juce::UndoableAction
@@ -200,3 +202,4 @@ int EditHistory::numUndoSteps() const
 {
     return undoManager.getUndoDescriptions().size();
 }
+} // namespace morvel

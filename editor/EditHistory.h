@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace morvel
+{
 class MorvelOneAudioProcessor;
 
 /** The editor's undo and redo: parameter changes made on the panel (each control gesture one step),
@@ -59,3 +61,4 @@ private:
     std::vector<float> valueAtGestureStart; ///< NaN when no gesture runs
     bool applying = false;                  ///< set while the history itself changes parameters
 };
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include "ui/Colours.h"
 
+namespace morvel
+{
 MidiDragHandle::MidiDragHandle (std::function<juce::File()> file) : clipFile (std::move (file))
 {
     startExternalDrag = [this] (const juce::StringArray& files)
@@ -44,3 +46,4 @@ void MidiDragHandle::mouseUp (const juce::MouseEvent&)
     dragging = false;
     repaint();
 }
+} // namespace morvel

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace morvel
+{
 /** The small "MIDI" handle beside the step grid: dragging it out hands a host the pattern as a MIDI clip,
     written to a temporary file when the drag begins. */
 class MidiDragHandle : public juce::Component
@@ -27,3 +29,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDragHandle)
 };
+} // namespace morvel

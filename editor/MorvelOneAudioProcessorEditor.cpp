@@ -3,6 +3,8 @@
 #include "../processor/MorvelOneAudioProcessor.h"
 #include "ui/FrameRateFallback.h"
 
+namespace morvel
+{
 MorvelOneAudioProcessorEditor::MorvelOneAudioProcessorEditor (MorvelOneAudioProcessor& p)
     : juce::AudioProcessorEditor (p), resizeCorner (this, &cornerConstrainer), panel (p)
 {
@@ -47,3 +49,4 @@ void MorvelOneAudioProcessorEditor::resized()
     constexpr int cornerSize = 18;
     resizeCorner.setBounds (getWidth() - cornerSize, getHeight() - cornerSize, cornerSize, cornerSize);
 }
+} // namespace morvel

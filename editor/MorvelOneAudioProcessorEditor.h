@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace morvel
+{
 class MorvelOneAudioProcessor;
 
 /** The plug-in window: one front panel, laid out on its design grid and scaled as a whole to fit inside
@@ -28,3 +30,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelOneAudioProcessorEditor)
 };
+} // namespace morvel

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace morvel
+{
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
@@ -606,3 +608,4 @@ int MorvelPanel::playheadStep() const
 {
     return displayValues.arpeggiatorStep();
 }
+} // namespace morvel

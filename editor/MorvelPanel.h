@@ -29,6 +29,8 @@
 #include <memory>
 #include <vector>
 
+namespace morvel
+{
 /** A rotary control with its caption and parameter attachment. */
 struct PanelKnob
 {
@@ -222,3 +224,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelPanel)
 };
+} // namespace morvel

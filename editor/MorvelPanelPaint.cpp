@@ -7,6 +7,8 @@
 #include "ui/AssetImage.h"
 #include "ui/Colours.h"
 
+namespace morvel
+{
 namespace
 {
 using ui::MorvelLookAndFeel;
@@ -184,3 +186,4 @@ void MorvelPanel::paintBackdrop (juce::Graphics& g)
     drawLabel (g, "PITCH", grey, 8.0f, {20.0f, 712.0f, 42.0f, 10.0f}, centred);
     drawLabel (g, "MOD", grey, 8.0f, {58.0f, 712.0f, 42.0f, 10.0f}, centred);
 }
+} // namespace morvel

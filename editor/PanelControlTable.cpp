@@ -1,5 +1,7 @@
 #include "PanelControlTable.h"
 
+namespace morvel
+{
 namespace
 {
 using Kind = PanelControlRow::Kind;
@@ -102,3 +104,4 @@ const std::vector<PanelControlRow>& panelControlRows()
     };
     return rows;
 }
+} // namespace morvel

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace morvel
+{
 /** One control of the front panel, bound to one parameter. */
 struct PanelControlRow
 {
@@ -26,3 +28,4 @@ const std::vector<PanelControlRow>& panelControlRows();
 
 /** Rows before this index are created before the pattern buttons and step grid, the rest after. */
 constexpr size_t panelRowsBeforeStepGrid = 53;
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 PanelPlacement fitPanel (int windowWidth, int windowHeight, int designWidth, int designHeight)
 {
     if (windowWidth <= 0 || windowHeight <= 0 || designWidth <= 0 || designHeight <= 0)
@@ -23,3 +25,4 @@ void PanelBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds, const ju
     bounds.setSize (juce::jlimit (getMinimumWidth(), getMaximumWidth(), bounds.getWidth()),
                     juce::jlimit (getMinimumHeight(), getMaximumHeight(), bounds.getHeight()));
 }
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace morvel
+{
 /** Where the panel goes in a window of a given size: a uniform scale and a whole-pixel offset. */
 struct PanelPlacement
 {
@@ -25,3 +27,4 @@ public:
                       const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
                       bool isStretchingBottom, bool isStretchingRight) override;
 };
+} // namespace morvel

@@ -5,6 +5,8 @@
 #include "../presets/ReplaceFileSafely.h"
 #include "../processor/MorvelOneAudioProcessor.h"
 
+namespace morvel
+{
 PatternActions::PatternActions (MorvelOneAudioProcessor& p, EditHistory& h) : processor (p), history (h) {}
 
 juce::String PatternActions::transformName (Transform transform)
@@ -173,3 +175,4 @@ juce::Result PatternActions::deleteFromLibrary (const juce::String& name) const
 {
     return deleteUserPattern (libraryFile(), name);
 }
+} // namespace morvel

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace morvel
+{
 class MorvelOneAudioProcessor;
 
 /** What the sequencer section's pattern menu, MIDI handle and clip drop do, apart from any window:
@@ -62,3 +64,4 @@ private:
     MorvelOneAudioProcessor& processor;
     EditHistory& history;
 };
+} // namespace morvel

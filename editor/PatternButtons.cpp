@@ -1,5 +1,7 @@
 #include "PatternButtons.h"
 
+namespace morvel
+{
 namespace patternbuttons
 {
 PatternBytes clearedPattern() noexcept
@@ -32,3 +34,4 @@ PatternBytes randomPattern (juce::Random& random) noexcept
     return bytes;
 }
 } // namespace patternbuttons
+} // namespace morvel

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace morvel
+{
 /** What the panel's "CLEAR" and "RANDOM" buttons write into the live pattern. */
 namespace patternbuttons
 {
@@ -17,3 +19,4 @@ PatternBytes randomPattern (juce::Random& random) noexcept;
 /** The semitone offsets "RANDOM" picks from, with their weights (repeats). */
 constexpr int randomNoteTable[11] = {0, 0, 0, 12, 3, 5, 7, 10, 12, 0, 7};
 } // namespace patternbuttons
+} // namespace morvel

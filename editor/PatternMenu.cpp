@@ -1,5 +1,7 @@
 #include "PatternMenu.h"
 
+namespace morvel
+{
 PatternMenu::PatternMenu (PatternActions& a, EditHistory& h,
                           std::function<void (const juce::String&)> message)
     : actions (a), history (h), showMessage (std::move (message))
@@ -134,3 +136,4 @@ void PatternMenu::showFor (juce::Component& button)
 {
     build().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button));
 }
+} // namespace morvel

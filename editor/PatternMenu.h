@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+namespace morvel
+{
 /** The sequencer section's "PATTERN" menu: clipboard, transforms, MIDI clips, the pattern library, the
     clip's root key, undo and redo. Results and refusals are one line for the display. */
 class PatternMenu
@@ -36,3 +38,4 @@ private:
     std::function<void (const juce::String&)> showMessage;
     std::unique_ptr<juce::FileChooser> chooser;
 };
+} // namespace morvel

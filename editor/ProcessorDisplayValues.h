@@ -3,6 +3,8 @@
 #include "../processor/MorvelOneAudioProcessor.h"
 #include "ui/DisplayValues.h"
 
+namespace morvel
+{
 /** The display widgets' values, read from the processor: what its engine publishes for the display,
     the program and the arpeggiator's parameters. */
 class ProcessorDisplayValues final : public ui::DisplayValues
@@ -56,3 +58,4 @@ private:
     const std::atomic<float>* const arpMode;
     const std::atomic<float>* const arpRate;
 };
+} // namespace morvel

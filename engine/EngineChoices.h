@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace morvel
+{
 /** The engine's choice parameters, each value equal to its choice index in the parameter table, so that a
     snapshot's int converts with a plain cast. A raw value outside the range takes the last choice's
     branch (the switches' default), never undefined behaviour: each enum has a fixed underlying type. */
@@ -52,3 +54,4 @@ enum class DelaySync : int32_t
     Quarter = 3,
     Sixteenth = 4
 };
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace morvel
+{
 /** Every engine parameter field in declaration order, with how the raw parameter value converts:
     Int = nearest integer, Rounded = nearest integer kept as float, Float = as is, Bool = v > 0.5. */
 // clang-format off
@@ -45,3 +47,4 @@ struct EngineParams
     MORVEL_ENGINE_PARAM_FIELDS (MORVEL_DECLARE_ENGINE_FIELD)
 #undef MORVEL_DECLARE_ENGINE_FIELD
 };
+} // namespace morvel

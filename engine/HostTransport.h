@@ -1,5 +1,7 @@
 #pragma once
 
+namespace morvel
+{
 /** The host's transport as the engine sees it for one block. */
 struct HostTransport
 {
@@ -9,3 +11,4 @@ struct HostTransport
     double bpm = 120.0;       ///< host tempo when hasTempo
     double ppqPosition = 0.0; ///< quarter notes at the block start when hasPosition
 };
+} // namespace morvel

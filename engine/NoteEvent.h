@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace morvel
+{
 /** Kind of a timed engine event. */
 enum class NoteEventKind : int32_t
 {
@@ -23,3 +25,4 @@ struct NoteEvent
     bool slide = false;     ///< glide from the previous sequencer note instead of a new start
     bool generated = false; ///< made by the arpeggiator or sequencer
 };
+} // namespace morvel

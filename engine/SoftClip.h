@@ -2,6 +2,8 @@
 
 #include "simd/LaneFloat.h"
 
+namespace morvel
+{
 namespace lane
 {
 /** The one saturation curve: x limited to [-3, 3], then x(x^2 + 27) / (9x^2 + 27), exactly +-1 at +-3; a
@@ -26,3 +28,4 @@ inline float softClip3 (float x) noexcept
 {
     return lane::softClip (x);
 }
+} // namespace morvel

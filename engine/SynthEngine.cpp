@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace morvel
+{
 namespace
 {
 constexpr size_t eventCapacity = 1024;
@@ -485,3 +487,4 @@ void SynthEngine::noteOff (const NoteEvent& event, const EngineParams& params)
                 releaseVoice (voice);
         }
 }
+} // namespace morvel

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace morvel
+{
 /** The DSP core: MIDI to timed events, voice allocation, sub-block rendering, output section. */
 class SynthEngine
 {
@@ -128,3 +130,4 @@ int subBlockLength (int pos, int n, int nextEventOffset) noexcept;
 
 /** f(n) = 440 * 2^((n - 69) / 12), in float. */
 float noteFrequency (int note) noexcept;
+} // namespace morvel

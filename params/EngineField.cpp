@@ -2,6 +2,8 @@
 
 #include "EngineParamsFromTable.h"
 
+namespace morvel
+{
 namespace
 {
 #define MORVEL_ENGINE_FIELD_NAME(kind, name) #name,
@@ -25,3 +27,4 @@ EngineFieldSetter engineFieldSetter (EngineField field) noexcept
 {
     return (size_t) field < engineFieldCount ? fieldSetters[(size_t) field] : ignoreValue;
 }
+} // namespace morvel

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace morvel
+{
 /** One enumerator per EngineParams field, in the fields' declaration order: how a parameter row names
     the field it feeds, so a misspelt field fails to compile instead of reading as a silent zero. */
 enum class EngineField : uint8_t
@@ -26,3 +28,4 @@ const char* engineFieldName (EngineField field) noexcept;
 /** Writes a raw parameter value into one field, converted as the field's kind says. */
 using EngineFieldSetter = void (*) (EngineParams&, float) noexcept;
 EngineFieldSetter engineFieldSetter (EngineField field) noexcept;
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace morvel
+{
 std::array<int, engineFieldCount> rowsOfEngineFields (const std::vector<ParamSpec>& rows)
 {
     std::array<int, engineFieldCount> rowOfField;
@@ -56,3 +58,4 @@ EngineParams defaultEngineParams()
                              });
     return params;
 }
+} // namespace morvel

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace morvel
+{
 namespace engine_param_conversion
 {
 inline int32_t toInt (float v) noexcept
@@ -60,3 +62,4 @@ std::vector<std::string> engineFieldProblems (const std::vector<ParamSpec>& rows
 /** The default patch: every field at its row's default (what an empty user slot gives). A field without
     a row keeps its zero; the table test names it. */
 EngineParams defaultEngineParams();
+} // namespace morvel

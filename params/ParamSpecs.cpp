@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace morvel
+{
 namespace
 {
 using Format = ValueFormat;
@@ -133,3 +135,4 @@ const ParamSpec* findParamSpec (const char* id) noexcept
             return &spec;
     return nullptr;
 }
+} // namespace morvel

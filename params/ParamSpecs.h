@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 #include <vector>
 
+namespace morvel
+{
 /** Kind of a parameter row: continuous, whole number, choice, switch. */
 enum class ParamKind
 {
@@ -68,3 +70,4 @@ const std::vector<ParamSpec>& paramSpecs();
 
 /** The row with exactly this ID, or nullptr. */
 const ParamSpec* findParamSpec (const char* id) noexcept;
+} // namespace morvel

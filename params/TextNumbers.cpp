@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+namespace morvel
+{
 int leadingInteger (const juce::String& text) noexcept
 {
     auto p = text.getCharPointer().findEndOfWhitespace();
@@ -31,3 +33,4 @@ float finiteFloatOrZero (const juce::String& text) noexcept
     const auto value = (float) text.getDoubleValue();
     return std::isfinite (value) ? value : 0.0f;
 }
+} // namespace morvel

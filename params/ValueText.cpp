@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 namespace
 {
 long roundHalfAwayFromZero (float x)
@@ -61,3 +63,4 @@ juce::String formatParamValue (const ParamSpec& spec, float v)
     }
     return {};
 }
+} // namespace morvel

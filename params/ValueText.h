@@ -2,6 +2,8 @@
 
 #include "ParamSpecs.h"
 
+namespace morvel
+{
 /** The text of a value of this row as its format rule shows it (a choice by its index, a switch on
     above 0.5). A choice index without a label shows as the number. */
 juce::String formatParamValue (const ParamSpec& spec, float value);
@@ -11,3 +13,4 @@ juce::String choiceText (const ParamSpec& spec, int index);
 
 /** x rounded half away from zero, with "+" when positive, "-" when negative, no sign for 0. */
 juce::String formatSigned (float x);
+} // namespace morvel

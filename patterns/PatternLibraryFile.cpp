@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace morvel
+{
 namespace
 {
 constexpr const char* rootTag = "MorvelOnePatternLibrary";
@@ -177,3 +179,4 @@ juce::Result deleteUserPattern (const juce::File& file, const juce::String& name
                             return juce::Result::ok();
                         });
 }
+} // namespace morvel

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace morvel
+{
 /** A pattern kept under a name, apart from any sound. */
 struct NamedPattern
 {
@@ -42,3 +44,4 @@ juce::Result saveUserPattern (const juce::File& file, const juce::String& name, 
 juce::Result renameUserPattern (const juce::File& file, const juce::String& from, const juce::String& to);
 /** Deletes the user pattern of that name. */
 juce::Result deleteUserPattern (const juce::File& file, const juce::String& name);
+} // namespace morvel

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace morvel
+{
 namespace
 {
 /** The sequencer-specific meta event: the non-commercial manufacturer ID, then our tag. */
@@ -452,3 +454,4 @@ PatternClipReading readPatternClip (const void* data, size_t size, int rate, std
         return {std::nullopt, refusalFor (fault)};
     }
 }
+} // namespace morvel

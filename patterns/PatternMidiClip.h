@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace morvel
+{
 /** How the pattern is played when it becomes a clip: the arpeggiator's rate, gate and swing, the tempo,
     and the key every offset is added to. */
 struct PatternClipSettings
@@ -43,3 +45,4 @@ struct PatternClipReading
     accent, a note overlapping the next one a slide, a note held into a step where nothing starts a tie. */
 PatternClipReading readPatternClip (const void* data, size_t size, int rate,
                                     std::optional<int> rootNote = std::nullopt);
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace morvel
+{
 namespace PatternTransforms
 {
 PatternBytes rotateLeft (const PatternBytes& pattern)
@@ -54,3 +56,4 @@ PatternBytes doubleFirstHalf (const PatternBytes& pattern)
     return doubled;
 }
 } // namespace PatternTransforms
+} // namespace morvel

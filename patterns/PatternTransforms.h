@@ -2,6 +2,8 @@
 
 #include "../engine/sequencer/AcidPattern.h"
 
+namespace morvel
+{
 /** One-click edits of a whole pattern. Each returns the edited copy; flags and offsets stay legal. */
 namespace PatternTransforms
 {
@@ -18,3 +20,4 @@ PatternBytes invertAccents (const PatternBytes& pattern);
 /** A half-length phrase played twice: steps 1-8 copied to 9-16. */
 PatternBytes doubleFirstHalf (const PatternBytes& pattern);
 } // namespace PatternTransforms
+} // namespace morvel

@@ -1,5 +1,7 @@
 #include "StandardMidiFileReader.h"
 
+namespace morvel
+{
 namespace
 {
 using Kind = MidiFileFault::Kind;
@@ -229,3 +231,4 @@ std::optional<MidiTrackReader> MidiFileReader::nextTrack()
     }
     return std::nullopt;
 }
+} // namespace morvel

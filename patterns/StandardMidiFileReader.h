@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+namespace morvel
+{
 /** Why a Standard MIDI File cannot be read: the reason in one line, with the byte offset where it matters,
     and the kind of fault, for readers that tell their users more plainly. */
 struct MidiFileFault
@@ -115,3 +117,4 @@ private:
     uint32_t chunksCounted = 0;
     size_t eventCount = 0;
 };
+} // namespace morvel

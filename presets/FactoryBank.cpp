@@ -2,6 +2,8 @@
 
 #include "FactoryData.h"
 
+namespace morvel
+{
 std::vector<Preset> buildFactoryBank()
 {
     const auto& entries = factoryPresetList();
@@ -28,3 +30,4 @@ std::vector<Preset> buildFactoryBank()
     }
     return bank;
 }
+} // namespace morvel

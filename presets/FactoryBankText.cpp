@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+namespace morvel
+{
 namespace
 {
 constexpr std::string_view defaultTemplateTag = "*";
@@ -261,3 +263,4 @@ FactoryBankContent readFactoryBankText (std::string_view text)
 {
     return Reader().read (text);
 }
+} // namespace morvel

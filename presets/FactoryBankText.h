@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace morvel
+{
 /** Everything the factory bank is assembled from, as read from its text form. */
 struct FactoryBankContent
 {
@@ -20,3 +22,4 @@ struct FactoryBankContent
     checked: a line that is not exactly one well-formed record is reported in errors and left out, and so
     is a missing section, template, pattern or preset. Never throws. */
 FactoryBankContent readFactoryBankText (std::string_view text);
+} // namespace morvel

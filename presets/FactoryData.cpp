@@ -3,6 +3,8 @@
 #include "FactoryBankData.h"
 #include "FactoryBankText.h"
 
+namespace morvel
+{
 std::string_view embeddedFactoryBankText()
 {
     return {FactoryBankData::FactoryBank_txt, (size_t) FactoryBankData::FactoryBank_txtSize};
@@ -57,3 +59,4 @@ const std::vector<std::string>& factoryDataErrors()
 {
     return content().errors;
 }
+} // namespace morvel

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace morvel
+{
 /** Programs 0..99 are the factory presets. */
 constexpr size_t factoryPresetCount = 100;
 /** Stock patterns 0..8. */
@@ -50,3 +52,4 @@ std::string_view embeddedFactoryBankText();
 
 /** What the reader refused in the embedded factory data; empty for a complete bank. */
 const std::vector<std::string>& factoryDataErrors();
+} // namespace morvel

@@ -4,6 +4,8 @@
 #include "ReplaceFileSafely.h"
 #include "UntrustedXml.h"
 
+namespace morvel
+{
 namespace
 {
 constexpr const char* rootTag = "MorvelOneFavourites";
@@ -41,3 +43,4 @@ bool writeFavourites (const juce::File& file, const std::set<int>& programs)
     file.getParentDirectory().createDirectory();
     return replaceFileWithXml (file, root);
 }
+} // namespace morvel

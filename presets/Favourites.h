@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace morvel
+{
 /** The programs the user marked as favourites, in "favourites.xml" beside the user bank. */
 juce::File favouritesFile (const juce::File& bankFolder);
 
@@ -12,3 +14,4 @@ std::set<int> readFavourites (const juce::File& file);
 
 /** Writes the marks by the user bank's rules (a temporary file replaces the old one once written whole). */
 bool writeFavourites (const juce::File& file, const std::set<int>& programs);
+} // namespace morvel

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+namespace morvel
+{
 /** One program: name, category, real parameter values by ID (byte-wise ordered) and its pattern. */
 struct Preset
 {
@@ -15,3 +17,4 @@ struct Preset
     std::map<std::string, float> values; ///< empty = an empty user slot
     PatternBytes pattern;
 };
+} // namespace morvel

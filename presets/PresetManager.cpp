@@ -5,6 +5,8 @@
 #include "FactoryData.h"
 #include "UserBankFile.h"
 
+namespace morvel
+{
 namespace
 {
 /** Instances in one process serialise their read-merge-write of the shared bank file. */
@@ -180,3 +182,4 @@ void PresetManager::setCurrentIndex (int program) noexcept
 {
     currentIndex.store (limitProgram (program));
 }
+} // namespace morvel

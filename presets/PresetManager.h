@@ -8,6 +8,8 @@
 #include <bitset>
 #include <vector>
 
+namespace morvel
+{
 /** The 200 programs: 100 factory presets and 100 user slots kept in the user bank file.
 
     Hosts query names and change programs from their own threads while the editor may save, so the
@@ -84,3 +86,4 @@ private:
     mutable juce::CriticalSection presetLock; ///< guards both preset vectors
     Observer* observer = nullptr;
 };
+} // namespace morvel

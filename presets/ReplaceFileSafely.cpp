@@ -1,5 +1,7 @@
 #include "ReplaceFileSafely.h"
 
+namespace morvel
+{
 bool replaceFileSafely (const juce::File& target, const juce::MemoryBlock& bytes)
 {
     // The stream reports a short write as success, so the temporary file is read back first.
@@ -24,3 +26,4 @@ bool replaceFileWithXml (const juce::File& target, const juce::XmlElement& docum
     document.writeTo (stream, {});
     return replaceFileSafely (target, stream.getMemoryBlock());
 }
+} // namespace morvel

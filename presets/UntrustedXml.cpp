@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace morvel
+{
 namespace
 {
 bool isNameStart (unsigned char c) noexcept
@@ -77,3 +79,4 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file)
     bytes.append ("", 1);
     return parseUntrustedXml (juce::String::createStringFromData (bytes.getData(), size));
 }
+} // namespace morvel

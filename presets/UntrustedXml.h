@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace morvel
+{
 /** Parses XML that comes from outside (a host's state blob, a file in the user's folder), in time and
     stack bounded by its length, or returns nullptr.
 
@@ -24,3 +26,4 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file)
 bool isSafeForXmlReader (const juce::String& text);
 
 inline constexpr int maxUntrustedXmlDepth = 64;
+} // namespace morvel

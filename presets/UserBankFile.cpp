@@ -4,6 +4,8 @@
 #include "ReplaceFileSafely.h"
 #include "UntrustedXml.h"
 
+namespace morvel
+{
 namespace
 {
 constexpr const char* rootTag = "MorvelOneUserBank";
@@ -87,3 +89,4 @@ bool writeUserBankFile (const juce::File& file, const std::vector<Preset>& userP
 {
     return replaceFileWithXml (file, *createUserBankXml (userPresets));
 }
+} // namespace morvel

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace morvel
+{
 /** "user_presets.xml" in folder. Creates the folder (and missing parents) on every call, ignoring failure. */
 juce::File userBankFile (const juce::File& folder);
 
@@ -24,3 +26,4 @@ bool readUserBankFile (const juce::File& file, std::vector<Preset>& userPresets)
 /** Writes the bank through a temporary file beside the target that then replaces it, so a failed
     write leaves the previous file intact. Returns whether the file was replaced. */
 bool writeUserBankFile (const juce::File& file, const std::vector<Preset>& userPresets);
+} // namespace morvel

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 void settleParametersOnTheirValues (juce::AudioProcessorValueTreeState& parameters)
 {
     for (const auto& spec : paramSpecs())
@@ -22,3 +24,4 @@ void announceEveryParameter (juce::AudioProcessor& processor)
     for (auto* parameter : processor.getParameters())
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace morvel
+{
 /** Brings every parameter's normalised value, as a host reads it, onto the value the parameter tree
     holds. The tree skips a parameter whose stored value equals its own, but a switch keeps whatever
     normalised value a host gave it (0.73 reads "on"), so after a restore the host would still read
@@ -13,3 +15,4 @@ void settleParametersOnTheirValues (juce::AudioProcessorValueTreeState& paramete
     values the plug-in plays. Takes the parameters' listener locks: on the audio thread only once, after a
     restore, never in steady state. */
 void announceEveryParameter (juce::AudioProcessor& processor);
+} // namespace morvel

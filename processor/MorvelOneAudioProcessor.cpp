@@ -6,6 +6,8 @@
 #include "ParameterLayout.h"
 #include "midi/MidiLearnDefaultFile.h"
 
+namespace morvel
+{
 namespace
 {
 std::vector<juce::RangedAudioParameter*> parametersInTableOrder (juce::AudioProcessorValueTreeState& tree)
@@ -308,3 +310,4 @@ bool MorvelOneAudioProcessor::saveMidiLearnAsDefault() const
 {
     return userFolder != juce::File() && saveMidiLearnDefault (midiLearnDefaultFile (userFolder), midiLearn);
 }
+} // namespace morvel

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace morvel
+{
 /** The object every host and the standalone shell create: parameters, pattern, programs and engine.
 
     A program change takes effect once and in order, whichever thread asks: at once where it may lock
@@ -135,3 +137,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelOneAudioProcessor)
 };
+} // namespace morvel

@@ -3,6 +3,8 @@
 #include "../params/ParamSpecs.h"
 #include "../params/ValueText.h"
 
+namespace morvel
+{
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -42,3 +44,4 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     }
     return layout;
 }
+} // namespace morvel

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 namespace
 {
 /** A parameter value that is not a finite float (corruption: "nan", "inf", 1e39) must never reach
@@ -83,3 +85,4 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
         announceAtNextBlock.store (true);
     applyingThread.store (std::thread::id{});
 }
+} // namespace morvel

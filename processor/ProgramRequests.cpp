@@ -1,5 +1,7 @@
 #include "ProgramRequests.h"
 
+namespace morvel
+{
 void ProgramRequests::request (int newProgram) noexcept
 {
     // The edits remembered so far belong to the request being replaced.
@@ -32,3 +34,4 @@ std::optional<ProgramRequests::Request> ProgramRequests::take() noexcept
             result.editedSince.set ((size_t) row);
     return result;
 }
+} // namespace morvel

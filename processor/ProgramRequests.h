@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace morvel
+{
 /** A program change asked for where it cannot be applied (the audio thread), waiting for a thread that
     may lock and allocate. Lock-free and allocation-free on every side: the latest request wins, a newer
     program change or a state restore drops it, and parameters edited while it waits are remembered so
@@ -39,3 +41,4 @@ private:
     std::atomic<int> program{none};
     std::array<std::atomic<std::uint64_t>, maxParameters / wordBits> edited{};
 };
+} // namespace morvel

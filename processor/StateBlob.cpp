@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace morvel
+{
 namespace
 {
 /** "VC2!" little-endian: the framework's mark of an XML state blob. */
@@ -30,3 +32,4 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
         return nullptr;
     return xml;
 }
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include "../ui/Colours.h"
 
+namespace morvel
+{
 namespace
 {
 constexpr int margin = 14;
@@ -330,3 +332,4 @@ void ProgramBrowser::close()
     if (onClose)
         onClose();
 }
+} // namespace morvel

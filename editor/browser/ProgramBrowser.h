@@ -7,6 +7,8 @@
 #include <functional>
 #include <set>
 
+namespace morvel
+{
 /** The program browser laid over the panel: a search field that filters as one types, the programs by
     category with the current one marked, favourites marked by a star and a filter for them. Arrow keys
     move and audition, Enter chooses, Escape closes. Drawn on the panel's design grid at designSize. */
@@ -80,3 +82,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramBrowser)
 };
+} // namespace morvel

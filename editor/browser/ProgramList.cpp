@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace morvel
+{
 namespace
 {
 const char* const categoryOrder[] = {"ACID", "BASS", "LEAD", "PAD", "ARP", "PLUCK", "BRASS", "FUZZ", "FX"};
@@ -99,3 +101,4 @@ int ProgramList::programAfter (int program, int step) const noexcept
     const int index = juce::jlimit (0, (int) shown.size() - 1, (int) (at - shown.begin()) + step);
     return shown[(size_t) index];
 }
+} // namespace morvel

@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+namespace morvel
+{
 /** What the program browser shows: the programs grouped by category (the factory categories in their
     usual order, then the user slots), narrowed by a search text and, on request, to the favourites. */
 class ProgramList
@@ -52,3 +54,4 @@ private:
     bool onlyFavourites = false;
     std::vector<Row> visibleRows;
 };
+} // namespace morvel

@@ -1,5 +1,7 @@
 #include "BubblePlacement.h"
 
+namespace morvel
+{
 namespace bubble_placement
 {
 namespace
@@ -68,3 +70,4 @@ Placement freePlacement (const juce::Component& control, juce::Point<int> size)
     return {above, areaBeside (control, above, size)};
 }
 } // namespace bubble_placement
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace morvel
+{
 /** Where a turned knob's value bubble goes: against the first side of the knob (above, right, left,
     below, then the corners) where a bubble of that size covers none of the other controls and stays on the
    panel. */
@@ -35,3 +37,4 @@ struct Placement
 /** The first free place, or centred above when none is. */
 Placement freePlacement (const juce::Component& control, juce::Point<int> size);
 } // namespace bubble_placement
+} // namespace morvel

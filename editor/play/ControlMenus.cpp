@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace morvel
+{
 namespace control_menus
 {
 namespace
@@ -182,3 +184,4 @@ void showOptionsMenu (MorvelOneAudioProcessor& processor, juce::Component& targe
                                            });
 }
 } // namespace control_menus
+} // namespace morvel

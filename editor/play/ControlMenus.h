@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace morvel
+{
 class MorvelOneAudioProcessor;
 
 /** The panel's menus for playing: a control's MIDI learn menu and the display's options menu. Each
@@ -39,3 +41,4 @@ juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor);
 void applyOptionChoice (MorvelOneAudioProcessor& processor, int choice, juce::Component& owner);
 void showOptionsMenu (MorvelOneAudioProcessor& processor, juce::Component& target);
 } // namespace control_menus
+} // namespace morvel

@@ -5,6 +5,8 @@
 #include <functional>
 #include <type_traits>
 
+namespace morvel
+{
 namespace ui
 {
 namespace detail
@@ -51,3 +53,4 @@ private:
     bool isContextClick (const juce::MouseEvent& e) const { return e.mods.isPopupMenu() && onContextMenu; }
 };
 } // namespace ui
+} // namespace morvel

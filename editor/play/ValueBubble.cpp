@@ -4,6 +4,8 @@
 #include "../ui/MorvelLookAndFeel.h"
 #include "BubblePlacement.h"
 
+namespace morvel
+{
 ValueBubble::ValueBubble()
 {
     setComponentID ("valueBubble");
@@ -44,3 +46,4 @@ void ValueBubble::timerCallback()
     stopTimer();
     setVisible (false);
 }
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace morvel
+{
 /** The value of the knob being turned, in a small bubble against the side of the knob where it covers
     no other control; it fades out a moment after the last change. */
 class ValueBubble : public juce::Component, private juce::Timer
@@ -21,3 +23,4 @@ private:
 
     juce::String text;
 };
+} // namespace morvel

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+namespace morvel
+{
 namespace ui
 {
 namespace
@@ -49,3 +51,4 @@ void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle
     g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
 }
 } // namespace ui
+} // namespace morvel

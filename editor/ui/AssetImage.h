@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace morvel
+{
 namespace ui
 {
 /** The embedded front-panel image with the given resource name (file name with '.' as '_', for
@@ -12,3 +14,4 @@ juce::Image assetImage (const char* resourceName);
 /** Draws an image stretched into the area with high-quality resampling; a null image draws nothing. */
 void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area);
 } // namespace ui
+} // namespace morvel

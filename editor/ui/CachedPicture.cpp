@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 namespace ui
 {
 void CachedPicture::draw (juce::Graphics& g, int width, int height, const Painter& paint)
@@ -48,3 +50,4 @@ void CachedPicture::draw (juce::Graphics& g, int width, int height, const Painte
     }
 }
 } // namespace ui
+} // namespace morvel

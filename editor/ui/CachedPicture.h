@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace morvel
+{
 namespace ui
 {
 /** A picture that does not change between paints, drawn once into an image at the pixel scale of the
@@ -26,3 +28,4 @@ private:
     int cachedWidth = 0, cachedHeight = 0;
 };
 } // namespace ui
+} // namespace morvel

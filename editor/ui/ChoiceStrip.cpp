@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+namespace morvel
+{
 namespace ui
 {
 namespace
@@ -169,3 +171,4 @@ void ChoiceStrip::mouseDown (const juce::MouseEvent& e)
     }
 }
 } // namespace ui
+} // namespace morvel

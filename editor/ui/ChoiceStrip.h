@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace morvel
+{
 namespace ui
 {
 /** A row or column of segments selecting one choice of a choice parameter, captioned with text or
@@ -48,3 +50,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceStrip)
 };
 } // namespace ui
+} // namespace morvel

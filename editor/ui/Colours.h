@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace morvel
+{
 /** The front panel's palette. */
 namespace ui::colours
 {
@@ -11,3 +13,4 @@ inline const juce::Colour amber{0xffe88c30u}; ///< selected outlines, sub-headin
 inline const juce::Colour glow{0xffff9d42u};  ///< display text, lit values
 inline const juce::Colour grey{0xff8d8a84u};  ///< dim text, unlit labels
 } // namespace ui::colours
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace morvel
+{
 namespace ui
 {
 /** What the display widgets (valves, meter, amber display, step highlight) show, read on the message
@@ -36,3 +38,4 @@ struct DisplayValues
     virtual int arpeggiatorStep() const = 0;
 };
 } // namespace ui
+} // namespace morvel

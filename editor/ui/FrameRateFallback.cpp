@@ -1,5 +1,7 @@
 #include "FrameRateFallback.h"
 
+namespace morvel
+{
 namespace ui
 {
 bool reportsNoFrameRate (const juce::Displays::Display& display) noexcept
@@ -25,3 +27,4 @@ void fillMissingDesktopFrameRates()
     fillMissingFrameRates (displays.displays);
 }
 } // namespace ui
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace morvel
+{
 namespace ui
 {
 /** The frame rate a window runs at on a display that reports none. */
@@ -18,3 +20,4 @@ void fillMissingFrameRates (juce::Array<juce::Displays::Display>& displays);
     reads the rate when the window is made and when its bounds change. */
 void fillMissingDesktopFrameRates();
 } // namespace ui
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 namespace
 {
 constexpr float displayGain = 1.15f;
@@ -87,3 +89,4 @@ void LevelMeter::paint (juce::Graphics& g)
                                 segmentHeight - 2.0f, 1.5f);
     }
 }
+} // namespace morvel

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace morvel
+{
 /** The 14-segment output meter: rises with the output peak at once, falls by 0.85 per tick. It
     repaints only when the number of lit segments changes. */
 class LevelMeter : public juce::Component, public ui::RefreshTimer
@@ -36,3 +38,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelMeter)
 };
+} // namespace morvel

@@ -3,6 +3,8 @@
 #include "AssetImage.h"
 #include "Colours.h"
 
+namespace morvel
+{
 namespace ui
 {
 namespace
@@ -180,3 +182,4 @@ void MorvelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     g.strokePath (pointer, juce::PathStrokeType (0.5f));
 }
 } // namespace ui
+} // namespace morvel

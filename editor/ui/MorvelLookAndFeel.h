@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace morvel
+{
 namespace ui
 {
 /** The hardware look of the panel's standard controls: image knobs over a printed scale with a
@@ -33,3 +35,4 @@ public:
                                  float rotaryEndAngle) noexcept;
 };
 } // namespace ui
+} // namespace morvel

@@ -1,5 +1,7 @@
 #include "NameField.h"
 
+namespace morvel
+{
 namespace ui
 {
 namespace
@@ -188,3 +190,4 @@ std::unique_ptr<juce::AccessibilityHandler> NameField::createAccessibilityHandle
     return std::make_unique<Handler> (*this);
 }
 } // namespace ui
+} // namespace morvel

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace morvel
+{
 namespace ui
 {
 /** A one-line name drawn as a text editor draws it, that opens a text editor over itself only while it
@@ -68,3 +70,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NameField)
 };
 } // namespace ui
+} // namespace morvel

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace morvel
+{
 namespace
 {
 constexpr float scopeZeroY = 71.0f;
@@ -410,3 +412,4 @@ void OledView::paintBackground (juce::Graphics& g) const
     if (w - 24.0f > 0.0f)
         g.fillRect (12.0f, scopeZeroY, w - 24.0f, 1.0f);
 }
+} // namespace morvel

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace morvel
+{
 /** The amber display of the header bar: program number and category, arpeggiator state and a live
     oscilloscope of the output. It also watches the program number and reports changes made outside
     the editor (host program change, state restore) through onPresetChanged. Each tick draws again
@@ -105,3 +107,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OledView)
 };
+} // namespace morvel

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace morvel
+{
 namespace ui
 {
 /** When the panel's clock runs a refresh tick, given the frames it is offered. While anything on the
@@ -43,3 +45,4 @@ private:
     int restfulTicks = 0;
 };
 } // namespace ui
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace morvel
+{
 namespace ui
 {
 /** The editor's widgets look at the processor this often. */
@@ -60,3 +62,4 @@ private:
     bool active = false;
 };
 } // namespace ui
+} // namespace morvel

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+namespace morvel
+{
 namespace ui
 {
 namespace
@@ -306,3 +308,4 @@ void StepGrid::mouseUp (const juce::MouseEvent&)
         onEdited (patternAtMouseDown);
 }
 } // namespace ui
+} // namespace morvel

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace morvel
+{
 namespace ui
 {
 /** The 16-step pattern editor: Gate buttons, Accent and Slide LEDs and a semitone bar per step. It
@@ -94,3 +96,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepGrid)
 };
 } // namespace ui
+} // namespace morvel

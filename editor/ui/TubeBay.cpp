@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 
+namespace morvel
+{
 namespace
 {
 constexpr double warmUpSeconds = 2.2;
@@ -181,3 +183,4 @@ void TubeBay::paintFrame (juce::Graphics& g, float glow)
     g.setColour (ui::colours::red.withAlpha (static_cast<juce::uint8> (204)));
     g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 6.0f, 1.2f);
 }
+} // namespace morvel

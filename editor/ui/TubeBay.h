@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace morvel
+{
 /** The picture of two valves that warm up after the editor opens and glow with the tube drive. The glow
     is shown in 256 shades (the hot picture's opacity byte): a tick repaints only when the shade
     changes, and the frames of recent shades are kept, so the flicker costs a copy per frame. */
@@ -53,3 +55,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TubeBay)
 };
+} // namespace morvel

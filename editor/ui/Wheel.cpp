@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 namespace ui
 {
 Wheel::Wheel (bool pitchWheel, std::function<void (float)> changeCallback)
@@ -75,3 +77,4 @@ void Wheel::paint (juce::Graphics& g)
     g.fillRoundedRectangle (8.0f, gh / 2.0f + 5.0f - gh * position * 0.42f - 2.0f, e - 4.0f, 4.0f, 1.5f);
 }
 } // namespace ui
+} // namespace morvel

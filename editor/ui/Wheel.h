@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace morvel
+{
 namespace ui
 {
 /** Pitch wheel (-1..+1, springs back to 0 on release) or mod wheel (0..1, stays where it is left). */
@@ -29,3 +31,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Wheel)
 };
 } // namespace ui
+} // namespace morvel

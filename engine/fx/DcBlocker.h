@@ -1,5 +1,7 @@
 #pragma once
 
+namespace morvel
+{
 /** First-order DC blocker, pole at 0.9955; used after the tube stage and after the drive effects. */
 struct DcBlocker
 {
@@ -14,3 +16,4 @@ struct DcBlocker
         return y;
     }
 };
+} // namespace morvel

@@ -3,6 +3,8 @@
 #include "../EngineParams.h"
 #include "../SoftClip.h"
 
+namespace morvel
+{
 /** Switched fuzz: a biased soft clip (asymmetric swing), the bias removed again so silence stays silent. */
 struct Fuzz
 {
@@ -26,3 +28,4 @@ struct Fuzz
         return z * level;
     }
 };
+} // namespace morvel

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace morvel
+{
 namespace
 {
 bool onlyPositiveZeros (const float* samples, int numSamples) noexcept
@@ -404,3 +406,4 @@ bool FxRack::processSilence (juce::AudioBuffer<float>& output, int numSamples, c
     outputPeak.store (std::max (0.92f * outputPeak.load(), peak));
     return true;
 }
+} // namespace morvel

@@ -11,6 +11,8 @@
 #include <array>
 #include <atomic>
 
+namespace morvel
+{
 /** Output section: tube stage, switched effects, reverb, master gain and limiter, display values. */
 class FxRack
 {
@@ -65,3 +67,4 @@ private:
     bool useReference = false;
     LaneIsa laneIsa = bestLaneIsa(); ///< the curves eight samples at a time where AVX2
 };
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 namespace master_limiter
 {
 constexpr float threshold = 0.7f;
@@ -19,3 +21,4 @@ inline float limit (float v) noexcept
     return v < 0.0f ? -limited : limited;
 }
 } // namespace master_limiter
+} // namespace morvel

@@ -3,6 +3,8 @@
 #include "../EngineParams.h"
 #include "../SoftClip.h"
 
+namespace morvel
+{
 /** Switched overdrive: soft clip into a one-pole tone low-pass whose state is the output. */
 struct Overdrive
 {
@@ -30,3 +32,4 @@ struct Overdrive
 
     float process (float x, float& toneState) const noexcept { return tone (shaped (x), toneState); }
 };
+} // namespace morvel

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace morvel
+{
 namespace
 {
 constexpr float longestSeconds = 2.4f;
@@ -211,3 +213,4 @@ void PingPongDelay::skipSilence (int numSamples, bool on) noexcept
     delayWriteIndex = (int32_t) (((int64_t) delayWriteIndex + numSamples) % n);
     zeroWritesInARow += numSamples;
 }
+} // namespace morvel

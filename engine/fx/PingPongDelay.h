@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace morvel
+{
 /** Delay time the smoothing aims at: free time or a tempo division, limited to 0.01 .. 2.4 s. */
 float delayTargetSeconds (const EngineParams& params, const HostTransport& transport) noexcept;
 
@@ -72,3 +74,4 @@ private:
     float delayFbLowRight = 0.0f;
     int64_t zeroWritesInARow = 0; ///< slots written with +0 since the last other value
 };
+} // namespace morvel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace morvel
+{
 namespace
 {
 constexpr int tileLength = ReverbTiles::tileLength;
@@ -369,3 +371,4 @@ void RoomReverb::skipSilence (int numSamples) noexcept
         for (auto& a : channel)
             a.index = (int) (((int64_t) a.index + numSamples) % (int64_t) a.buffer.size());
 }
+} // namespace morvel

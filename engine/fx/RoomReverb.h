@@ -7,6 +7,8 @@
 #include <array>
 #include <vector>
 
+namespace morvel
+{
 /** The framework's stereo reverb (eight parallel combs into four series all-passes per channel), the same
     operations in the same order, so the same samples; written out here so that the engine can tell when
     its tail has died to exact zeros and then skip it. */
@@ -84,3 +86,4 @@ private:
     bool linesHoldATile = false; ///< every line at least a tile long: a tile's slots are all different
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
 };
+} // namespace morvel

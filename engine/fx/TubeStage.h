@@ -4,6 +4,8 @@
 #include "../SoftClip.h"
 #include "DcBlocker.h"
 
+namespace morvel
+{
 /** The always-on tube stage's block constants; silence stays exact silence for any warmth. */
 struct TubeStage
 {
@@ -38,3 +40,4 @@ struct TubeStage
     /** One sample of one channel through the two curves and that channel's DC blocker. */
     float process (float x, DcBlocker& dc) const noexcept { return finish (curves (x), dc); }
 };
+} // namespace morvel

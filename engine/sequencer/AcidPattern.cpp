@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstddef>
 
+namespace morvel
+{
 void AcidPattern::store (const PatternBytes& bytes) noexcept
 {
     for (size_t i = 0; i < 16; ++i)
@@ -113,3 +115,4 @@ bool patternFromString (AcidPattern& pattern, const std::string& text)
     pattern.store (parsed);
     return true;
 }
+} // namespace morvel

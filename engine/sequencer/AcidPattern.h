@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace morvel
+{
 /** Bits of a step's flag byte. */
 namespace StepFlag
 {
@@ -48,3 +50,4 @@ std::string patternToString (const AcidPattern& pattern);
     success stores all 32 bytes and returns true; on any malformed item or fewer than sixteen items returns
     false and stores nothing. */
 bool patternFromString (AcidPattern& pattern, const std::string& text);
+} // namespace morvel

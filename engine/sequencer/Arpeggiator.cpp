@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace morvel
+{
 namespace
 {
 constexpr size_t keyCapacity = 128;
@@ -337,3 +339,4 @@ void Arpeggiator::process (const EngineParams& params, const HostTransport& tran
 
     runSteps (params, pattern, start, end, beatsPerSample, numSamples, output);
 }
+} // namespace morvel

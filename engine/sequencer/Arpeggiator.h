@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace morvel
+{
 /** Values of arp_mode. */
 enum class ArpMode : int32_t
 {
@@ -81,3 +83,4 @@ private:
     integer (out of range or NaN counts as the most negative one), then limited to numSamples - 1, then to 0.
  */
 int32_t arpBeatToOffset (double x, double start, double beatsPerSample, int numSamples) noexcept;
+} // namespace morvel

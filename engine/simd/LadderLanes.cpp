@@ -1,5 +1,7 @@
 #include "LadderLanes.h"
 
+namespace morvel
+{
 void LadderLanes::clearPadding() noexcept
 {
     for (int lane = numLanes; lane < maxLanes; ++lane)
@@ -9,3 +11,4 @@ void LadderLanes::clearPadding() noexcept
             input[i][lane] = weight[i][lane] = 0.0f;
     }
 }
+} // namespace morvel

@@ -4,6 +4,8 @@
 #include "../voice/LadderState.h"
 #include "LaneIsa.h"
 
+namespace morvel
+{
 /** The ladders of one sub-block laid out lane by lane (one lane per voice channel), so that independent
     channels run side by side in vector registers. The lanes run the voice's own ladder kernel over a
     vector lane type, so each lane's output is bit-identical to processLadder. */
@@ -77,3 +79,4 @@ inline void processLadderLanes (LadderLanes& lanes, LaneIsa isa) noexcept
     }
 #endif
 }
+} // namespace morvel

@@ -7,6 +7,8 @@
 #include "../voice/VoiceFrameKernel.h"
 #include "LadderLanes.h"
 
+namespace morvel
+{
 namespace ladder_lanes_kernel
 {
 /** Groups consecutive vectors of lanes starting at firstLane, run together so that their independent
@@ -78,3 +80,4 @@ inline void run (LadderLanes& lanes) noexcept
     }
 }
 } // namespace ladder_lanes_kernel
+} // namespace morvel

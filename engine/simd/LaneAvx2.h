@@ -15,6 +15,8 @@
 #include <immintrin.h>
 #include <math.h>
 
+namespace morvel
+{
 namespace lane
 {
 namespace
@@ -112,3 +114,4 @@ struct Traits<Avx2>
     static void store (float* p, Avx2 value) noexcept { _mm256_store_ps (p, value.v); }
 };
 } // namespace lane
+} // namespace morvel

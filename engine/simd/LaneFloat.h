@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 /** The lane types the voice kernels are written over. A kernel is a template over its lane type L: plain
     float is one voice; the vector types (LaneSse2.h, LaneAvx2.h) run one voice or channel per lane and give
     every operation lane by lane with the float result, bit for bit. What a kernel may use: + - * / (a
@@ -61,3 +63,4 @@ inline float sine (float x, int /*usedLanes*/) noexcept
     return std::sin (x);
 }
 } // namespace lane
+} // namespace morvel

@@ -1,5 +1,7 @@
 #include "LaneIsa.h"
 
+namespace morvel
+{
 LaneIsa bestLaneIsa() noexcept
 {
 #if MORVEL_PORTABLE
@@ -9,3 +11,4 @@ LaneIsa bestLaneIsa() noexcept
     return __builtin_cpu_supports ("avx2") ? LaneIsa::Avx2 : LaneIsa::Sse2;
 #endif
 }
+} // namespace morvel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace morvel
+{
 /** What the lanes run on, narrowest first: plain float (one lane at a time, the only one of the portable
     build), SSE2 (baseline x86-64) and AVX2 (only where the processor reports it). */
 enum class LaneIsa
@@ -11,3 +13,4 @@ enum class LaneIsa
 
 /** The widest lane type this build and processor run. */
 LaneIsa bestLaneIsa() noexcept;
+} // namespace morvel

@@ -11,6 +11,8 @@
 #include <emmintrin.h>
 #include <math.h>
 
+namespace morvel
+{
 namespace lane
 {
 namespace
@@ -108,3 +110,4 @@ struct Traits<Sse2>
     static void store (float* p, Sse2 value) noexcept { _mm_store_ps (p, value.v); }
 };
 } // namespace lane
+} // namespace morvel

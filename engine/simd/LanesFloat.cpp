@@ -3,6 +3,8 @@
 #include "LadderLanesKernel.h"
 #include "OscillatorLanesKernel.h"
 
+namespace morvel
+{
 void processLadderLanesFloat (LadderLanes& lanes) noexcept
 {
     // Four channels at a time, so that their independent dependency chains overlap.
@@ -13,3 +15,4 @@ void processOscillatorLanesFloat (OscillatorLanes& lanes) noexcept
 {
     oscillator_lanes_kernel::run<float> (lanes);
 }
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+namespace morvel
+{
 void OscillatorLanes::clearPadding() noexcept
 {
     for (int lane = numLanes; lane < maxLanes; ++lane)
@@ -16,3 +18,4 @@ void OscillatorLanes::clearPadding() noexcept
             noise[i][lane] = 0.0f;
     }
 }
+} // namespace morvel

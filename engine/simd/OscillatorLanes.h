@@ -3,6 +3,8 @@
 #include "../voice/VoiceLaneState.h"
 #include "LaneIsa.h"
 
+namespace morvel
+{
 /** The per-sample part of the voices of one sub-block laid out one lane per voice: both envelopes, the
     oscillators, sub and noise and the mix into the ladder inputs. The lanes run the voice's own kernel
     (lane::voiceFrame) over a vector lane type, so each lane takes the float operations of the voice's own
@@ -56,9 +58,12 @@ struct OscillatorLanes
 void processOscillatorLanesFloat (OscillatorLanes& lanes) noexcept;
 void processOscillatorLanesSse2 (OscillatorLanes& lanes) noexcept;
 void processOscillatorLanesAvx2 (OscillatorLanes& lanes) noexcept;
+} // namespace morvel
 
 #include "LadderLanes.h"
 
+namespace morvel
+{
 inline void processOscillatorLanes (OscillatorLanes& lanes, LaneIsa isa) noexcept
 {
 #if MORVEL_PORTABLE
@@ -79,3 +84,4 @@ inline void processOscillatorLanes (OscillatorLanes& lanes, LaneIsa isa) noexcep
     }
 #endif
 }
+} // namespace morvel

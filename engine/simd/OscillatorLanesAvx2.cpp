@@ -3,7 +3,10 @@
 #include "LaneAvx2.h"
 #include "OscillatorLanesKernel.h"
 
+namespace morvel
+{
 void processOscillatorLanesAvx2 (OscillatorLanes& lanes) noexcept
 {
     oscillator_lanes_kernel::run<lane::Avx2> (lanes);
 }
+} // namespace morvel

@@ -6,6 +6,8 @@
 #include "../voice/VoiceFrameKernel.h"
 #include "OscillatorLanes.h"
 
+namespace morvel
+{
 namespace oscillator_lanes_kernel
 {
 /** The lanes of one vector, first lane firstLane, over the whole sub-block. */
@@ -45,3 +47,4 @@ inline void run (OscillatorLanes& lanes) noexcept
         runGroup<L> (lanes, lane);
 }
 } // namespace oscillator_lanes_kernel
+} // namespace morvel

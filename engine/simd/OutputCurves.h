@@ -1,5 +1,7 @@
 #pragma once
 
+namespace morvel
+{
 struct TubeStage;
 struct Overdrive;
 struct Fuzz;
@@ -12,3 +14,4 @@ int processTubeCurvesAvx2 (const TubeStage& tube, const float* in, float* out, i
 int processOverdriveCurvesAvx2 (const Overdrive& overdrive, const float* in, float* out,
                                 int numSamples) noexcept;
 int processFuzzCurvesAvx2 (const Fuzz& fuzz, const float* in, float* out, int numSamples) noexcept;
+} // namespace morvel

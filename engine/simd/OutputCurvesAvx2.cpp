@@ -6,6 +6,8 @@
 #include "LaneAvx2.h"
 #include "OutputCurves.h"
 
+namespace morvel
+{
 namespace
 {
 template <class F>
@@ -34,3 +36,4 @@ int processFuzzCurvesAvx2 (const Fuzz& fuzz, const float* in, float* out, int nu
 {
     return inGroupsOfEight (in, out, numSamples, [&fuzz] (lane::Avx2 x) { return fuzz.process (x); });
 }
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include "LadderLanes.h"
 
+namespace morvel
+{
 /** A run of the reverb's tiles (four consecutive samples each) in which no line wraps, laid out for the
     vector kernels: every comb of both channels, then every all-pass of both channels, each line's slots of
     the run one after the other. The kernels take each sample's operations in the order of the reverb's
@@ -44,3 +46,4 @@ inline void processReverbTiles (ReverbTiles& tiles, LaneIsa isa) noexcept
         processReverbTilesSse2 (tiles);
 #endif
 }
+} // namespace morvel

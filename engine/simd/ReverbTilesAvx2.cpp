@@ -3,6 +3,8 @@
 #include "LaneAvx2.h"
 #include "ReverbTilesKernel.h"
 
+namespace morvel
+{
 namespace
 {
 using lane::Avx2;
@@ -116,3 +118,4 @@ void processReverbTilesAvx2 (ReverbTiles& tiles) noexcept
     for (int g = 0; g < 2; ++g)
         storePair (tiles.combLast[0] + g * tileLength, tiles.combLast[1] + g * tileLength, last[g]);
 }
+} // namespace morvel

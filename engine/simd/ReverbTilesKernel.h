@@ -5,6 +5,8 @@
 
 #include "ReverbTiles.h"
 
+namespace morvel
+{
 namespace reverb_tiles_kernel
 {
 namespace
@@ -26,3 +28,4 @@ inline void forEachTile (const ReverbTiles& tiles, Tile&& tile) noexcept
 }
 } // namespace
 } // namespace reverb_tiles_kernel
+} // namespace morvel

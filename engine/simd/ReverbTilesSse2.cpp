@@ -1,6 +1,8 @@
 #include "LaneSse2.h"
 #include "ReverbTilesKernel.h"
 
+namespace morvel
+{
 namespace
 {
 using lane::Sse2;
@@ -98,3 +100,4 @@ void processReverbTilesSse2 (ReverbTiles& tiles) noexcept
         for (int g = 0; g < 2; ++g)
             storeTile (tiles.combLast[c] + g * tileLength, last[c][g]);
 }
+} // namespace morvel

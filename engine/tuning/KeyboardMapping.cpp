@@ -2,6 +2,8 @@
 
 #include "TuningText.h"
 
+namespace morvel
+{
 using namespace tuning_text;
 
 long long KeyboardMapping::degreeOfKey (int key, int scaleSize) const noexcept
@@ -118,3 +120,4 @@ KeyboardMappingResult parseKeyboardMapping (const std::string& bytes)
     result.ok = true;
     return result;
 }
+} // namespace morvel

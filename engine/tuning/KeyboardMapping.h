@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace morvel
+{
 /** A Scala keyboard mapping (.kbm): which scale degree each key plays and the reference pitch. */
 struct KeyboardMapping
 {
@@ -31,3 +33,4 @@ struct KeyboardMappingResult
 
 /** Reads the text of a .kbm file. */
 KeyboardMappingResult parseKeyboardMapping (const std::string& bytes);
+} // namespace morvel

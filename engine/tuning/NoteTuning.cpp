@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 NoteTuningResult noteFrequencies (const ScalaScale& scale, const KeyboardMapping& mapping)
 {
     NoteTuningResult result;
@@ -57,3 +59,4 @@ NoteTuningResult noteFrequenciesFromFiles (const std::string& sclText, const std
     }
     return noteFrequencies (scale.scale, mapping);
 }
+} // namespace morvel

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+namespace morvel
+{
 /** Frequency of every MIDI key under a tuning; 0 marks a key the keyboard mapping leaves silent. */
 using NoteFrequencyTable = std::array<float, 128>;
 
@@ -22,3 +24,4 @@ NoteTuningResult noteFrequencies (const ScalaScale& scale, const KeyboardMapping
 
 /** Reads a .scl text and an optional .kbm text (empty: the default mapping) into a table. */
 NoteTuningResult noteFrequenciesFromFiles (const std::string& sclText, const std::string& kbmText);
+} // namespace morvel

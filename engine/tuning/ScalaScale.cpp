@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 using namespace tuning_text;
 
 namespace
@@ -151,3 +153,4 @@ ScalaScale twelveToneEqualScale()
         scale.cents.push_back (100.0 * i);
     return scale;
 }
+} // namespace morvel

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace morvel
+{
 /** A Scala scale: degree 0 is 1/1; degrees 1..n are the file's pitches, the last being the period. */
 struct ScalaScale
 {
@@ -30,3 +32,4 @@ ScalaScaleResult parseScalaScale (const std::string& bytes);
 
 /** The 12-note equal scale, for the default keyboard and the tests. */
 ScalaScale twelveToneEqualScale();
+} // namespace morvel

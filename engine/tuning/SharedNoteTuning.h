@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <mutex>
 
+namespace morvel
+{
 /** The audio thread's own copy of the current tuning. */
 struct NoteTuningCopy
 {
@@ -61,3 +63,4 @@ private:
     std::atomic<bool> active{false};
     std::array<std::atomic<float>, 128> hz{};
 };
+} // namespace morvel

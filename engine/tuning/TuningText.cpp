@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 namespace tuning_text
 {
 std::string refusalForBytes (const std::string& bytes)
@@ -125,3 +127,4 @@ bool parseDecimal (const std::string& word, double& value)
     return true;
 }
 } // namespace tuning_text
+} // namespace morvel

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace morvel
+{
 /** Line handling shared by the scale and keyboard-mapping readers: both formats are text whose lines
     starting with '!' are comments. */
 namespace tuning_text
@@ -36,3 +38,4 @@ bool parseWholeNumber (const std::string& word, long long minValue, long long ma
 /** The whole word as a finite decimal number: an optional sign, digits and at most one point. */
 bool parseDecimal (const std::string& word, double& value);
 } // namespace tuning_text
+} // namespace morvel

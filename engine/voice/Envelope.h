@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace morvel
+{
 /** Stage of an exponential ADSR envelope. */
 enum class EnvStage : int32_t
 {
@@ -26,3 +28,4 @@ inline float stepEnvelope (EnvStage& stage, float& level, float sustain, float a
     stage = (EnvStage) (int32_t) laneStage;
     return out;
 }
+} // namespace morvel

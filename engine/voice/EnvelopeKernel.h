@@ -2,6 +2,8 @@
 
 #include "../simd/LaneFloat.h"
 
+namespace morvel
+{
 namespace lane
 {
 constexpr float attackTarget = 1.25f;    ///< above full level, so that the attack reaches 1 in finite time
@@ -50,3 +52,4 @@ inline L stepEnvelope (L& stage, L& level, L sustain, L attackCoeff, L decayCoef
     return newLevel;
 }
 } // namespace lane
+} // namespace morvel

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace morvel
+{
 float ladderCutoffLimit (float sampleRate) noexcept
 {
     const float upper = 0.42f * sampleRate;
@@ -47,3 +49,4 @@ LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLeve
     setup.outputGain = 1.0f / ((drive - 1.0f) * 0.45f + 1.0f);
     return setup;
 }
+} // namespace morvel

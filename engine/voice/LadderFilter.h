@@ -4,6 +4,8 @@
 #include "LadderState.h"
 #include "VoiceRenderContext.h"
 
+namespace morvel
+{
 /** What the ladder needs for one voice sub-block. */
 struct LadderSetup
 {
@@ -34,3 +36,4 @@ inline float processLadder (LadderState& s, float x, float g, float k, int mode)
 {
     return lane::processLadder (s, x, g, k, static_cast<LadderMode> (mode));
 }
+} // namespace morvel

@@ -4,6 +4,8 @@
 #include "../SoftClip.h"
 #include "LadderState.h"
 
+namespace morvel
+{
 namespace lane
 {
 /** One output sample of the ladder, run twice per sample (half-way point, then the sample itself). Each
@@ -43,3 +45,4 @@ inline L processLadder (LadderChannel<L>& s, L x, L g, L k, LadderMode mode) noe
     }
 }
 } // namespace lane
+} // namespace morvel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace morvel
+{
 namespace lane
 {
 /** One channel of the four-stage ladder over a lane type: stage outputs, their saturated values, the
@@ -46,3 +48,4 @@ inline void forEachLadderField (A& a, B& b, C& c, F&& f)
 
 /** One channel of one voice. */
 using LadderState = lane::LadderChannel<float>;
+} // namespace morvel

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 void advanceLfoPhase (LfoState& lfo, float rateHz, int len, float sampleRate) noexcept
 {
     lfo.phase += (16.0f / sampleRate) * rateHz * (float) len * 0.0625f;
@@ -59,3 +61,4 @@ void addLfoContribution (ModulationValues& mod, float value, int destination, fl
         break;
     }
 }
+} // namespace morvel

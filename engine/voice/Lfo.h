@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace morvel
+{
 /** One global LFO: free-running phase and its sample-and-hold generator. */
 struct LfoState
 {
@@ -28,3 +30,4 @@ void advanceLfoPhase (LfoState& lfo, float rateHz, int len, float sampleRate) no
 
 /** Adds an LFO value's contribution to its destination (nothing below depth 0.001). */
 void addLfoContribution (ModulationValues& mod, float value, int destination, float depth) noexcept;
+} // namespace morvel

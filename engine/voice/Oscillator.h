@@ -2,6 +2,8 @@
 
 #include "OscillatorKernel.h"
 
+namespace morvel
+{
 /** The oscillator kernels for one voice. */
 namespace oscillator
 {
@@ -22,3 +24,4 @@ inline void advancePhase (float& phase, float increment) noexcept
     lane::advancePhase (phase, increment);
 }
 } // namespace oscillator
+} // namespace morvel

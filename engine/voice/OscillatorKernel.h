@@ -4,6 +4,8 @@
 #include "../MathConstants.h"
 #include "../simd/LaneFloat.h"
 
+namespace morvel
+{
 namespace lane
 {
 /** Advances a phase by one sample, wrapping into [0, 1). */
@@ -62,3 +64,4 @@ inline L wave (Wave shape, L phase, L dt, L pulseWidth, int usedLanes) noexcept
     }
 }
 } // namespace lane
+} // namespace morvel

@@ -9,6 +9,8 @@
 #include "../simd/LaneSse2.h"
 #endif
 
+namespace morvel
+{
 using namespace voice_setup;
 
 namespace
@@ -133,3 +135,4 @@ void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, ui
     if (ampStage == EnvStage::Idle)
         clearSoundState();
 }
+} // namespace morvel

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace morvel
+{
 /** One of the eight sound generators. Note and stealing state is the engine's; render changes phases,
     envelopes, filter state, frequency and, when the release has ended, the flags. */
 struct Voice
@@ -50,3 +52,4 @@ struct Voice
     /** Silences the voice: flags off, envelopes idle at 0, filter states zero. Phases run on. */
     void clearSoundState() noexcept;
 };
+} // namespace morvel

@@ -6,6 +6,8 @@
 #include "OscillatorKernel.h"
 #include "VoiceLaneState.h"
 
+namespace morvel
+{
 namespace lane
 {
 constexpr float subDrive = 2.4f;          ///< turns the sub's sine into a rounded square
@@ -97,3 +99,4 @@ inline L voiceOutput (L weight, L filterOut, L outputGain) noexcept
     return weight * (filterOut * outputGain);
 }
 } // namespace lane
+} // namespace morvel

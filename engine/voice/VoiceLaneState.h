@@ -2,6 +2,8 @@
 
 #include "../EngineChoices.h"
 
+namespace morvel
+{
 namespace lane
 {
 /** What a voice carries from sample to sample, over a lane type: the oscillator phases and both envelopes
@@ -68,3 +70,4 @@ struct VoiceFrameSettings
     float filterSustain = 0.0f, filterAttack = 0.0f, filterDecay = 0.0f, filterRelease = 0.0f;
     float ampSustain = 0.0f, ampAttack = 0.0f, ampDecay = 0.0f, ampRelease = 0.0f;
 };
+} // namespace morvel

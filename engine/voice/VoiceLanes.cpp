@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace morvel
+{
 using namespace voice_setup;
 
 void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right,
@@ -144,3 +146,4 @@ void VoiceLanes::prepareVoice (int index, const SharedSetup& shared, const Voice
         ladder.load (plan.rightLane, v.filterRight, filter.g, filter.k, filter.outputGain);
     osc.amplitude[index] = amplitudeScale (v.accent, v.velocity, p.vel_sens, ctx.ampMod);
 }
+} // namespace morvel

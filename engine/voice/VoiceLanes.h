@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace morvel
+{
 /** Renders every active voice of a sub-block with the result of calling Voice::render on each in index
     order, sample for sample: the voices' envelopes and oscillators run one voice per vector lane with the
     voice render's operations (the shared noise generator's values are drawn up front in the order the
@@ -58,3 +60,4 @@ private:
     LadderLanes ladder;
     VoicePlan plans[maxVoices];
 };
+} // namespace morvel

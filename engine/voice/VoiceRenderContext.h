@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace morvel
+{
 /** What every voice needs for one sub-block; built once per sub-block by the engine. */
 struct VoiceRenderContext
 {
@@ -20,3 +22,4 @@ struct VoiceRenderContext
     float glideCoeff = 0.0f;
     int32_t numSamples = 0;
 };
+} // namespace morvel

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace morvel
+{
 /** The per-sub-block set-up of a voice, shared by the one-voice render and the vector lanes, so that
     both take exactly the same float operations. */
 namespace voice_setup
@@ -92,3 +94,4 @@ inline float amplitudeScale (bool accent, float velocity, float velSens, float a
     return (accent ? 1.3f : 1.0f) * (velSens * velocity + (1.0f - velSens)) * ampMod * 0.5f;
 }
 } // namespace voice_setup
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+namespace morvel
+{
 namespace
 {
 template <typename Function>
@@ -41,3 +43,4 @@ const JackLibrary* JackLibrary::get()
     }();
     return loaded;
 }
+} // namespace morvel

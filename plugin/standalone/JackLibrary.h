@@ -3,6 +3,8 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+namespace morvel
+{
 /** The few JACK client calls that the standalone's MIDI input uses, looked up in the JACK library at
     run time (as the framework's JACK audio device does), so the application also starts where JACK is
     not installed. */
@@ -22,3 +24,4 @@ struct JackLibrary
     /** The library of this process, loaded on first use; nullptr when it or one of its calls is missing. */
     static const JackLibrary* get();
 };
+} // namespace morvel

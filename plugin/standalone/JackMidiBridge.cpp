@@ -1,5 +1,7 @@
 #include "JackMidiBridge.h"
 
+namespace morvel
+{
 namespace jack_midi_bridge
 {
 void queueEvents (const JackLibrary& jack, void* portBuffer, ShortMidiQueue& queue) noexcept
@@ -30,3 +32,4 @@ void deliver (ShortMidiQueue& queue, juce::MidiMessageCollector& collector, doub
         });
 }
 } // namespace jack_midi_bridge
+} // namespace morvel

@@ -5,6 +5,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+namespace morvel
+{
 /** The two real-time halves of the standalone's JACK MIDI input; neither locks nor allocates. */
 namespace jack_midi_bridge
 {
@@ -19,3 +21,4 @@ void queueEvents (const JackLibrary& jack, void* portBuffer, ShortMidiQueue& que
 void deliver (ShortMidiQueue& queue, juce::MidiMessageCollector& collector, double nowSeconds,
               double sampleRate) noexcept;
 } // namespace jack_midi_bridge
+} // namespace morvel

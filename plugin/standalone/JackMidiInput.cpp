@@ -2,6 +2,8 @@
 
 #include "JackMidiBridge.h"
 
+namespace morvel
+{
 JackMidiInput::JackMidiInput (juce::AudioDeviceManager& manager, juce::MidiMessageCollector& messageCollector,
                               const juce::String& name)
     : deviceManager (manager), collector (messageCollector), clientName (name)
@@ -102,3 +104,4 @@ void JackMidiInput::audioDeviceIOCallbackWithContext (const float* const*, int, 
     jack_midi_bridge::deliver (queue, collector, juce::Time::getMillisecondCounterHiRes() * 0.001,
                                sampleRate.load());
 }
+} // namespace morvel

@@ -5,6 +5,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+namespace morvel
+{
 /** A JACK MIDI input port ("<client name>:midi_in") for the standalone application, open while its audio
     device is a JACK one, so that a controller routed in the JACK graph plays the instrument.
 
@@ -47,3 +49,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (JackMidiInput)
 };
+} // namespace morvel

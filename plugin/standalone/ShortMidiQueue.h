@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace morvel
+{
 /** Short MIDI messages (channel messages of up to three bytes) handed from one real-time thread to
     another: one writer, one reader, no lock and no allocation. When the reader falls behind and the
     queue is full, further messages are dropped rather than waited for. */
@@ -64,3 +66,4 @@ private:
     juce::AbstractFifo fifo{capacity};
     std::array<Message, capacity> messages{};
 };
+} // namespace morvel

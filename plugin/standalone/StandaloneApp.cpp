@@ -15,6 +15,8 @@
 #include "JackMidiInput.h"
 #include "StandaloneSettingsGuard.h"
 
+namespace morvel
+{
 namespace
 {
 class StandaloneApp : public juce::JUCEApplication
@@ -85,9 +87,10 @@ private:
     std::unique_ptr<JackMidiInput> jackMidi;
 };
 } // namespace
+} // namespace morvel
 
 juce::JUCEApplicationBase* juce_CreateApplication();
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
-    return new StandaloneApp();
+    return new morvel::StandaloneApp();
 }

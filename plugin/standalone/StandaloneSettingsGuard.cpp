@@ -2,6 +2,8 @@
 
 #include "../../presets/UntrustedXml.h"
 
+namespace morvel
+{
 bool setAsideUnreadableSettings (const juce::File& settings)
 {
     juce::MemoryBlock bytes;
@@ -15,3 +17,4 @@ bool setAsideUnreadableSettings (const juce::File& settings)
     return settings.moveFileTo (
         juce::File (settings.getFullPathName() + ".unreadable").getNonexistentSibling());
 }
+} // namespace morvel

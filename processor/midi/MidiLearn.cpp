@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace morvel
+{
 namespace
 {
 void ignoreValue (EngineParams&, float) {}
@@ -215,3 +217,4 @@ void MidiLearn::notifyHost()
             slotsPending.fetch_sub (1);
     }
 }
+} // namespace morvel

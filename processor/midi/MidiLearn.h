@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace morvel
+{
 /** Which controller moves which parameter. A controller drives at most one parameter and a parameter
     listens to at most one controller; learning either moves the old pairing. Parameters are numbered
     in the parameter table's order.
@@ -90,3 +92,4 @@ private:
     std::atomic<uint32_t> serial{0};
     std::atomic<int> slotsPending{0}; ///< slots with a nonzero serial; the audio thread's shortcut
 };
+} // namespace morvel

@@ -3,6 +3,8 @@
 #include "../../presets/ReplaceFileSafely.h"
 #include "../../presets/UntrustedXml.h"
 
+namespace morvel
+{
 juce::File midiLearnDefaultFile (const juce::File& bankFolder)
 {
     return bankFolder.getChildFile ("midi_learn.xml");
@@ -25,3 +27,4 @@ bool loadMidiLearnDefault (const juce::File& file, MidiLearn& learn)
     learn.restoreFromXml (root.get());
     return true;
 }
+} // namespace morvel

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace morvel
+{
 /** "midi_learn.xml" beside the user bank: the mapping a new instance starts with. */
 juce::File midiLearnDefaultFile (const juce::File& bankFolder);
 
@@ -13,3 +15,4 @@ bool saveMidiLearnDefault (const juce::File& file, const MidiLearn& learn);
 
 /** Replaces the map by the file's; a missing or malformed file changes nothing and gives false. */
 bool loadMidiLearnDefault (const juce::File& file, MidiLearn& learn);
+} // namespace morvel

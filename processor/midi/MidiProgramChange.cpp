@@ -1,5 +1,7 @@
 #include "MidiProgramChange.h"
 
+namespace morvel
+{
 int MidiProgramChange::programSelectedBy (const juce::MidiBuffer& midi) noexcept
 {
     if (!enabled.load())
@@ -23,3 +25,4 @@ int MidiProgramChange::programSelectedBy (const juce::MidiBuffer& midi) noexcept
     }
     return selected;
 }
+} // namespace morvel

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace morvel
+{
 /** Program change messages, when the user turns them on: they select programs 0 to 127 of the bank
     that bank select (controller 0) chose last, 0 for programs 0-127 and 1 for 128-199. Off, program
     change and bank select mean nothing, as before. */
@@ -24,3 +26,4 @@ private:
     std::atomic<bool> enabled{false};
     int bank = 0; // audio thread only
 };
+} // namespace morvel

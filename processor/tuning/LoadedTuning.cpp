@@ -2,6 +2,8 @@
 
 #include "../../engine/tuning/TuningText.h"
 
+namespace morvel
+{
 namespace
 {
 /** False when the file cannot be read. One beyond the size a tuning file may have is not read whole:
@@ -97,3 +99,4 @@ void LoadedTuning::restoreFromXml (const juce::XmlElement* element)
             .isNotEmpty())
         reset();
 }
+} // namespace morvel

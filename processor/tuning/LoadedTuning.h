@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+namespace morvel
+{
 /** The tuning files the user loaded, kept as their text (so a project sounds the same on another
     machine) and handed to the engine as a key-to-frequency table. Any thread but the audio thread. */
 class LoadedTuning
@@ -39,3 +41,4 @@ private:
     mutable std::mutex lock; // message and host threads only
     juce::String scl, kbm, scaleName;
 };
+} // namespace morvel

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+using namespace morvel;
+
 namespace panel_tests
 {
 namespace

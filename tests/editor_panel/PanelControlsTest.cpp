@@ -5,6 +5,8 @@
 
 #include <map>
 
+using namespace morvel;
+
 namespace panel_tests
 {
 namespace

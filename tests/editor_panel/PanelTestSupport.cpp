@@ -1,6 +1,8 @@
 #include "PanelTestSupport.h"
 #include "../support/UniqueScratchFolder.h"
 
+using namespace morvel;
+
 namespace panel_tests
 {
 PanelFixture::PanelFixture() : bankFolder (uniqueScratchFolder ("morvel-panel-test"))

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace morvel;
+
 namespace panel_tests
 {
 /** A processor whose user bank lives in a scratch folder (removed afterwards) and its editor. */

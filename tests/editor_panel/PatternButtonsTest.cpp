@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+using namespace morvel;
+
 namespace panel_tests
 {
 using PatternButtons = PanelFixture;

@@ -8,6 +8,8 @@
 #include "../../presets/FactoryData.h"
 #include "../../tests/support/UniqueScratchFolder.h"
 
+using namespace morvel;
+
 namespace panel_tests
 {
 namespace

@@ -8,6 +8,8 @@
 #include "../../params/ParamSpecs.h"
 #include "../../presets/Favourites.h"
 
+using namespace morvel;
+
 namespace panel_tests
 {
 namespace

@@ -1,6 +1,8 @@
 // The preset controls: stepping, the user-slot box, saving, the name field, and host program changes.
 #include "PanelTestSupport.h"
 
+using namespace morvel;
+
 namespace panel_tests
 {
 using PresetControls = PanelFixture;

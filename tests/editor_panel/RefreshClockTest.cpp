@@ -3,6 +3,8 @@
 
 #include <thread>
 
+using namespace morvel;
+
 namespace panel_tests
 {
 namespace

@@ -3,6 +3,8 @@
 
 #include "../../editor/ui/Colours.h"
 
+using namespace morvel;
+
 namespace panel_tests
 {
 namespace

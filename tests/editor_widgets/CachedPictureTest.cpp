@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace morvel;
+
 namespace
 {
 void paintSomething (juce::Graphics& g)

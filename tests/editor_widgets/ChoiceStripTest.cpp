@@ -1,6 +1,8 @@
 #include "../../editor/ui/ChoiceStrip.h"
 #include "WidgetTestSupport.h"
 
+using namespace morvel;
+
 using widget_tests::mouseAt;
 
 namespace

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+using namespace morvel;
+
 namespace
 {
 TEST (FrameRateFallback, ADisplayWithoutARateGetsSixtyAndAReportedRateIsKept)

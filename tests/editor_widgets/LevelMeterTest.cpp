@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace morvel;
+
 namespace
 {
 class LevelMeterTest : public ::testing::Test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace morvel;
+
 namespace
 {
 using widget_tests::mouseAt;

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+using namespace morvel;
+
 namespace
 {
 class OledViewTest : public ::testing::Test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace morvel;
+
 namespace
 {
 /** A small bank in the shape of the real one: factory categories out of order, then user slots. */

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace morvel;
+
 namespace
 {
 /** Offers the pace a frame every frameMs from startMs on for durationMs; ticks report `changed`.

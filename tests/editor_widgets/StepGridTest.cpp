@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+using namespace morvel;
+
 using widget_tests::mouseAt;
 
 namespace

@@ -5,6 +5,8 @@
 #include <limits>
 #include <thread>
 
+using namespace morvel;
+
 namespace
 {
 double flicker (double t)

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+using namespace morvel;
+
 using widget_tests::mouseAt;
 
 namespace

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+using namespace morvel;
+
 namespace widget_tests
 {
 namespace

@@ -9,6 +9,8 @@
 #include <array>
 #include <memory>
 
+using namespace morvel;
+
 namespace widget_tests
 {
 /** A processor whose user bank lives in a scratch folder, removed afterwards. */

@@ -5,6 +5,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+using namespace morvel;
+
 /** Drives a SynthEngine block by block with hand-made MIDI, as the processor would. */
 struct EngineHarness
 {

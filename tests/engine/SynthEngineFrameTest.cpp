@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace morvel;
+
 TEST (SubBlocks, SplitAtEventOffsetsAndNeverLongerThan16)
 {
     struct Case

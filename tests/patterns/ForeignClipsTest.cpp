@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace morvel;
+
 namespace
 {
 juce::String runFixtureScript (const juce::StringArray& arguments)

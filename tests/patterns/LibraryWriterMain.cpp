@@ -5,6 +5,8 @@
 
 #include <iostream>
 
+using namespace morvel;
+
 int main (int argc, char* argv[])
 {
     if (argc != 4)

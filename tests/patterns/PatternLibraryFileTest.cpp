@@ -9,6 +9,8 @@
 
 #include <thread>
 
+using namespace morvel;
+
 namespace
 {
 class PatternLibraryFile : public ::testing::Test

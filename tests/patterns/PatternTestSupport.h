@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+using namespace morvel;
+
 inline PatternBytes patternFromText (const std::string& text)
 {
     AcidPattern pattern;

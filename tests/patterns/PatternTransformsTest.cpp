@@ -5,6 +5,8 @@
 
 #include <functional>
 
+using namespace morvel;
+
 namespace
 {
 const std::string sample = "3:0;0:5;5:12;1:-5;7:24;4:3;1:-24;2:1;1:1;1:2;1:3;1:4;1:5;1:6;1:7;5:8";

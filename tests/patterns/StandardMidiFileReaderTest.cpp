@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+using namespace morvel;
+
 namespace
 {
 using Bytes = std::vector<uint8_t>;

@@ -16,7 +16,7 @@ foreach(object IN LISTS OBJECTS)
     string(REPLACE "\n" ";" lines "${symbols}")
     foreach(line IN LISTS lines)
         # The entry point, and the exception personality reference every C++ object carries.
-        if(line STREQUAL "" OR line MATCHES " T process[A-Za-z]+Avx2\\(" OR line MATCHES "DW\\.ref\\.__gxx_personality_v0$")
+        if(line STREQUAL "" OR line MATCHES " T morvel::process[A-Za-z]+Avx2\\(" OR line MATCHES "DW\\.ref\\.__gxx_personality_v0$")
             continue()
         endif()
         message(FATAL_ERROR "${object} defines a symbol other code may share: ${line}")

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace morvel;
+
 namespace
 {
 uint32_t bitsOf (float x)

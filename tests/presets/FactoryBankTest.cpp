@@ -8,6 +8,8 @@
 #include <cstring>
 #include <set>
 
+using namespace morvel;
+
 namespace
 {
 const std::vector<Preset>& bank()

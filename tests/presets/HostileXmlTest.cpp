@@ -11,6 +11,8 @@
 #include <future>
 #include <thread>
 
+using namespace morvel;
+
 namespace
 {
 using HostileXmlTest = ProcessorWithScratchBank;

@@ -3,6 +3,8 @@
 #include "PresetTestSupport.h"
 #include "presets/FactoryData.h"
 
+using namespace morvel;
+
 namespace
 {
 using PatternLockState = ProcessorWithScratchBank;

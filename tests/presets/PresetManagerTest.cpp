@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace morvel;
+
 namespace
 {
 using PresetManagerTest = ProcessorWithScratchBank;

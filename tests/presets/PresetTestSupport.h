@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace morvel;
+
 /** A fresh, empty bank folder under the temporary directory, deleted with its content afterwards. */
 struct ScratchFolder
 {

@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+using namespace morvel;
+
 namespace
 {
 using ProcessorStateTest = ProcessorWithScratchBank;

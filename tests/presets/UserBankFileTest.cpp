@@ -3,6 +3,8 @@
 
 #include "../support/ScopedFileSizeLimit.h"
 
+using namespace morvel;
+
 namespace
 {
 using UserBankFileTest = ProcessorWithScratchBank;

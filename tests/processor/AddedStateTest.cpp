@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace morvel;
+
 namespace
 {
 int row (const char* id)

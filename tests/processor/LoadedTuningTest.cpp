@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace morvel;
+
 using namespace tuning_fixtures;
 
 namespace

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+using namespace morvel;
+
 namespace
 {
 int indexOf (const char* id)

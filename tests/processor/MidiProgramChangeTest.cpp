@@ -6,6 +6,8 @@
 
 #include <vector>
 
+using namespace morvel;
+
 namespace
 {
 juce::MidiBuffer messages (const std::vector<juce::MidiMessage>& list)

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <set>
 
+using namespace morvel;
+
 namespace
 {
 /** The tab-separated lines of a committed data file. */

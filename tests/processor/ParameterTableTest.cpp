@@ -11,6 +11,8 @@
 #include <set>
 #include <thread>
 
+using namespace morvel;
+
 TEST (ParameterTable, SixtyEightUniqueRowsInHostOrder)
 {
     const auto& specs = paramSpecs();

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+using namespace morvel;
+
 namespace
 {
 juce::File scratchBankFolder()

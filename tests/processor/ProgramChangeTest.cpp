@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+using namespace morvel;
+
 namespace
 {
 struct ProgramChangeFixture : ::testing::Test

@@ -11,6 +11,8 @@
 #include <charconv>
 #include <cstdio>
 
+using namespace morvel;
+
 namespace
 {
 /** The shortest decimal text that reads back as the float: what a person types for "0.05". */

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace morvel;
+
 namespace
 {
 juce::String patternText (const PatternBytes& bytes)

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace morvel;
+
 namespace
 {
 constexpr double rate = 48000.0;

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace morvel;
+
 namespace
 {
 using Bytes = std::vector<uint8_t>;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace morvel;
+
 TEST (WavLimit, StereoFramesThatFitInEachFormat)
 {
     const struct

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace morvel;
+
 /** Transport of a host that plays from startBeat at bpm; at(sample) is what it reports for a block there. */
 struct HostClock
 {

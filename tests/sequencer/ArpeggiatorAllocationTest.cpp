@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+using namespace morvel;
+
 namespace
 {
 std::atomic<bool> counting{false};

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace morvel;
+
 namespace
 {
 constexpr auto On = NoteEventKind::NoteOn;

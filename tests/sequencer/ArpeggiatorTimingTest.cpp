@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace morvel;
+
 namespace
 {
 struct ExpectedEvent

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace morvel;
+
 namespace
 {
 constexpr int blockSizes[] = {1, 7, 64, 256, 4096};

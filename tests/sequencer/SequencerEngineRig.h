@@ -7,6 +7,8 @@
 
 #include <memory>
 
+using namespace morvel;
+
 /** A whole SynthEngine driven with MIDI at absolute sample positions, block by block. */
 struct SequencerEngineRig
 {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace morvel;
+
 namespace
 {
 std::vector<std::string> choiceLabels (const char* id)

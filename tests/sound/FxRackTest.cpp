@@ -14,6 +14,8 @@
 #include <limits>
 #include <vector>
 
+using namespace morvel;
+
 namespace
 {
 EngineParams allEffectsOff()

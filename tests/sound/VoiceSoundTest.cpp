@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace morvel;
+
 namespace
 {
 /** One voice held at full sustain, rendered in 16-sample calls as the engine would. */

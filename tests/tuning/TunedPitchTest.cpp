@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace morvel;
+
 using namespace tuning_fixtures;
 
 namespace

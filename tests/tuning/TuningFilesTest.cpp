@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace morvel;
+
 using namespace tuning_fixtures;
 
 namespace

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace morvel
+{
 /** The eleven front-panel pictures and the application icon, each drawn from scratch and deterministic. */
 namespace artwork
 {
@@ -13,3 +15,4 @@ juce::Image stepButton (juce::Colour cap, bool lit); ///< 96 x 96, opaque
 juce::Image valves (float heat);                     ///< 588 x 262, heat 0 cold, 1 glowing
 juce::Image appIcon (int size);                      ///< size x size, transparent corners
 } // namespace artwork
+} // namespace morvel

@@ -1,6 +1,8 @@
 #include "Artwork.h"
 #include "PixelArt.h"
 
+namespace morvel
+{
 namespace
 {
 /** The icon composed at an arbitrary pixel size: a rounded tile of the panel's brushed metal with the
@@ -54,3 +56,4 @@ juce::Image appIcon (int size)
     return pixelart::boxDownsample (composeIcon (size * factor), factor);
 }
 } // namespace artwork
+} // namespace morvel

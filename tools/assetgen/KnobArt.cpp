@@ -1,6 +1,8 @@
 #include "Artwork.h"
 #include "PixelArt.h"
 
+namespace morvel
+{
 namespace artwork
 {
 juce::Image bronzeKnob()
@@ -61,3 +63,4 @@ juce::Image bronzeKnob()
     return image;
 }
 } // namespace artwork
+} // namespace morvel

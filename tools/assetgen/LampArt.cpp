@@ -1,6 +1,8 @@
 #include "Artwork.h"
 #include "PixelArt.h"
 
+namespace morvel
+{
 namespace artwork
 {
 juce::Image led (juce::Colour core, bool lit)
@@ -98,3 +100,4 @@ juce::Image stepButton (juce::Colour cap, bool lit)
     return image;
 }
 } // namespace artwork
+} // namespace morvel

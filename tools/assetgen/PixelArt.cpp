@@ -1,5 +1,7 @@
 #include "PixelArt.h"
 
+namespace morvel
+{
 namespace pixelart
 {
 void fill (juce::Image& image, const std::function<juce::Colour (float, float)>& shade)
@@ -69,3 +71,4 @@ std::vector<float> smoothNoiseRing (juce::Random& random, int length, int radius
     return smooth;
 }
 } // namespace pixelart
+} // namespace morvel

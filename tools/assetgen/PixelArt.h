@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+namespace morvel
+{
 /** Per-pixel helpers for the procedural artwork. */
 namespace pixelart
 {
@@ -32,3 +34,4 @@ inline juce::Colour mix (juce::Colour a, juce::Colour b, float t)
     return a.interpolatedWith (b, juce::jlimit (0.0f, 1.0f, t));
 }
 } // namespace pixelart
+} // namespace morvel

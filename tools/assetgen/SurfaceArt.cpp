@@ -1,6 +1,8 @@
 #include "Artwork.h"
 #include "PixelArt.h"
 
+namespace morvel
+{
 namespace
 {
 /** Horizontal brushing: one long-streaked noise ring per row plus a slow row-to-row drift. */
@@ -145,3 +147,4 @@ juce::Image brassPlaque()
     return image;
 }
 } // namespace artwork
+} // namespace morvel

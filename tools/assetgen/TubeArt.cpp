@@ -1,6 +1,8 @@
 #include "Artwork.h"
 #include "PixelArt.h"
 
+namespace morvel
+{
 namespace
 {
 constexpr int bayWidth = 588, bayHeight = 262;
@@ -131,3 +133,4 @@ juce::Image valves (float heat)
     return image;
 }
 } // namespace artwork
+} // namespace morvel

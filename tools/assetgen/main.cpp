@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+namespace morvel
+{
 namespace
 {
 bool writeImage (const juce::File& file, const juce::Image& image)
@@ -24,9 +26,11 @@ bool writeImage (const juce::File& file, const juce::Image& image)
     return true;
 }
 } // namespace
+} // namespace morvel
 
 int main (int argc, char** argv)
 {
+    using namespace morvel;
     if (argc != 2)
     {
         std::cerr << "usage: morvel-assetgen <output folder>\n";

@@ -3,6 +3,8 @@
 #include "RenderOptions.h"
 #include "StandardMidiFile.h"
 
+namespace morvel
+{
 MidiPhrase loadMidiPhrase (const juce::File& file)
 {
     juce::FileInputStream stream (file);
@@ -51,3 +53,4 @@ MidiPhrase demoPhrase()
     phrase.updateMatchedPairs();
     return phrase;
 }
+} // namespace morvel

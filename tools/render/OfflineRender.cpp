@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace morvel
+{
 SimulatedPlayHead::SimulatedPlayHead (double tempo, double startPosition, double rate)
     : bpm (tempo), startPpq (startPosition), sampleRate (rate)
 {
@@ -112,3 +114,4 @@ juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const M
         progress);
     return output;
 }
+} // namespace morvel

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+namespace morvel
+{
 /** A host transport for offline rendering: playing from a start position at a fixed tempo. */
 class SimulatedPlayHead : public juce::AudioPlayHead
 {
@@ -47,3 +49,4 @@ void renderOfflineInBlocks (juce::AudioProcessor& processor, const MidiPhrase& p
 juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const MidiPhrase& phrase,
                                         const OfflineRenderSettings& settings,
                                         const std::function<void (double)>& progress = {});
+} // namespace morvel

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace morvel
+{
 namespace
 {
 bool parseDouble (const juce::String& text, double& value)
@@ -78,3 +80,4 @@ void applyParameterOverride (juce::AudioProcessorValueTreeState& parameters, con
     const float inRange = std::clamp ((float) value, spec->min, spec->max);
     parameter->setValueNotifyingHost (parameters.getParameterRange (id).convertTo0to1 (inRange));
 }
+} // namespace morvel

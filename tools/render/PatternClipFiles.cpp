@@ -5,6 +5,8 @@
 #include "RenderOptions.h"
 #include "WavOutput.h"
 
+namespace morvel
+{
 namespace
 {
 float raw (MorvelOneAudioProcessor& processor, const char* id)
@@ -39,3 +41,4 @@ void importPatternClip (MorvelOneAudioProcessor& processor, const juce::File& cl
         throw RenderError{"cannot import '" + clip.getFullPathName() + "': " + reading.refusal};
     processor.acidPattern.store (*reading.pattern);
 }
+} // namespace morvel

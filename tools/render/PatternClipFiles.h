@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace morvel
+{
 /** The live pattern as a MIDI clip at the processor's arpeggiator rate, gate and swing, at hostTempo when
     the simulated host runs (else arp_bpm), from rootNote. Written beside the target and renamed into place,
     so a failed write leaves no partial file. Throws RenderError. */
@@ -14,3 +16,4 @@ void exportPatternClip (MorvelOneAudioProcessor& processor, const juce::File& ta
     RenderError and leaves the pattern as it was. */
 void importPatternClip (MorvelOneAudioProcessor& processor, const juce::File& clip,
                         std::optional<int> rootNote);
+} // namespace morvel

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace morvel
+{
 namespace
 {
 double parseNumber (const juce::String& option, const juce::String& text, double min, double max)
@@ -129,3 +131,4 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
         throw RenderError{"no output file: give -o out.wav (see --help)"};
     return options;
 }
+} // namespace morvel

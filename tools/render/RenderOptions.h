@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace morvel
+{
 /** What one invocation of the renderer asks for. */
 struct RenderOptions
 {
@@ -44,3 +46,4 @@ RenderOptions parseRenderOptions (const juce::StringArray& args);
 
 /** The --help text. */
 juce::String renderUsage();
+} // namespace morvel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace morvel
+{
 /** How samples are stored in the WAV file. */
 enum class SampleFormat
 {
@@ -10,3 +12,4 @@ enum class SampleFormat
 
 /** The bits per sample of a format: 16, 24 or 32. */
 int bitsPerSample (SampleFormat format) noexcept;
+} // namespace morvel

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace morvel
+{
 namespace
 {
 /** The renderer reads what the framework's reader read before it, so renders stay the same. */
@@ -137,3 +139,4 @@ MidiFileReading readStandardMidiFile (const uint8_t* data, size_t size)
         return {{}, fault.reason};
     }
 }
+} // namespace morvel

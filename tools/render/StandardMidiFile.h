@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace morvel
+{
 /** What reading a Standard MIDI File gave: all tracks merged, time stamps in seconds, note-offs paired;
     or, when the file cannot be used, the reason in one line (and an empty phrase). */
 struct MidiFileReading
@@ -22,3 +24,4 @@ constexpr size_t maxMidiFileEvents = size_t{1} << 22;
     without tracks, a division or tempo of 0, running status without a status byte before it and
     malformed events. */
 MidiFileReading readStandardMidiFile (const uint8_t* data, size_t size);
+} // namespace morvel

@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace morvel
+{
 namespace
 {
 // The framework's writer always reserves room for a 64-bit header: RIFF, WAVE, JUNK (8 + 28), an
@@ -136,3 +138,4 @@ void AtomicWavWriter::commit()
     if (!temporary.overwriteTargetFileWithTemporary())
         throw RenderError{"cannot replace '" + target.getFullPathName() + "'", 1};
 }
+} // namespace morvel

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace morvel
+{
 /** The longest audio a RIFF WAV file can hold in this format: its size fields are 32 bits, so the
     audio data and the framework writer's header together stay within 4 GiB. */
 juce::int64 maxWavFrames (SampleFormat format, int numChannels) noexcept;
@@ -34,3 +36,4 @@ private:
 
 /** Fails early, before a long render, when the target's folder cannot take a new file. */
 void checkOutputWritable (const juce::File& target);
+} // namespace morvel

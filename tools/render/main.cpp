@@ -13,6 +13,8 @@
 #include <iostream>
 #include <unistd.h>
 
+namespace morvel
+{
 namespace
 {
 int findProgram (MorvelOneAudioProcessor& processor, const juce::String& text)
@@ -191,9 +193,11 @@ int run (const juce::StringArray& args)
     return 0;
 }
 } // namespace
+} // namespace morvel
 
 int main (int argc, char* argv[])
 {
+    using namespace morvel;
     juce::ScopedJuceInitialiser_GUI framework; // the parameter tree's timers need a message manager
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace morvel;
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const auto reading = readStandardMidiFile (data, size);

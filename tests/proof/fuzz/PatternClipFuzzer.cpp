@@ -4,6 +4,8 @@
 #include "FuzzCheck.h"
 #include "patterns/PatternMidiClip.h"
 
+using namespace morvel;
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const int rate = size > 0 ? data[size - 1] % 6 : 3;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace morvel;
+
 namespace
 {
 const juce::File& scratchRoot()

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace morvel;
+
 namespace
 {
 PatternBytes startingPattern()

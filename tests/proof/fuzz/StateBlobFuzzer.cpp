@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace morvel;
+
 namespace
 {
 struct Fixture

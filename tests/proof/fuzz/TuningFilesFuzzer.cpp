@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace morvel;
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const std::string input (reinterpret_cast<const char*> (data), size);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace morvel;
+
 ProofPhrase ProofPhrase::standard (bool withControllers)
 {
     ProofPhrase phrase;

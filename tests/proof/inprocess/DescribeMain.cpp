@@ -5,6 +5,8 @@
 
 #include "processor/MorvelOneAudioProcessor.h"
 
+using namespace morvel;
+
 namespace
 {
 void describeValues (MorvelOneAudioProcessor& processor, juce::XmlElement& into, const char* tag)

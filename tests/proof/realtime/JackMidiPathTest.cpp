@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace morvel;
+
 namespace
 {
 /** A JACK MIDI port buffer as the fake JACK library below hands it out. */

@@ -14,6 +14,8 @@
 #include <random>
 #include <thread>
 
+using namespace morvel;
+
 namespace
 {
 constexpr double sampleRate = 48000.0;

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <random>
 
+using namespace morvel;
+
 namespace
 {
 double environmentNumber (const char* name, double fallback)

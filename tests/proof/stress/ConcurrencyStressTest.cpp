@@ -13,6 +13,8 @@
 #include <random>
 #include <thread>
 
+using namespace morvel;
+
 namespace
 {
 constexpr int blocksToRender = 2000;
