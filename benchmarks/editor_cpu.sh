@@ -38,6 +38,7 @@ cleanup() {
         for _ in $(seq 25); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
         kill -9 "$pid" 2>/dev/null || true
     done
+    stop_processes 2>/dev/null || true
     if [ "$status" -ne 0 ]; then
         for log in "$scratch"/*.log; do [ -f "$log" ] && { echo "--- $log"; tail -n 20 "$log"; }; done
     fi
@@ -50,31 +51,12 @@ trap 'exit 1' INT TERM
 export HOME="$scratch/home"
 export XDG_CONFIG_HOME="$HOME/.config"
 mkdir -p "$XDG_CONFIG_HOME" "$HOME/.local/share"
-export JACK_NO_AUDIO_RESERVATION=1
-export JACK_NO_START_SERVER=1
-unset JACK_START_SERVER
-
-# A server name from a small fixed pool: JACK's registry has only eight slots and reuses one by name.
-JACK_DEFAULT_SERVER=""
-for n in 0 1 2 3 4 5 6 7; do
-    if ! timeout 5 jack_lsp -s "morvel-bench-$n" >/dev/null 2>&1; then
-        JACK_DEFAULT_SERVER="morvel-bench-$n"
-        break
-    fi
-done
-[ -n "$JACK_DEFAULT_SERVER" ] || { echo "editor_cpu: every server name is in use" >&2; exit 1; }
-export JACK_DEFAULT_SERVER
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$scratch/jackd.log" 2>&1 &
-# Not a job of this shell: its end after the kill is not reported as "Killed".
-disown $!
-pids="$pids $!"
-timeout 20 jack_wait -w -t 15 >/dev/null 2>&1 || { echo "editor_cpu: jackd did not start" >&2; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-pids="$pids $!"
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { echo "editor_cpu: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+. "$root/scripts/lib/processes.sh"
+. "$root/scripts/lib/jack-dummy.sh"
+. "$root/scripts/lib/virtual-display.sh"
+use_private_jack_server morvel-bench || { echo "editor_cpu: every server name is in use" >&2; exit 1; }
+start_jack_dummy "$scratch" 48000 512 || { echo "editor_cpu: jackd did not start" >&2; exit 1; }
+start_virtual_display "$scratch" 1400x900 || { echo "editor_cpu: Xvfb did not start" >&2; exit 1; }
 
 ticks_per_second="$(getconf CLK_TCK)"
 
