@@ -94,9 +94,9 @@ void NameField::watchClicksAround (bool watch)
 
 void NameField::ClickWatcher::mouseDown (const juce::MouseEvent& event)
 {
-    auto* editor = field.getEditor();
-    if (editor != nullptr && event.eventComponent != &field && event.eventComponent != editor &&
-        !editor->isParentOf (event.eventComponent))
+    auto* open = field.getEditor();
+    if (open != nullptr && event.eventComponent != &field && event.eventComponent != open &&
+        !open->isParentOf (event.eventComponent))
         field.closeEditor (true);
 }
 
