@@ -74,7 +74,8 @@ void NameField::showEditor()
     editor->addListener (this);
     editor->setBounds (getLocalBounds());
     addAndMakeVisible (*editor);
-    editor->grabKeyboardFocus();
+    if (editor->isShowing()) // only a field on screen can take the keyboard
+        editor->grabKeyboardFocus();
     watchClicksAround (true);
     repaint();
 }
