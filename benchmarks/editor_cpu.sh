@@ -157,7 +157,7 @@ ours_idle="$(measure "$app_pid" "$scratch/ours_idle.threads")"
 
 # The chord comes into the standalone's JACK MIDI input, as it comes into the peer's: held keys of the
 # computer keyboard would add the display server's key repeats, which a controller does not send.
-midi_in="$(jack_lsp 2>/dev/null | grep '^morvel one MIDI:' | head -n 1 || true)"
+midi_in="$(jack_lsp 2>/dev/null | grep -x 'morvel one:midi_in' | head -n 1 || true)"
 [ -n "$midi_in" ] || { echo "editor_cpu: the standalone has no JACK MIDI input" >&2; exit 1; }
 hold_chord_into "$midi_in"
 sleep 2

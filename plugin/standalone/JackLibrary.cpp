@@ -20,7 +20,7 @@ bool load (JackLibrary& jack)
         library = dlopen ("libjack.so", RTLD_LAZY);
     if (library == nullptr)
         return false;
-    // The library stays loaded for the life of the process, as the framework's own JACK device keeps it.
+    // The library stays loaded for the life of the process: clients may outlive any one owner of it.
     return lookUp (library, "jack_client_open", jack.clientOpen) &&
            lookUp (library, "jack_client_close", jack.clientClose) &&
            lookUp (library, "jack_activate", jack.activate) &&
@@ -30,7 +30,14 @@ bool load (JackLibrary& jack)
            lookUp (library, "jack_port_register", jack.portRegister) &&
            lookUp (library, "jack_port_get_buffer", jack.portGetBuffer) &&
            lookUp (library, "jack_midi_get_event_count", jack.midiGetEventCount) &&
-           lookUp (library, "jack_midi_event_get", jack.midiEventGet);
+           lookUp (library, "jack_midi_event_get", jack.midiEventGet) &&
+           lookUp (library, "jack_get_ports", jack.getPorts) && lookUp (library, "jack_free", jack.free) &&
+           lookUp (library, "jack_connect", jack.connect) &&
+           lookUp (library, "jack_port_name", jack.portName) &&
+           lookUp (library, "jack_get_sample_rate", jack.getSampleRate) &&
+           lookUp (library, "jack_get_buffer_size", jack.getBufferSize) &&
+           lookUp (library, "jack_set_xrun_callback", jack.setXrunCallback) &&
+           lookUp (library, "jack_port_get_latency_range", jack.portGetLatencyRange);
 }
 } // namespace
 

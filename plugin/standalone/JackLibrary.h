@@ -5,9 +5,8 @@
 
 namespace morvel
 {
-/** The few JACK client calls that the standalone's MIDI input uses, looked up in the JACK library at
-    run time (as the framework's JACK audio device does), so the application also starts where JACK is
-    not installed. */
+/** The JACK client calls that the standalone's JACK device uses, looked up in the JACK library at run
+    time, so the application also starts where JACK is not installed. */
 struct JackLibrary
 {
     decltype (&::jack_client_open) clientOpen = nullptr;
@@ -20,6 +19,14 @@ struct JackLibrary
     decltype (&::jack_port_get_buffer) portGetBuffer = nullptr;
     decltype (&::jack_midi_get_event_count) midiGetEventCount = nullptr;
     decltype (&::jack_midi_event_get) midiEventGet = nullptr;
+    decltype (&::jack_get_ports) getPorts = nullptr;
+    decltype (&::jack_free) free = nullptr;
+    decltype (&::jack_connect) connect = nullptr;
+    decltype (&::jack_port_name) portName = nullptr;
+    decltype (&::jack_get_sample_rate) getSampleRate = nullptr;
+    decltype (&::jack_get_buffer_size) getBufferSize = nullptr;
+    decltype (&::jack_set_xrun_callback) setXrunCallback = nullptr;
+    decltype (&::jack_port_get_latency_range) portGetLatencyRange = nullptr;
 
     /** The library of this process, loaded on first use; nullptr when it or one of its calls is missing. */
     static const JackLibrary* get();

@@ -1,5 +1,6 @@
-// The standalone application: the framework's own standalone window and plug-in holder, plus a JACK
-// MIDI input while the audio device is a JACK one (the framework's MIDI inputs on Linux are ALSA's only).
+// The standalone application: the framework's own standalone window and plug-in holder, with a JACK
+// device of ours that also carries a JACK MIDI input (the framework's MIDI inputs on Linux are ALSA's
+// only, and its JACK device keeps its client to itself).
 
 #include <juce_audio_plugin_client/utility/juce_CheckSettingMacros.h>
 #include <juce_audio_plugin_client/utility/juce_IncludeModuleHeaders.h>
@@ -12,7 +13,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "../../editor/ui/FrameRateFallback.h"
-#include "JackMidiInput.h"
+#include "JackAudioDeviceType.h"
 #include "StandaloneSettingsGuard.h"
 
 namespace morvel
@@ -48,15 +49,17 @@ public:
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings(), false);
         if (auto* holder = mainWindow->getPluginHolder())
-            jackMidi = std::make_unique<JackMidiInput> (holder->deviceManager,
-                                                        holder->player.getMidiMessageCollector(),
-                                                        getApplicationName() + " MIDI");
+            installJackDevices (*holder);
         mainWindow->setVisible (true);
     }
 
     void shutdown() override
     {
-        jackMidi = nullptr;
+        // A JACK device hands MIDI to the player's collector until it closes: it closes first. The
+        // settings keep the device chosen.
+        if (mainWindow != nullptr)
+            if (auto* holder = mainWindow->getPluginHolder())
+                holder->deviceManager.closeAudioDevice();
         mainWindow = nullptr;
         appProperties.saveIfNeeded();
     }
@@ -82,9 +85,20 @@ public:
     }
 
 private:
+    void installJackDevices (juce::StandalonePluginHolder& holder)
+    {
+        auto jack = std::make_unique<JackAudioDeviceType> (getApplicationName(),
+                                                           holder.player.getMidiMessageCollector());
+        jack->scanForDevices();
+        holder.deviceManager.addAudioDeviceType (std::move (jack));
+        // The holder opened its device before our type was there: a saved JACK setup opens now.
+        const auto saved = holder.settings != nullptr ? holder.settings->getXmlValue ("audioSetup") : nullptr;
+        if (saved != nullptr && saved->getStringAttribute ("deviceType") == "JACK")
+            holder.reloadAudioDeviceState (holder.processor->getMainBusNumInputChannels() > 0, {}, nullptr);
+    }
+
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
-    std::unique_ptr<JackMidiInput> jackMidi;
 };
 } // namespace
 } // namespace morvel

@@ -49,13 +49,19 @@ window="$(timeout 30 xdotool search --sync --onlyvisible --name '^morvel one$' |
 # The application's own audio output ports in the JACK graph (its client is named after it).
 ports=""
 for _ in $(seq 150); do
-    ports="$(jack_lsp 2>/dev/null | grep '^morvel one:' || true)"
+    ports="$(jack_lsp 2>/dev/null | grep '^morvel one:out_' || true)"
     [ -n "$ports" ] && break
     kill -0 "$app_pid" 2>/dev/null || { echo "standalone_jack: the application exited"; exit 1; }
     sleep 0.2
 done
 [ -n "$ports" ] || { echo "standalone_jack: the application has no JACK ports"; exit 1; }
 echo "standalone_jack: application ports:" $ports
+# Audio and MIDI are one client (JACK wakes one thread of ours per period), and its outputs play into the
+# device the settings name.
+clients="$(jack_lsp 2>/dev/null | grep '^morvel one' | cut -d: -f1 | sort -u)"
+[ "$clients" = "morvel one" ] || { echo "standalone_jack: JACK clients of ours:" $clients; exit 1; }
+jack_lsp -c "morvel one:out_1" 2>/dev/null | grep -qx '   system:playback_1' \
+    || { echo "standalone_jack: out_1 is not connected to system:playback_1"; jack_lsp -c; exit 1; }
 
 capture_args=()
 while IFS= read -r port; do capture_args+=(--port "$port"); done <<<"$ports"
@@ -85,7 +91,7 @@ PY
 }
 
 if [ "$mode" = "jack-midi" ]; then
-    midi_in="morvel one MIDI:midi_in"
+    midi_in="morvel one:midi_in"
     for _ in $(seq 50); do jack_lsp 2>/dev/null | grep -qxF "$midi_in" && break; sleep 0.2; done
     jack_lsp -t "$midi_in" 2>/dev/null | grep -q midi || { echo "standalone_jack: no JACK MIDI port $midi_in"; exit 1; }
 

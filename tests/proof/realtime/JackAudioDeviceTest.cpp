@@ -1,0 +1,288 @@
+// The standalone's JACK device against a fake JACK library: which ports it makes and connects, what a
+// period hands the audio callback and the processor's MIDI collector, what stop leaves, and that a period
+// neither allocates nor locks.
+
+#include "plugin/standalone/JackAudioDevice.h"
+#include "AllocationCounter.h"
+#include "LockCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace morvel;
+
+namespace
+{
+constexpr jack_nframes_t periodFrames = 256;
+
+/** One JACK server with a sound card client ("system") and nothing else; ports are slots in a table. */
+struct FakeServer
+{
+    struct Port
+    {
+        std::string name;
+        unsigned long flags = 0;
+        bool midi = false;
+        std::vector<float> audio = std::vector<float> (periodFrames, 0.0f);
+    };
+    struct MidiEvent
+    {
+        jack_nframes_t time;
+        std::vector<jack_midi_data_t> bytes;
+    };
+
+    std::vector<Port> ports;
+    std::vector<MidiEvent> midiEvents;
+    std::vector<std::pair<std::string, std::string>> connections;
+    JackProcessCallback process = nullptr;
+    void* processArgument = nullptr;
+    bool active = false;
+
+    static FakeServer& get()
+    {
+        static FakeServer server;
+        return server;
+    }
+
+    void reset()
+    {
+        *this = FakeServer{};
+        ports.push_back ({"system:playback_1", JackPortIsInput | JackPortIsPhysical});
+        ports.push_back ({"system:playback_2", JackPortIsInput | JackPortIsPhysical});
+        ports.push_back ({"system:capture_1", JackPortIsOutput | JackPortIsPhysical});
+    }
+
+    Port& port (jack_port_t* handle)
+    {
+        return ports[(size_t) (reinterpret_cast<std::uintptr_t> (handle) - 1)];
+    }
+    Port* find (const std::string& name)
+    {
+        for (auto& candidate : ports)
+            if (candidate.name == name)
+                return &candidate;
+        return nullptr;
+    }
+    void runPeriod() { process (periodFrames, processArgument); }
+};
+
+jack_client_t* const fakeClient = reinterpret_cast<jack_client_t*> (0x1000);
+
+jack_client_t* openFakeClient (const char*, jack_options_t, jack_status_t*, ...)
+{
+    return fakeClient;
+}
+
+JackLibrary fakeJack()
+{
+    JackLibrary jack;
+    jack.clientOpen = &openFakeClient;
+    jack.clientClose = [] (jack_client_t*) { return 0; };
+    jack.activate = [] (jack_client_t*)
+    {
+        FakeServer::get().active = true;
+        return 0;
+    };
+    jack.deactivate = [] (jack_client_t*)
+    {
+        FakeServer::get().active = false;
+        return 0;
+    };
+    jack.setProcessCallback = [] (jack_client_t*, JackProcessCallback callback, void* argument)
+    {
+        FakeServer::get().process = callback;
+        FakeServer::get().processArgument = argument;
+        return 0;
+    };
+    jack.setXrunCallback = [] (jack_client_t*, JackXRunCallback, void*) { return 0; };
+    jack.onShutdown = [] (jack_client_t*, JackShutdownCallback, void*) {};
+    jack.portRegister =
+        [] (jack_client_t*, const char* name, const char* type, unsigned long flags, unsigned long)
+    {
+        auto& server = FakeServer::get();
+        server.ports.push_back (
+            {std::string ("morvel one:") + name, flags, std::string (type) == JACK_DEFAULT_MIDI_TYPE});
+        return reinterpret_cast<jack_port_t*> ((std::uintptr_t) server.ports.size());
+    };
+    jack.portName = [] (const jack_port_t* port)
+    { return FakeServer::get().port (const_cast<jack_port_t*> (port)).name.c_str(); };
+    jack.portGetBuffer = [] (jack_port_t* port, jack_nframes_t) -> void*
+    {
+        auto& found = FakeServer::get().port (port);
+        return found.midi ? static_cast<void*> (&FakeServer::get().midiEvents) : found.audio.data();
+    };
+    jack.midiGetEventCount = [] (void* buffer)
+    { return (std::uint32_t) static_cast<std::vector<FakeServer::MidiEvent>*> (buffer)->size(); };
+    jack.midiEventGet = [] (jack_midi_event_t* event, void* buffer, std::uint32_t index)
+    {
+        auto& events = *static_cast<std::vector<FakeServer::MidiEvent>*> (buffer);
+        event->time = events[index].time;
+        event->size = events[index].bytes.size();
+        event->buffer = events[index].bytes.data();
+        return 0;
+    };
+    jack.getPorts = [] (jack_client_t*, const char*, const char*, unsigned long flags)
+    {
+        static std::vector<const char*> names;
+        names.clear();
+        for (auto& port : FakeServer::get().ports)
+            if (!port.midi && (port.flags & flags) == flags)
+                names.push_back (port.name.c_str());
+        names.push_back (nullptr);
+        return names.data();
+    };
+    jack.free = [] (void*) {};
+    jack.connect = [] (jack_client_t*, const char* source, const char* destination)
+    {
+        FakeServer::get().connections.emplace_back (source, destination);
+        return 0;
+    };
+    jack.getSampleRate = [] (jack_client_t*) -> jack_nframes_t { return 48000; };
+    jack.getBufferSize = [] (jack_client_t*) -> jack_nframes_t { return periodFrames; };
+    jack.portGetLatencyRange = [] (jack_port_t*, jack_latency_callback_mode_t, jack_latency_range_t* range) {
+        *range = {periodFrames, periodFrames};
+    };
+    return jack;
+}
+
+/** Writes a known value into every output and counts its calls; allocates nothing while running. */
+struct ConstantCallback final : juce::AudioIODeviceCallback
+{
+    void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs,
+                                           int numSamples, const juce::AudioIODeviceCallbackContext&) override
+    {
+        channelsSeen = numOutputs;
+        for (int channel = 0; channel < numOutputs; ++channel)
+            juce::FloatVectorOperations::fill (outputs[channel], 0.25f * (float) (channel + 1), numSamples);
+        ++periods;
+    }
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override { started = device != nullptr; }
+    void audioDeviceStopped() override { stopped = true; }
+
+    int channelsSeen = 0;
+    int periods = 0;
+    bool started = false;
+    bool stopped = false;
+};
+
+std::vector<std::vector<std::uint8_t>> nextBlock (juce::MidiMessageCollector& collector)
+{
+    juce::MidiBuffer block;
+    collector.removeNextBlockOfMessages (block, (int) periodFrames);
+    std::vector<std::vector<std::uint8_t>> messages;
+    for (const auto metadata : block)
+        messages.emplace_back (metadata.data, metadata.data + metadata.numBytes);
+    return messages;
+}
+
+struct JackAudioDeviceTest : ::testing::Test
+{
+    void SetUp() override { FakeServer::get().reset(); }
+
+    JackLibrary jack = fakeJack();
+    juce::MidiMessageCollector collector;
+};
+} // namespace
+
+TEST_F (JackAudioDeviceTest, OneClientCarriesTheOutputsAndTheMidiInputAndPlaysIntoTheNamedDevice)
+{
+    collector.reset (48000.0);
+    JackAudioDevice device (jack, "morvel one", {}, "system", collector);
+    ASSERT_TRUE (device.isUsable());
+    EXPECT_EQ (device.getOutputChannelNames(), juce::StringArray ({"playback_1", "playback_2"}));
+    EXPECT_TRUE (device.getInputChannelNames().isEmpty());
+    EXPECT_EQ (device.getAvailableSampleRates(), juce::Array<double> ({48000.0}));
+    EXPECT_EQ (device.getCurrentBufferSizeSamples(), (int) periodFrames);
+
+    auto& server = FakeServer::get();
+    ASSERT_NE (server.find ("morvel one:out_1"), nullptr);
+    ASSERT_NE (server.find ("morvel one:out_2"), nullptr);
+    ASSERT_NE (server.find ("morvel one:midi_in"), nullptr);
+    EXPECT_TRUE (server.find ("morvel one:midi_in")->midi);
+
+    juce::BigInteger outputs;
+    outputs.setRange (0, 2, true);
+    EXPECT_EQ (device.open ({}, outputs, 48000.0, (int) periodFrames), juce::String());
+    EXPECT_TRUE (server.active);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"morvel one:out_1", "system:playback_1"}, {"morvel one:out_2", "system:playback_2"}};
+    EXPECT_EQ (server.connections, expected);
+    EXPECT_EQ (device.getActiveOutputChannels(), outputs);
+
+    device.close();
+    EXPECT_FALSE (server.active);
+}
+
+TEST_F (JackAudioDeviceTest, APeriodFeedsTheCallbackAndItsMidiReachesTheNextBlock)
+{
+    collector.reset (48000.0);
+    JackAudioDevice device (jack, "morvel one", {}, "system", collector);
+    juce::BigInteger outputs;
+    outputs.setRange (0, 2, true);
+    ASSERT_EQ (device.open ({}, outputs, 48000.0, (int) periodFrames), juce::String());
+    ConstantCallback callback;
+    device.start (&callback);
+    EXPECT_TRUE (callback.started);
+
+    auto& server = FakeServer::get();
+    server.midiEvents = {{3, {0x90, 60, 100}}, {5, {0xf8}}, {100, {0x80, 60, 0}}};
+    (void) nextBlock (collector);
+    server.runPeriod();
+    EXPECT_EQ (callback.periods, 1);
+    EXPECT_EQ (callback.channelsSeen, 2);
+    EXPECT_EQ (server.find ("morvel one:out_2")->audio[periodFrames - 1], 0.5f);
+    const std::vector<std::vector<std::uint8_t>> expected = {{0x90, 60, 100}, {0x80, 60, 0}};
+    EXPECT_EQ (nextBlock (collector), expected);
+
+    // Stopped: silence, and notes that arrive meanwhile are not played later.
+    device.stop();
+    EXPECT_TRUE (callback.stopped);
+    server.midiEvents = {{0, {0x90, 64, 100}}};
+    server.runPeriod();
+    EXPECT_EQ (callback.periods, 1);
+    EXPECT_EQ (server.find ("morvel one:out_1")->audio[0], 0.0f);
+    server.midiEvents.clear();
+    device.start (&callback);
+    server.runPeriod();
+    EXPECT_TRUE (nextBlock (collector).empty());
+}
+
+TEST_F (JackAudioDeviceTest, APeriodNeitherAllocatesNorLocks)
+{
+    collector.reset (48000.0);
+    JackAudioDevice device (jack, "morvel one", {}, "system", collector);
+    juce::BigInteger outputs;
+    outputs.setRange (0, 2, true);
+    ASSERT_EQ (device.open ({}, outputs, 48000.0, (int) periodFrames), juce::String());
+    ConstantCallback callback;
+    device.start (&callback);
+    auto& server = FakeServer::get();
+    juce::MidiBuffer block;
+    block.ensureSize (4096);
+    // The collector's queue grows to its working size on first use, as for the system's MIDI.
+    server.midiEvents = {{3, {0x90, 60, 100}}, {100, {0x80, 60, 0}}};
+    server.runPeriod();
+    collector.removeNextBlockOfMessages (block, (int) periodFrames);
+    for (int round = 0; round < 20; ++round)
+    {
+        server.midiEvents = {{3, {0x90, 60, 100}}, {100, {0x80, 60, 0}}};
+        allocation_counter::arm();
+        server.runPeriod();
+        const auto allocations = allocation_counter::disarm();
+        EXPECT_EQ (allocations, 0u) << "round " << round << ", first of " << allocation_counter::firstSize()
+                                    << " bytes";
+        block.clear();
+        collector.removeNextBlockOfMessages (block, (int) periodFrames);
+
+        // Without MIDI nothing locks; the framework's collector locks once per message it is given, as it
+        // does for the system's MIDI inputs.
+        server.midiEvents.clear();
+        lock_counter::arm();
+        server.runPeriod();
+        EXPECT_EQ (lock_counter::disarm(), 0u) << "round " << round;
+    }
+    device.stop();
+}
