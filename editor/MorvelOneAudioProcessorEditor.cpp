@@ -1,7 +1,7 @@
 #include "MorvelOneAudioProcessorEditor.h"
 
 #include "../processor/MorvelOneAudioProcessor.h"
-#include "ui/FrameRateFallback.h"
+#include "ui/FrameRates.h"
 
 namespace morvel
 {
@@ -9,7 +9,7 @@ MorvelOneAudioProcessorEditor::MorvelOneAudioProcessorEditor (MorvelOneAudioProc
     : juce::AudioProcessorEditor (p), resizeCorner (this, &cornerConstrainer), panel (p)
 {
     // Before the host gives the editor a window: that window's frame rate is read from its display.
-    ui::fillMissingDesktopFrameRates();
+    ui::settleDesktopFrameRates();
     // The margins and the panel cover every pixel: the window behind is never painted under a repaint.
     setOpaque (true);
     addAndMakeVisible (panel);

@@ -12,7 +12,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-#include "../../editor/ui/FrameRateFallback.h"
+#include "../../editor/ui/FrameRates.h"
 #include "JackAudioDeviceType.h"
 #include "StandaloneSettingsGuard.h"
 
@@ -43,7 +43,7 @@ public:
     void initialise (const juce::String&) override
     {
         // The window is made before the editor in it: its frame rate is settled here.
-        ui::fillMissingDesktopFrameRates();
+        ui::settleDesktopFrameRates();
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),

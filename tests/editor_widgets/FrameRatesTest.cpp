@@ -1,4 +1,4 @@
-#include "../../editor/ui/FrameRateFallback.h"
+#include "../../editor/ui/FrameRates.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ using namespace morvel;
 
 namespace
 {
-TEST (FrameRateFallback, ADisplayWithoutARateGetsSixtyAndAReportedRateIsKept)
+TEST (FrameRates, ADisplayWithoutARateGetsThirtyAFasterOneSixtyAndOthersKeepTheirs)
 {
     struct Case
     {
@@ -16,8 +16,8 @@ TEST (FrameRateFallback, ADisplayWithoutARateGetsSixtyAndAReportedRateIsKept)
         double expected;
     };
     // None and a rate that rounds to zero are what the framework replaces by 100 Hz.
-    const Case cases[] = {{std::nullopt, 60.0}, {0.0, 60.0},  {0.3, 60.0},   {59.94, 59.94},
-                          {30.0, 30.0},         {75.0, 75.0}, {144.0, 144.0}};
+    const Case cases[] = {{std::nullopt, 30.0}, {0.0, 30.0},  {0.3, 30.0},   {24.0, 24.0}, {59.94, 59.94},
+                          {60.0, 60.0},         {75.0, 60.0}, {144.0, 60.0}, {30.0, 30.0}};
 
     juce::Array<juce::Displays::Display> displays;
     for (const auto& c : cases)
@@ -26,7 +26,7 @@ TEST (FrameRateFallback, ADisplayWithoutARateGetsSixtyAndAReportedRateIsKept)
         display.verticalFrequencyHz = c.reported;
         displays.add (display);
     }
-    ui::fillMissingFrameRates (displays);
+    ui::settleFrameRates (displays);
 
     ASSERT_EQ (displays.size(), (int) std::size (cases));
     for (int i = 0; i < displays.size(); ++i)
