@@ -180,7 +180,22 @@ std::vector<std::vector<std::uint8_t>> nextBlock (juce::MidiMessageCollector& co
 
 struct JackAudioDeviceTest : ::testing::Test
 {
-    void SetUp() override { FakeServer::get().reset(); }
+    void SetUp() override
+    {
+        FakeServer::get().reset();
+        collector.reset (48000.0);
+    }
+
+    /** The standalone's case: our client playing into the sound card's two inputs, no audio input. */
+    std::unique_ptr<JackAudioDevice> openStereoDevice()
+    {
+        auto device =
+            std::make_unique<JackAudioDevice> (jack, "morvel one", juce::String(), "system", collector);
+        juce::BigInteger outputs;
+        outputs.setRange (0, 2, true);
+        EXPECT_EQ (device->open ({}, outputs, 48000.0, (int) periodFrames), juce::String());
+        return device;
+    }
 
     JackLibrary jack = fakeJack();
     juce::MidiMessageCollector collector;
@@ -189,7 +204,6 @@ struct JackAudioDeviceTest : ::testing::Test
 
 TEST_F (JackAudioDeviceTest, OneClientCarriesTheOutputsAndTheMidiInputAndPlaysIntoTheNamedDevice)
 {
-    collector.reset (48000.0);
     JackAudioDevice device (jack, "morvel one", {}, "system", collector);
     ASSERT_TRUE (device.isUsable());
     EXPECT_EQ (device.getOutputChannelNames(), juce::StringArray ({"playback_1", "playback_2"}));
@@ -218,13 +232,9 @@ TEST_F (JackAudioDeviceTest, OneClientCarriesTheOutputsAndTheMidiInputAndPlaysIn
 
 TEST_F (JackAudioDeviceTest, APeriodFeedsTheCallbackAndItsMidiReachesTheNextBlock)
 {
-    collector.reset (48000.0);
-    JackAudioDevice device (jack, "morvel one", {}, "system", collector);
-    juce::BigInteger outputs;
-    outputs.setRange (0, 2, true);
-    ASSERT_EQ (device.open ({}, outputs, 48000.0, (int) periodFrames), juce::String());
+    const auto device = openStereoDevice();
     ConstantCallback callback;
-    device.start (&callback);
+    device->start (&callback);
     EXPECT_TRUE (callback.started);
 
     auto& server = FakeServer::get();
@@ -238,27 +248,23 @@ TEST_F (JackAudioDeviceTest, APeriodFeedsTheCallbackAndItsMidiReachesTheNextBloc
     EXPECT_EQ (nextBlock (collector), expected);
 
     // Stopped: silence, and notes that arrive meanwhile are not played later.
-    device.stop();
+    device->stop();
     EXPECT_TRUE (callback.stopped);
     server.midiEvents = {{0, {0x90, 64, 100}}};
     server.runPeriod();
     EXPECT_EQ (callback.periods, 1);
     EXPECT_EQ (server.find ("morvel one:out_1")->audio[0], 0.0f);
     server.midiEvents.clear();
-    device.start (&callback);
+    device->start (&callback);
     server.runPeriod();
     EXPECT_TRUE (nextBlock (collector).empty());
 }
 
 TEST_F (JackAudioDeviceTest, APeriodNeitherAllocatesNorLocks)
 {
-    collector.reset (48000.0);
-    JackAudioDevice device (jack, "morvel one", {}, "system", collector);
-    juce::BigInteger outputs;
-    outputs.setRange (0, 2, true);
-    ASSERT_EQ (device.open ({}, outputs, 48000.0, (int) periodFrames), juce::String());
+    const auto device = openStereoDevice();
     ConstantCallback callback;
-    device.start (&callback);
+    device->start (&callback);
     auto& server = FakeServer::get();
     juce::MidiBuffer block;
     block.ensureSize (4096);
@@ -284,5 +290,5 @@ TEST_F (JackAudioDeviceTest, APeriodNeitherAllocatesNorLocks)
         server.runPeriod();
         EXPECT_EQ (lock_counter::disarm(), 0u) << "round " << round;
     }
-    device.stop();
+    device->stop();
 }
