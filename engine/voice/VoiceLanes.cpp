@@ -2,6 +2,7 @@
 
 #include "../EngineRandom.h"
 #include "LadderFilter.h"
+#include "LoneVoice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +27,8 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
         return;
     if (numActive == 1)
     {
-        // A lone voice's oscillators gain nothing from lanes; its own render overlaps them with the ladder
-        // better (its two unison ladders in one vector).
-        onlyVoice->render (left, right, ctx, noiseSeed, isa != LaneIsa::Float);
+        // A lone voice fills one lane of the voice layout: its samples fill the lanes instead.
+        renderLoneVoice (*onlyVoice, left, right, ctx, noiseSeed, isa, loneVoiceFrames);
         return;
     }
 

@@ -4,6 +4,7 @@
 
 #include "../simd/LadderLanes.h"
 #include "../simd/LaneIsa.h"
+#include "../simd/LoneVoiceFrames.h"
 #include "../simd/OscillatorLanes.h"
 #include "Voice.h"
 
@@ -58,6 +59,7 @@ private:
     LaneIsa isa;
     OscillatorLanes oscillators;
     LadderLanes ladder;
+    LoneVoiceFrames loneVoiceFrames;
     VoicePlan plans[maxVoices];
 };
 } // namespace morvel
