@@ -68,7 +68,9 @@ void renderUnisonLaddersInOneVector (LadderState& leftState, LadderState& rightS
     {
         const Sse2 out = lane::voiceOutput (
             Sse2 (feed.weight[i]),
-            lane::processLadder (both, pair (feed.leftInput[i], feed.rightInput[i]), g, k, mode), outputGain);
+            lane::processLadder (both, pair (feed.leftInput[i], feed.rightInput[i]), g, k, mode,
+                                 [] (Sse2 value) { return lane::softClipSeldomLimited (value); }),
+            outputGain);
         left[i] += _mm_cvtss_f32 (out.v);
         right[i] += secondLane (out);
     }
@@ -83,15 +85,17 @@ void renderUnisonLaddersInOneVector (LadderState& leftState, LadderState& rightS
 } // namespace
 
 void renderLoneVoice (Voice& voice, float* left, float* right, const VoiceRenderContext& ctx,
-                      uint32_t& noiseSeed, LaneIsa isa, LoneVoiceFrames& frames) noexcept
+                      uint32_t& noiseSeed, LaneIsa isa, const LoneVoiceSetup& setup,
+                      LoneVoiceFrames& frames) noexcept
 {
     const auto& p = *ctx.params;
 
-    // The set-up of Voice::render.
+    // The set-up of Voice::render, its powers remembered.
     voice.frequency = glideStep (voice.frequency, voice.targetFrequency, voice.slideCoeff, ctx.glideCoeff);
-    const auto inc = increments (voice.frequency, ctx.pitchRatio, tuningRatios (p), ctx.sampleRate);
+    const auto inc = increments (voice.frequency, ctx.pitchRatio, setup.ratios, ctx.sampleRate);
     const auto settings = frameSettings (p, ctx);
-    const LadderSetup filter = ladderSetup (ctx, voice.filterLevel, voice.accent, voice.note);
+    const LadderSetup filter =
+        ladderSetup (ctx, voice.filterLevel, voice.accent, voice.note, setup.feedback, setup.exponentials);
     const float amplitude = amplitudeScale (voice.accent, voice.velocity, p.vel_sens, ctx.ampMod);
     const auto mode = static_cast<LadderMode> (p.filter_mode);
 
