@@ -111,19 +111,39 @@ void renderLoneVoice (Voice& voice, float* left, float* right, const VoiceRender
     for (int done = 0; done < ctx.numSamples; done += LoneVoiceFrames::maxSamples)
     {
         const int n = std::min (ctx.numSamples - done, LoneVoiceFrames::maxSamples);
+        // Both envelopes held at their sustain stay there, each step giving the sustain level.
+        const bool held =
+            state.ampStage == (float) EnvStage::Sustain && state.filterStage == (float) EnvStage::Sustain;
+        const float heldWeight = settings.ampSustain * amplitude;
         for (int i = 0; i < n; ++i)
         {
-            weight[i] = lane::stepVoice (state, inc, amplitude, settings);
+            if (held)
+            {
+                weight[i] = heldWeight;
+                lane::advancePhases (state, inc, settings);
+            }
+            else
+            {
+                weight[i] = lane::stepVoice (state, inc, amplitude, settings);
+            }
             frames.osc1Phase[i] = state.osc1Phase;
-            frames.osc1UpPhase[i] = state.osc1UpPhase;
-            frames.osc1DownPhase[i] = state.osc1DownPhase;
             frames.osc2Phase[i] = state.osc2Phase;
-            frames.osc2UpPhase[i] = state.osc2UpPhase;
-            frames.osc2DownPhase[i] = state.osc2DownPhase;
             frames.osc3Phase[i] = state.osc3Phase;
             frames.subPhase[i] = state.subPhase;
+            if (settings.unison)
+            {
+                frames.osc1UpPhase[i] = state.osc1UpPhase;
+                frames.osc1DownPhase[i] = state.osc1DownPhase;
+                frames.osc2UpPhase[i] = state.osc2UpPhase;
+                frames.osc2DownPhase[i] = state.osc2DownPhase;
+            }
             if (settings.noiseOn)
                 frames.noise[i] = nextEngineRandom (noiseSeed);
+        }
+        if (held)
+        {
+            state.ampLevel = settings.ampSustain;
+            state.filterLevel = settings.filterSustain;
         }
         frames.numSamples = n;
         processLoneVoiceFrames (frames, isa);

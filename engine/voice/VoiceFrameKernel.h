@@ -36,18 +36,23 @@ inline L ladderInput (L first, L firstLevel, L second, L secondLevel, L common, 
     return (first * firstLevel + second * secondLevel + common) * ladderInputScale * inputGain;
 }
 
-/** Steps both envelopes (filter first) and every oscillator phase by one sample; returns the amplitude
-    envelope's output times the amplitude scale. */
+/** Steps both envelopes (filter first) by one sample; returns the amplitude envelope's output times the
+    amplitude scale. */
 template <class L>
-inline L stepVoice (VoiceOscillators<L>& s, const PhaseIncrements<L>& inc, L amplitude,
-                    const VoiceFrameSettings& set) noexcept
+inline L stepEnvelopes (VoiceOscillators<L>& s, L amplitude, const VoiceFrameSettings& set) noexcept
 {
     stepEnvelope (s.filterStage, s.filterLevel, L (set.filterSustain), L (set.filterAttack),
                   L (set.filterDecay), L (set.filterRelease));
-    const L weight = stepEnvelope (s.ampStage, s.ampLevel, L (set.ampSustain), L (set.ampAttack),
-                                   L (set.ampDecay), L (set.ampRelease)) *
-                     amplitude;
+    return stepEnvelope (s.ampStage, s.ampLevel, L (set.ampSustain), L (set.ampAttack), L (set.ampDecay),
+                         L (set.ampRelease)) *
+           amplitude;
+}
 
+/** Steps every oscillator phase by one sample (the unison copies' only under unison). */
+template <class L>
+inline void advancePhases (VoiceOscillators<L>& s, const PhaseIncrements<L>& inc,
+                           const VoiceFrameSettings& set) noexcept
+{
     advancePhase (s.osc1Phase, inc.dt1);
     advancePhase (s.osc2Phase, inc.dt2);
     advancePhase (s.osc3Phase, inc.dt3);
@@ -59,6 +64,16 @@ inline L stepVoice (VoiceOscillators<L>& s, const PhaseIncrements<L>& inc, L amp
         advancePhase (s.osc2UpPhase, inc.dt2Up);
         advancePhase (s.osc2DownPhase, inc.dt2Down);
     }
+}
+
+/** Steps both envelopes (filter first) and every oscillator phase by one sample; returns the amplitude
+    envelope's output times the amplitude scale. */
+template <class L>
+inline L stepVoice (VoiceOscillators<L>& s, const PhaseIncrements<L>& inc, L amplitude,
+                    const VoiceFrameSettings& set) noexcept
+{
+    const L weight = stepEnvelopes (s, amplitude, set);
+    advancePhases (s, inc, set);
     return weight;
 }
 

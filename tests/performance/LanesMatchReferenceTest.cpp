@@ -425,6 +425,14 @@ TEST (LanesMatchReference, LoneVoiceWithEveryOscillatorShape)
              p.filter_mode = 3;
              p.resonance = 0.95f;
          }},
+        {"mono, quick envelopes held at their sustain",
+         [&] (EngineParams& p)
+         {
+             mono (p);
+             p.a_attack = p.f_attack = 0.001f;
+             p.a_decay = p.f_decay = 0.01f;
+             p.sub_level = 0.6f;
+         }},
         {"mono, slight unison, sines an octave up, band-pass",
          [&] (EngineParams& p)
          {
@@ -453,16 +461,23 @@ TEST (LanesMatchReference, FilterParametersAutomatedWhileNotesHold)
         p.env_amt = phase == 3 ? -0.4f : 0.5f;
         p.cutoff = phase == 4 ? 900.0f : 2500.0f;
         p.resonance = phase == 5 ? 0.9f : 0.3f;
+        // Held envelopes follow a moving sustain.
+        p.f_sustain = phase == 0 ? 0.6f : 0.2f;
+        p.a_sustain = phase == 3 ? 0.5f : 0.8f;
     };
-    for (const bool unison : {false, true})
-    {
-        EngineParams params = defaultEngineParams();
-        params.f_attack = params.a_attack = 0.001f;
-        params.f_decay = params.a_decay = 0.005f;
-        params.uni_detune = unison ? 0.7f : 0.0f;
-        expectLanesMatchReference (unison ? "automated filter, unison" : "automated filter", params, {},
-                                   Job::Playing, automation);
-    }
+    for (const bool mono : {false, true})
+        for (const bool unison : {false, true})
+        {
+            EngineParams params = defaultEngineParams();
+            params.f_attack = params.a_attack = 0.001f;
+            params.f_decay = params.a_decay = 0.005f;
+            params.uni_detune = unison ? 0.7f : 0.0f;
+            params.mono = mono;
+            expectLanesMatchReference (
+                std::string (unison ? "automated filter, unison" : "automated filter") +
+                    (mono ? ", mono" : ""),
+                params, {}, Job::Playing, automation);
+        }
 }
 
 TEST (LanesMatchReference, FloatLanesOfThePortableBuild)
