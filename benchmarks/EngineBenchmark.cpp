@@ -322,6 +322,22 @@ int main (int argc, char** argv)
         }
         return 0;
     }
+    if (option == "--profile-lone-voice")
+    {
+        // One voice alone on the lanes path (or, given "reference" after the length, the reference render;
+        // given "heavy", on the scenario (c) patch), for a profiler.
+        measuredSeconds = argc > 2 ? std::max (0.1, std::atof (argv[2])) : 2.0;
+        bool reference = false, heavyPatch = false;
+        for (int i = 3; i < argc; ++i)
+        {
+            reference = reference || juce::String (argv[i]) == "reference";
+            heavyPatch = heavyPatch || juce::String (argv[i]) == "heavy";
+        }
+        const double ns = scenarioNanoseconds (heavyPatch ? heavy : defaults, {60}, false, 256, reference);
+        std::printf ("one voice, %s, %s patch: %.1f ns per frame\n", reference ? "reference" : "lanes",
+                     heavyPatch ? "scenario (c)" : "default", ns);
+        return 0;
+    }
     if (option == "--profile")
     {
         // A short run of the two loaded scenarios in lanes, for a profiler (or, given a length in seconds

@@ -22,6 +22,18 @@ inline L softClip (L x) noexcept
     else
         return select (abs (x) > 3.0f, select (x < 0.0f, L (-1.0f), L (1.0f)), curve);
 }
+
+/** softClip for a few lanes whose inputs seldom pass +-3 (one voice's channels): the limit sits behind a
+    branch the processor predicts, so that no selection lengthens a ladder's dependency chain. The same
+    bits as softClip. */
+template <class L>
+inline L softClipSeldomLimited (L x) noexcept
+{
+    if (__builtin_expect (any (abs (x) > 3.0f), 0))
+        x = select (x < -3.0f, L (-3.0f), select (x > 3.0f, L (3.0f), x));
+    const L x2 = x * x;
+    return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
+}
 } // namespace lane
 
 inline float softClip3 (float x) noexcept

@@ -234,15 +234,22 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
         if (vibratoPhase >= 1.0f)
             vibratoPhase -= 1.0f;
 
-        const float lfo1Value = advanceLfo (lfo1, params.lfo1_shape, params.lfo1_rate, len, sr);
-        const float lfo2Value = advanceLfo (lfo2, params.lfo2_shape, params.lfo2_rate, len, sr);
+        const float lfo1Value =
+            advanceLfoFor (lfo1, params.lfo1_shape, params.lfo1_rate, params.lfo1_depth, len, sr);
+        const float lfo2Value =
+            advanceLfoFor (lfo2, params.lfo2_shape, params.lfo2_rate, params.lfo2_depth, len, sr);
 
         ModulationValues modulation;
-        modulation.semitones = std::sin (twoPi * vibratoPhase) * mod * 0.55f + 2.0f * bend;
+        // Without the wheel the vibrato's product is a zero (the phase is finite): only the pitch ratio
+        // reads the semitones, and a zero of either sign gives it 1.
+        modulation.semitones =
+            (mod == 0.0f ? 0.0f : std::sin (twoPi * vibratoPhase) * mod * 0.55f) + 2.0f * bend;
         addLfoContribution (modulation, lfo1Value, params.lfo1_dest, params.lfo1_depth);
         addLfoContribution (modulation, lfo2Value, params.lfo2_dest, params.lfo2_depth);
 
-        ctx.pitchRatio = std::pow (2.0f, modulation.semitones / 12.0f);
+        const float semitones = modulation.semitones;
+        ctx.pitchRatio =
+            pitchRatio.get ({semitones}, [semitones] { return std::pow (2.0f, semitones / 12.0f); });
         ctx.cutoffModOctaves = modulation.cutoffModOctaves;
         ctx.ampMod = modulation.ampMod;
         ctx.resonanceMod = modulation.resonanceMod;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BitwiseMemo.h"
 #include "EngineParams.h"
 #include "HostTransport.h"
 #include "NoteEvent.h"
@@ -116,6 +117,7 @@ private:
         float glide = 0.0f, slide = 0.0f;
     };
     BlockCoefficients blockCoefficients;
+    BitwiseMemo<1, float> pitchRatio; ///< 2^(semitones / 12) of the last sub-block's semitones
     bool useReferenceVoices = false;
     bool useSilenceShortcut = true;
     bool skippedOutputSection = false;

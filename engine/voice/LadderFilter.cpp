@@ -27,8 +27,12 @@ LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLeve
     return ladderSetup (ctx, filterEnvelopeLevel, accent, note, ladderFeedback (ctx, accent));
 }
 
-LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLevel, bool accent, int note,
-                         float feedback) noexcept
+namespace
+{
+/** ladderSetup with its two exponentials given: power (x) = 2^x, exponential (x) = e^x. */
+template <class Power, class Exponential>
+LadderSetup makeLadderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLevel, bool accent, int note,
+                             float feedback, Power&& power, Exponential&& exponential) noexcept
 {
     const auto& p = *ctx.params;
     const float sr = ctx.sampleRate;
@@ -36,11 +40,11 @@ LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLeve
 
     const float octaves = p.env_amt * filterEnvelopeLevel * 5.0f * (accent ? 1.6f : 1.0f) +
                           (float) (note - 60) * p.key_track / 12.0f + ctx.cutoffModOctaves;
-    float fc = ctx.cutoff * std::pow (2.0f, octaves);
+    float fc = ctx.cutoff * power (octaves);
     fc = std::min (fc, ladderCutoffLimit (sr));
     fc = std::max (fc, 20.0f);
     setup.cutoffHz = fc;
-    setup.g = 1.0f - std::exp (-twoPi * fc / (2.0f * sr));
+    setup.g = 1.0f - exponential (-twoPi * fc / (2.0f * sr));
 
     setup.k = feedback;
 
@@ -48,5 +52,23 @@ LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLeve
     setup.inputGain = (setup.k * 0.35f + 1.0f) * drive;
     setup.outputGain = 1.0f / ((drive - 1.0f) * 0.45f + 1.0f);
     return setup;
+}
+} // namespace
+
+LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLevel, bool accent, int note,
+                         float feedback) noexcept
+{
+    return makeLadderSetup (
+        ctx, filterEnvelopeLevel, accent, note, feedback, [] (float x) { return std::pow (2.0f, x); },
+        [] (float x) { return std::exp (x); });
+}
+
+LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLevel, bool accent, int note,
+                         float feedback, LadderExponentials& cache) noexcept
+{
+    return makeLadderSetup (
+        ctx, filterEnvelopeLevel, accent, note, feedback,
+        [&cache] (float x) { return cache.power.get ({x}, [x] { return std::pow (2.0f, x); }); },
+        [&cache] (float x) { return cache.exponential.get ({x}, [x] { return std::exp (x); }); });
 }
 } // namespace morvel

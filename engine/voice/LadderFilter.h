@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../BitwiseMemo.h"
 #include "LadderKernel.h"
 #include "LadderState.h"
 #include "VoiceRenderContext.h"
@@ -30,6 +31,17 @@ LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLeve
     accent). */
 LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLevel, bool accent, int note,
                          float feedback) noexcept;
+
+/** A voice's last two set-up exponentials (the cutoff's power of two and the stage coefficient's exp) with
+    their arguments: a held note whose filter has settled repeats them. */
+struct LadderExponentials
+{
+    BitwiseMemo<1, float> power, exponential;
+};
+
+/** The same, its exponentials remembered in cache (the same bits as computing them). */
+LadderSetup ladderSetup (const VoiceRenderContext& ctx, float filterEnvelopeLevel, bool accent, int note,
+                         float feedback, LadderExponentials& cache) noexcept;
 
 /** One output sample of the ladder (0 LP24, 1 LP12, 2 BP, anything else HP). */
 inline float processLadder (LadderState& s, float x, float g, float k, int mode) noexcept

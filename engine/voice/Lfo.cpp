@@ -9,6 +9,11 @@
 
 namespace morvel
 {
+namespace
+{
+constexpr float minimumDepth = 0.001f; ///< below it an LFO changes nothing
+} // namespace
+
 void advanceLfoPhase (LfoState& lfo, float rateHz, int len, float sampleRate) noexcept
 {
     lfo.phase += (16.0f / sampleRate) * rateHz * (float) len * 0.0625f;
@@ -40,9 +45,19 @@ float advanceLfo (LfoState& lfo, int shape, float rateHz, int len, float sampleR
     }
 }
 
+float advanceLfoFor (LfoState& lfo, int shape, float rateHz, float depth, int len, float sampleRate) noexcept
+{
+    if (depth < minimumDepth)
+    {
+        advanceLfoPhase (lfo, rateHz, len, sampleRate);
+        return 0.0f;
+    }
+    return advanceLfo (lfo, shape, rateHz, len, sampleRate);
+}
+
 void addLfoContribution (ModulationValues& mod, float value, int destination, float depth) noexcept
 {
-    if (depth < 0.001f)
+    if (depth < minimumDepth)
         return;
     switch (static_cast<LfoDestination> (destination))
     {

@@ -28,6 +28,10 @@ float advanceLfo (LfoState& lfo, int shape, float rateHz, int len, float sampleR
     value. */
 void advanceLfoPhase (LfoState& lfo, float rateHz, int len, float sampleRate) noexcept;
 
+/** advanceLfo for an LFO at a depth: below the depth addLfoContribution reads (0.001) only the phase moves
+    and the value is 0. */
+float advanceLfoFor (LfoState& lfo, int shape, float rateHz, float depth, int len, float sampleRate) noexcept;
+
 /** Adds an LFO value's contribution to its destination (nothing below depth 0.001). */
 void addLfoContribution (ModulationValues& mod, float value, int destination, float depth) noexcept;
 } // namespace morvel

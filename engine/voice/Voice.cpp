@@ -5,10 +5,6 @@
 #include "VoiceFrameKernel.h"
 #include "VoiceSetup.h"
 
-#if !MORVEL_PORTABLE
-#include "../simd/LaneSse2.h"
-#endif
-
 namespace morvel
 {
 using namespace voice_setup;
@@ -32,39 +28,6 @@ void fromLane (EnvStage& stage, float value) noexcept
     stage = (EnvStage) (int32_t) value;
 }
 
-#if !MORVEL_PORTABLE
-/** The voice loop with both unison channels' ladders side by side in one vector (lane 0 left, lane 1
-    right): each lane takes the one-channel ladder's operations, the two dependency chains run as one. */
-template <class NextFrame>
-void renderLaddersInOneVector (LadderState& leftState, LadderState& rightState, const LadderSetup& filter,
-                               LadderMode mode, int numSamples, float* left, float* right,
-                               NextFrame&& nextFrame) noexcept
-{
-    using lane::Sse2;
-    const auto pair = [] (float l, float r)
-    { return Sse2 (_mm_unpacklo_ps (_mm_set_ss (l), _mm_set_ss (r))); };
-    const auto secondLane = [] (Sse2 value) { return _mm_cvtss_f32 (_mm_shuffle_ps (value.v, value.v, 1)); };
-    lane::LadderChannel<Sse2> both;
-    lane::forEachLadderField (both, leftState, rightState,
-                              [&] (Sse2& value, float l, float r) { value = pair (l, r); });
-    const Sse2 g (filter.g), k (filter.k), outputGain (filter.outputGain);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto frame = nextFrame();
-        const Sse2 out = lane::voiceOutput (
-            Sse2 (frame.weight),
-            lane::processLadder (both, pair (frame.leftInput, frame.rightInput), g, k, mode), outputGain);
-        left[i] += _mm_cvtss_f32 (out.v);
-        right[i] += secondLane (out);
-    }
-    lane::forEachLadderField (leftState, rightState, both,
-                              [&] (float& l, float& r, const Sse2& value)
-                              {
-                                  l = _mm_cvtss_f32 (value.v);
-                                  r = secondLane (value);
-                              });
-}
-#endif
 } // namespace
 
 lane::VoiceOscillators<float> Voice::oscillators() const noexcept
@@ -89,8 +52,7 @@ void Voice::clearSoundState() noexcept
     filterRight = {};
 }
 
-void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, uint32_t& noiseSeed,
-                    bool unisonInOneVector) noexcept
+void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, uint32_t& noiseSeed) noexcept
 {
     const auto& p = *ctx.params;
 
@@ -106,29 +68,15 @@ void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, ui
     const auto nextNoise = [&noiseSeed] { return nextEngineRandom (noiseSeed); };
     const auto nextFrame = [&]
     { return lane::voiceFrame (state, inc, filter.inputGain, amplitude, settings, nextNoise, 1); };
-    bool rendered = false;
-#if !MORVEL_PORTABLE
-    if (unisonInOneVector && settings.unison)
+    for (int i = 0; i < ctx.numSamples; ++i)
     {
-        renderLaddersInOneVector (filterLeft, filterRight, filter, mode, ctx.numSamples, left, right,
-                                  nextFrame);
-        rendered = true;
-    }
-#else
-    (void) unisonInOneVector;
-#endif
-    if (!rendered)
-    {
-        for (int i = 0; i < ctx.numSamples; ++i)
-        {
-            const auto frame = nextFrame();
-            const float leftOut = lane::processLadder (filterLeft, frame.leftInput, filter.g, filter.k, mode);
-            const float rightOut = settings.unison ? lane::processLadder (filterRight, frame.rightInput,
-                                                                          filter.g, filter.k, mode)
-                                                   : leftOut;
-            left[i] += lane::voiceOutput (frame.weight, leftOut, filter.outputGain);
-            right[i] += lane::voiceOutput (frame.weight, rightOut, filter.outputGain);
-        }
+        const auto frame = nextFrame();
+        const float leftOut = lane::processLadder (filterLeft, frame.leftInput, filter.g, filter.k, mode);
+        const float rightOut =
+            settings.unison ? lane::processLadder (filterRight, frame.rightInput, filter.g, filter.k, mode)
+                            : leftOut;
+        left[i] += lane::voiceOutput (frame.weight, leftOut, filter.outputGain);
+        right[i] += lane::voiceOutput (frame.weight, rightOut, filter.outputGain);
     }
     setOscillators (state);
 

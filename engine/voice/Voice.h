@@ -39,11 +39,8 @@ struct Voice
     LadderState filterRight;
     float slideCoeff = 0.0f;
 
-    /** Adds ctx.numSamples samples of this voice to left and right. unisonInOneVector: under unison, both
-        channels' ladders run side by side in one vector (the same samples; one dependency chain instead of
-        two, for a voice that sounds alone). */
-    void render (float* left, float* right, const VoiceRenderContext& ctx, uint32_t& noiseSeed,
-                 bool unisonInOneVector = false) noexcept;
+    /** Adds ctx.numSamples samples of this voice to left and right. */
+    void render (float* left, float* right, const VoiceRenderContext& ctx, uint32_t& noiseSeed) noexcept;
 
     /** The phases and envelopes, as the voice kernels run them. */
     lane::VoiceOscillators<float> oscillators() const noexcept;

@@ -36,35 +36,61 @@ inline L ladderInput (L first, L firstLevel, L second, L secondLevel, L common, 
     return (first * firstLevel + second * secondLevel + common) * ladderInputScale * inputGain;
 }
 
-/** Steps both envelopes (filter first) and the oscillators by one sample and mixes them into the ladder
-    inputs. nextNoise() gives the noise source's next value; it is called only when the noise is on. */
-template <class L, class Noise>
-inline VoiceFrame<L> voiceFrame (VoiceOscillators<L>& s, const PhaseIncrements<L>& inc, L inputGain,
-                                 L amplitude, const VoiceFrameSettings& set, Noise&& nextNoise,
-                                 int usedLanes) noexcept
+/** Steps both envelopes (filter first) by one sample; returns the amplitude envelope's output times the
+    amplitude scale. */
+template <class L>
+inline L stepEnvelopes (VoiceOscillators<L>& s, L amplitude, const VoiceFrameSettings& set) noexcept
 {
-    VoiceFrame<L> frame;
     stepEnvelope (s.filterStage, s.filterLevel, L (set.filterSustain), L (set.filterAttack),
                   L (set.filterDecay), L (set.filterRelease));
-    frame.weight = stepEnvelope (s.ampStage, s.ampLevel, L (set.ampSustain), L (set.ampAttack),
-                                 L (set.ampDecay), L (set.ampRelease)) *
-                   amplitude;
+    return stepEnvelope (s.ampStage, s.ampLevel, L (set.ampSustain), L (set.ampAttack), L (set.ampDecay),
+                         L (set.ampRelease)) *
+           amplitude;
+}
 
+/** Steps every oscillator phase by one sample (the unison copies' only under unison). */
+template <class L>
+inline void advancePhases (VoiceOscillators<L>& s, const PhaseIncrements<L>& inc,
+                           const VoiceFrameSettings& set) noexcept
+{
     advancePhase (s.osc1Phase, inc.dt1);
     advancePhase (s.osc2Phase, inc.dt2);
     advancePhase (s.osc3Phase, inc.dt3);
     advancePhase (s.subPhase, inc.dtSub);
-
-    const L pulseWidth (set.pulseWidth);
-    const L w1 = wave (set.wave1, s.osc1Phase, inc.dt1, pulseWidth, usedLanes);
-    const L w2 = wave (set.wave2, s.osc2Phase, inc.dt2, pulseWidth, usedLanes);
-    L left1 = w1, right1 = w1, left2 = w2, right2 = w2;
     if (set.unison)
     {
         advancePhase (s.osc1UpPhase, inc.dt1Up);
         advancePhase (s.osc1DownPhase, inc.dt1Down);
         advancePhase (s.osc2UpPhase, inc.dt2Up);
         advancePhase (s.osc2DownPhase, inc.dt2Down);
+    }
+}
+
+/** Steps both envelopes (filter first) and every oscillator phase by one sample; returns the amplitude
+    envelope's output times the amplitude scale. */
+template <class L>
+inline L stepVoice (VoiceOscillators<L>& s, const PhaseIncrements<L>& inc, L amplitude,
+                    const VoiceFrameSettings& set) noexcept
+{
+    const L weight = stepEnvelopes (s, amplitude, set);
+    advancePhases (s, inc, set);
+    return weight;
+}
+
+/** The oscillators, sub and noise at the phases of a sample after its step, mixed into the ladder inputs
+    (rightInput only under unison). Only the phases of s are read. nextNoise() gives the noise source's
+    next value; it is called only when the noise is on. */
+template <class L, class Noise>
+inline void mixVoiceInputs (VoiceFrame<L>& frame, const VoiceOscillators<L>& s, const PhaseIncrements<L>& inc,
+                            L inputGain, const VoiceFrameSettings& set, Noise&& nextNoise,
+                            int usedLanes) noexcept
+{
+    const L pulseWidth (set.pulseWidth);
+    const L w1 = wave (set.wave1, s.osc1Phase, inc.dt1, pulseWidth, usedLanes);
+    const L w2 = wave (set.wave2, s.osc2Phase, inc.dt2, pulseWidth, usedLanes);
+    L left1 = w1, right1 = w1, left2 = w2, right2 = w2;
+    if (set.unison)
+    {
         const L u1 = wave (set.wave1, s.osc1UpPhase, inc.dt1Up, pulseWidth, usedLanes);
         const L d1 = wave (set.wave1, s.osc1DownPhase, inc.dt1Down, pulseWidth, usedLanes);
         const L u2 = wave (set.wave2, s.osc2UpPhase, inc.dt2Up, pulseWidth, usedLanes);
@@ -89,6 +115,18 @@ inline VoiceFrame<L> voiceFrame (VoiceOscillators<L>& s, const PhaseIncrements<L
     frame.leftInput = ladderInput (left1, osc1Level, left2, osc2Level, common, inputGain);
     if (set.unison)
         frame.rightInput = ladderInput (right2, osc2Level, right1, osc1Level, common, inputGain);
+}
+
+/** Steps both envelopes (filter first) and the oscillators by one sample and mixes them into the ladder
+    inputs. nextNoise() gives the noise source's next value; it is called only when the noise is on. */
+template <class L, class Noise>
+inline VoiceFrame<L> voiceFrame (VoiceOscillators<L>& s, const PhaseIncrements<L>& inc, L inputGain,
+                                 L amplitude, const VoiceFrameSettings& set, Noise&& nextNoise,
+                                 int usedLanes) noexcept
+{
+    VoiceFrame<L> frame;
+    frame.weight = stepVoice (s, inc, amplitude, set);
+    mixVoiceInputs (frame, s, inc, inputGain, set, nextNoise, usedLanes);
     return frame;
 }
 

@@ -2,6 +2,7 @@
 
 #include "../EngineRandom.h"
 #include "LadderFilter.h"
+#include "LoneVoice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,37 +16,39 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
                          const VoiceRenderContext& ctx, uint32_t& noiseSeed) noexcept
 {
     int numActive = 0;
-    Voice* onlyVoice = nullptr;
+    int onlyVoice = 0;
     for (int v = 0; v < numVoices; ++v)
         if (voices[v].active)
         {
             ++numActive;
-            onlyVoice = &voices[v];
+            onlyVoice = v;
         }
     if (numActive == 0)
         return;
+
+    // The same powers the voice render takes, once per sub-block instead of once per voice.
+    const SharedSetup shared = sharedSetup (ctx);
     if (numActive == 1)
     {
-        // A lone voice's oscillators gain nothing from lanes; its own render overlaps them with the ladder
-        // better (its two unison ladders in one vector).
-        onlyVoice->render (left, right, ctx, noiseSeed, isa != LaneIsa::Float);
+        // A lone voice fills one lane of the voice layout: its samples fill the lanes instead.
+        Voice& voice = voices[onlyVoice];
+        const LoneVoiceSetup setup{shared.ratios, voice.accent ? shared.accentFeedback : shared.feedback,
+                                   exponentials[onlyVoice % maxVoices]};
+        renderLoneVoice (voice, left, right, ctx, noiseSeed, isa, setup, loneVoiceFrames);
         return;
     }
 
     const auto& p = *ctx.params;
     const int n = ctx.numSamples;
 
-    // The same powers the voice render takes, once per sub-block instead of once per voice.
-    SharedSetup shared;
-    shared.ratios = tuningRatios (p);
-    shared.unison = p.uni_detune > unisonOnDetune;
-    shared.feedback = ladderFeedback (ctx, false);
-    shared.accentFeedback = ladderFeedback (ctx, true);
-
     int numPlans = 0;
+    int voiceIndex[maxVoices]{};
     for (int v = 0; v < numVoices && numPlans < maxVoices; ++v)
         if (voices[v].active)
+        {
+            voiceIndex[numPlans] = v;
             plans[numPlans++].voice = &voices[v];
+        }
 
     // Left channels in lanes 0.., right channels (under unison) right after them.
     for (int i = 0; i < numPlans; ++i)
@@ -64,7 +67,7 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
     ladder.mode = static_cast<LadderMode> (p.filter_mode);
     for (int i = 0; i < numPlans; ++i)
     {
-        prepareVoice (i, shared, ctx);
+        prepareVoice (i, shared, ctx, exponentials[voiceIndex[i] % maxVoices]);
         // The voices draw from the shared generator one after the other, each its whole sub-block.
         if (osc.settings.noiseOn)
             for (int s = 0; s < n; ++s)
@@ -123,7 +126,26 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
     }
 }
 
-void VoiceLanes::prepareVoice (int index, const SharedSetup& shared, const VoiceRenderContext& ctx) noexcept
+VoiceLanes::SharedSetup VoiceLanes::sharedSetup (const VoiceRenderContext& ctx) noexcept
+{
+    const auto& p = *ctx.params;
+    SharedSetup shared;
+    shared.ratios =
+        tuning.get ({p.osc1_oct, p.osc2_fine, p.osc2_semi, p.osc3_fine, p.osc3_semi, p.uni_detune},
+                    [&p] { return tuningRatios (p); });
+    shared.unison = p.uni_detune > unisonOnDetune;
+    const auto& feedback =
+        feedbacks.get ({ctx.resonance, ctx.resonanceMod},
+                       [&ctx] {
+                           return Feedbacks{ladderFeedback (ctx, false), ladderFeedback (ctx, true)};
+                       });
+    shared.feedback = feedback.plain;
+    shared.accentFeedback = feedback.accented;
+    return shared;
+}
+
+void VoiceLanes::prepareVoice (int index, const SharedSetup& shared, const VoiceRenderContext& ctx,
+                               LadderExponentials& voiceExponentials) noexcept
 {
     VoicePlan& plan = plans[index];
     Voice& v = *plan.voice;
@@ -138,8 +160,9 @@ void VoiceLanes::prepareVoice (int index, const SharedSetup& shared, const Voice
     const auto state = v.oscillators();
     lane::forEachOscillatorField (osc, state, intoLane);
 
-    const LadderSetup filter = ladderSetup (ctx, v.filterLevel, v.accent, v.note,
-                                            v.accent ? shared.accentFeedback : shared.feedback);
+    const LadderSetup filter =
+        ladderSetup (ctx, v.filterLevel, v.accent, v.note, v.accent ? shared.accentFeedback : shared.feedback,
+                     voiceExponentials);
     osc.inputGain[index] = filter.inputGain;
     ladder.load (plan.leftLane, v.filterLeft, filter.g, filter.k, filter.outputGain);
     if (shared.unison)

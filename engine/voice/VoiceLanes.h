@@ -4,7 +4,9 @@
 
 #include "../simd/LadderLanes.h"
 #include "../simd/LaneIsa.h"
+#include "../simd/LoneVoiceFrames.h"
 #include "../simd/OscillatorLanes.h"
+#include "LadderFilter.h"
 #include "Voice.h"
 
 #include <cstdint>
@@ -45,6 +47,9 @@ private:
         bool unison;
     };
 
+    /** The shared values, their powers remembered while their inputs stay the same. */
+    SharedSetup sharedSetup (const VoiceRenderContext& ctx) noexcept;
+
     /** One voice's part of the sub-block. */
     struct VoicePlan
     {
@@ -53,11 +58,20 @@ private:
     };
 
     /** Glide and the set-up of one voice (lane), once per sub-block. */
-    void prepareVoice (int index, const SharedSetup& shared, const VoiceRenderContext& ctx) noexcept;
+    void prepareVoice (int index, const SharedSetup& shared, const VoiceRenderContext& ctx,
+                       LadderExponentials& voiceExponentials) noexcept;
 
     LaneIsa isa;
     OscillatorLanes oscillators;
     LadderLanes ladder;
+    LoneVoiceFrames loneVoiceFrames;
+    BitwiseMemo<6, voice_setup::TuningRatios> tuning;
+    struct Feedbacks
+    {
+        float plain = 0.0f, accented = 0.0f;
+    };
+    BitwiseMemo<2, Feedbacks> feedbacks;
+    LadderExponentials exponentials[maxVoices]; ///< by voice index
     VoicePlan plans[maxVoices];
 };
 } // namespace morvel

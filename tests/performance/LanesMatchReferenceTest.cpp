@@ -389,6 +389,66 @@ TEST (LanesMatchReference, VoicesInDifferentStagesStartingAndEndingMidBlock)
                                    withChange (featureCase), {}, Job::Staggered);
 }
 
+TEST (LanesMatchReference, LoneVoiceWithEveryOscillatorShape)
+{
+    // A mono patch sounds one voice (the others only release): its samples run side by side in the lanes.
+    const auto mono = [] (EngineParams& p)
+    {
+        p.mono = true;
+        p.glide = 0.2f;
+    };
+    const FeatureCase cases[] = {
+        {"mono, default patch", mono},
+        {"mono, square and sine, osc 3 triangle, sub and noise",
+         [&] (EngineParams& p)
+         {
+             mono (p);
+             p.osc1_wave = 1;
+             p.pulse_width = 0.08f;
+             p.osc2_wave = 3;
+             p.osc3_wave = 2;
+             p.osc3_level = 0.7f;
+             p.osc3_semi = 7.0f;
+             p.sub_level = 0.9f;
+             p.noise_level = 0.4f;
+         }},
+        {"mono, full unison, every oscillator, high-pass",
+         [&] (EngineParams& p)
+         {
+             mono (p);
+             p.uni_detune = 1.0f;
+             p.osc1_wave = 2;
+             p.osc2_wave = 1;
+             p.osc3_level = 0.5f;
+             p.sub_level = 0.5f;
+             p.noise_level = 0.3f;
+             p.filter_mode = 3;
+             p.resonance = 0.95f;
+         }},
+        {"mono, quick envelopes held at their sustain",
+         [&] (EngineParams& p)
+         {
+             mono (p);
+             p.a_attack = p.f_attack = 0.001f;
+             p.a_decay = p.f_decay = 0.01f;
+             p.sub_level = 0.6f;
+         }},
+        {"mono, slight unison, sines an octave up, band-pass",
+         [&] (EngineParams& p)
+         {
+             mono (p);
+             p.uni_detune = 0.05f;
+             p.osc1_wave = p.osc2_wave = p.osc3_wave = 3;
+             p.osc1_oct = 1.0f;
+             p.osc3_level = 0.3f;
+             p.filter_mode = 2;
+         }},
+    };
+    for (const auto& featureCase : cases)
+        for (const Job job : {Job::Playing, Job::Staggered})
+            expectLanesMatchReference (featureCase.name, withChange (featureCase), {}, job);
+}
+
 TEST (LanesMatchReference, FilterParametersAutomatedWhileNotesHold)
 {
     // Held notes at a settled cutoff repeat their filter set-up; every filter input that changes between
@@ -401,16 +461,23 @@ TEST (LanesMatchReference, FilterParametersAutomatedWhileNotesHold)
         p.env_amt = phase == 3 ? -0.4f : 0.5f;
         p.cutoff = phase == 4 ? 900.0f : 2500.0f;
         p.resonance = phase == 5 ? 0.9f : 0.3f;
+        // Held envelopes follow a moving sustain.
+        p.f_sustain = phase == 0 ? 0.6f : 0.2f;
+        p.a_sustain = phase == 3 ? 0.5f : 0.8f;
     };
-    for (const bool unison : {false, true})
-    {
-        EngineParams params = defaultEngineParams();
-        params.f_attack = params.a_attack = 0.001f;
-        params.f_decay = params.a_decay = 0.005f;
-        params.uni_detune = unison ? 0.7f : 0.0f;
-        expectLanesMatchReference (unison ? "automated filter, unison" : "automated filter", params, {},
-                                   Job::Playing, automation);
-    }
+    for (const bool mono : {false, true})
+        for (const bool unison : {false, true})
+        {
+            EngineParams params = defaultEngineParams();
+            params.f_attack = params.a_attack = 0.001f;
+            params.f_decay = params.a_decay = 0.005f;
+            params.uni_detune = unison ? 0.7f : 0.0f;
+            params.mono = mono;
+            expectLanesMatchReference (
+                std::string (unison ? "automated filter, unison" : "automated filter") +
+                    (mono ? ", mono" : ""),
+                params, {}, Job::Playing, automation);
+        }
 }
 
 TEST (LanesMatchReference, FloatLanesOfThePortableBuild)

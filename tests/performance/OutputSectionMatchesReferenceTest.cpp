@@ -333,6 +333,8 @@ struct StagedCase
     std::function<void (EngineParams&)> patch;
     int channels;
     int blockSize;
+    double sampleRate = 48000.0;
+    float delaySeconds = -1.0f; ///< from 0 up: the delay time, held while the rest is swept
 };
 
 const StagedCase stagedCases[] = {
@@ -350,6 +352,10 @@ const StagedCase stagedCases[] = {
      2, 3},
     {"every effect, one output channel",
      [] (EngineParams& p) { p.fx_od_on = p.fx_fuzz_on = p.fx_dly_on = p.fx_rev_on = true; }, 1, 64},
+    // At 250 Hz the delay glides from 75 samples down towards 2.5, past the length of a chunk: taps that
+    // read slots written in the same chunk, and the change between the two.
+    {"delay gliding shorter than a chunk, 250 Hz", [] (EngineParams& p) { p.fx_dly_on = true; }, 2, 64,
+     250.0, 0.01f},
 };
 
 /** Settings swept while the chord plays: the stages' curves from gentle to hard clipping, the filters'
@@ -381,7 +387,7 @@ TEST (OutputSectionMatchesReference, StagedOutputSectionGivesTheSampleBySampleSa
     for (const auto& c : stagedCases)
     {
         SCOPED_TRACE (c.name);
-        constexpr double sampleRate = 48000.0;
+        const double sampleRate = c.sampleRate;
         SynthEngine staged, reference;
         reference.setUseReferenceOutputSection (true);
         staged.prepare (sampleRate, c.blockSize);
@@ -405,6 +411,8 @@ TEST (OutputSectionMatchesReference, StagedOutputSectionGivesTheSampleBySampleSa
             if (b % blocksPerStep == 0)
             {
                 sweepSettings (params, b / blocksPerStep);
+                if (c.delaySeconds >= 0.0f)
+                    params.fx_dly_time = c.delaySeconds;
                 // A delay switched off while its line still rings, and on again.
                 params.fx_dly_on = patched (c.patch).fx_dly_on && (b / blocksPerStep) % 3 != 2;
             }
