@@ -1,5 +1,7 @@
 #include "PingPongDelay.h"
 
+#include "WrappedPhase.h"
+
 #include "../EngineChoices.h"
 #include "../MathConstants.h"
 #include "../SoftClip.h"
@@ -93,9 +95,7 @@ void PingPongDelay::process (float& left, float& right, float targetSeconds, flo
     const int w = delayWriteIndex;
 
     delayTimeSmoothed += (targetSeconds - delayTimeSmoothed) * 0.0006f;
-    delayModPhase += 0.45f / sampleRate;
-    if (delayModPhase >= 1.0f)
-        delayModPhase -= 1.0f;
+    delayModPhase = stepWrappedPhase (delayModPhase, 0.45f / sampleRate);
 
     float d = sampleRate * delayTimeSmoothed + 0.0005f * sampleRate * std::sin (twoPi * delayModPhase);
     d = d < (float) (n - 3) ? d : (float) (n - 3);
@@ -150,9 +150,7 @@ bool PingPongDelay::processStaged (float* left, float* right, int numSamples, fl
     for (int i = 0; i < numSamples; ++i)
     {
         smoothed += (targetSeconds - smoothed) * 0.0006f;
-        phase += phaseStep;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        phase = stepWrappedPhase (phase, phaseStep);
         smoothedAt[i] = smoothed;
         d[i] = phase;
     }
@@ -239,9 +237,7 @@ void PingPongDelay::processSampleBySample (float* left, float* right, int numSam
     for (int i = 0; i < numSamples; ++i)
     {
         smoothed += (targetSeconds - smoothed) * 0.0006f;
-        phase += phaseStep;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        phase = stepWrappedPhase (phase, phaseStep);
 
         float d = rate * smoothed + wobbleDepth * std::sin (twoPi * phase);
         d = d < longest ? d : longest;
@@ -302,16 +298,10 @@ void PingPongDelay::skipSilence (int numSamples, bool on) noexcept
     const int n = lineLength();
     if (n < minimumLineLength)
         return;
+    // The wobble's phase is the one state that zeros still move: where process would have stepped it
+    // sample by sample, it lands on the same bits.
     if (on)
-    {
-        // The wobble's phase is the one state that zeros still move, sample by sample as process does.
-        for (int i = 0; i < numSamples; ++i)
-        {
-            delayModPhase += 0.45f / sampleRate;
-            if (delayModPhase >= 1.0f)
-                delayModPhase -= 1.0f;
-        }
-    }
+        delayModPhase = skipWrappedPhase (delayModPhase, 0.45f / sampleRate, numSamples);
     // Off, the passed slots are cleared as advanceSilently does; on, they hold +0 already.
     if (!on)
         for (int cleared = 0, w = delayWriteIndex; cleared < std::min (numSamples, n);)
