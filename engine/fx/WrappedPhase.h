@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace morvel
 {
@@ -13,6 +14,15 @@ inline float stepWrappedPhase (float phase, float increment) noexcept
     if (phase >= 1.0f)
         phase -= 1.0f;
     return phase;
+}
+
+/** 2^exponent for the exponents of normal doubles, built from its bits. */
+inline double powerOfTwo (int exponent) noexcept
+{
+    const auto bits = (std::uint64_t) (exponent + 1023) << 52;
+    double value = 0.0;
+    std::memcpy (&value, &bits, sizeof value);
+    return value;
 }
 
 /** The phase after `steps` calls of stepWrappedPhase, bit for bit, in a few operations per power of two
@@ -28,18 +38,21 @@ inline float skipWrappedPhase (float phase, float increment, std::int64_t steps)
         if (std::isnormal (phase) && phase > 0.0f && phase < 1.0f && std::isfinite (increment) &&
             increment > 0.0f)
         {
-            int exponent = 0;
-            (void) std::frexp (phase, &exponent); // phase lies in [2^(exponent-1), 2^exponent)
-            const double unit = std::ldexp (1.0, exponent - 24);
+            // The phase lies in [2^(e-127), 2^(e-126)), e its biased exponent, where floats are multiples
+            // of 2^(e-150).
+            std::uint32_t phaseBits = 0;
+            std::memcpy (&phaseBits, &phase, sizeof phaseBits);
+            const int biased = (int) (phaseBits >> 23);
+            const double unit = powerOfTwo (biased - 150);
             const double units = (double) increment / unit; // exact: a power of two apart
-            const double whole = std::floor (units);
             // A step of half the range or more leaves it at once.
+            const double whole = units < 0x1p22 ? (double) (std::int64_t) units : 0.0;
             if (units < 0x1p22 && units - whole != 0.5)
             {
                 const auto stepUnits = (std::int64_t) (units - whole < 0.5 ? whole : whole + 1.0);
                 if (stepUnits == 0)
                     return phase; // every sum rounds back to the phase: it never moves again
-                const double limit = std::min (std::ldexp (1.0, exponent), 1.0);
+                const double limit = biased >= 126 ? 1.0 : powerOfTwo (biased - 126);
                 // Whole units between the phase and the limit (both multiples of the unit): the steps
                 // whose sums stay below it.
                 const auto roomUnits = (std::int64_t) ((limit - (double) phase) / unit);
