@@ -1,6 +1,7 @@
 #include "SynthEngine.h"
 
 #include "MathConstants.h"
+#include "WrappedPhase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,12 @@ namespace
 {
 constexpr size_t eventCapacity = 1024;
 constexpr size_t monoStackCapacity = 64;
+
+/** The vibrato's phase step over a sub-block of len samples. */
+float vibratoIncrement (int len, float sampleRate) noexcept
+{
+    return (float) len * (16.0f / sampleRate * 5.4f) * 0.0625f;
+}
 } // namespace
 
 float noteFrequency (int note) noexcept
@@ -165,8 +172,7 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
             smoothedCutoff = params.cutoff;
             smoothedResonance = params.resonance;
         }
-        for (int pos = 0; pos < n; pos += maxSubBlock)
-            advanceModulationWithoutVoices (std::min (maxSubBlock, n - pos), params, sr);
+        advanceModulationWithoutVoices (n, params, sr);
         skippedOutputSection = fxRack.processSilence (buffer, n, params, transport);
         if (skippedOutputSection)
             return;
@@ -230,9 +236,7 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
         const float bend = juce::jlimit (-1.0f, 1.0f, midiPitchBend + uiPitchWheel);
         const float mod = std::max (uiModWheel, midiModWheel);
 
-        vibratoPhase += (float) len * (16.0f / sr * 5.4f) * 0.0625f;
-        if (vibratoPhase >= 1.0f)
-            vibratoPhase -= 1.0f;
+        vibratoPhase = stepWrappedPhase (vibratoPhase, vibratoIncrement (len, sr));
 
         const float lfo1Value =
             advanceLfoFor (lfo1, params.lfo1_shape, params.lfo1_rate, params.lfo1_depth, len, sr);
@@ -275,16 +279,32 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     fxRack.process (mixLeft.data(), mixRight.data(), buffer, n, params, transport);
 }
 
-void SynthEngine::advanceModulationWithoutVoices (int len, const EngineParams& params, float sr) noexcept
+void SynthEngine::advanceModulationWithoutVoices (int numSamples, const EngineParams& params,
+                                                  float sr) noexcept
 {
-    // The sub-block step of render without what only voices read (vibrato and LFO values, pitch ratio).
-    smoothedCutoff += (params.cutoff - smoothedCutoff) * 0.25f;
-    smoothedResonance += (params.resonance - smoothedResonance) * 0.25f;
-    vibratoPhase += (float) len * (16.0f / sr * 5.4f) * 0.0625f;
-    if (vibratoPhase >= 1.0f)
-        vibratoPhase -= 1.0f;
-    advanceLfoPhase (lfo1, params.lfo1_rate, len, sr);
-    advanceLfoPhase (lfo2, params.lfo2_rate, len, sr);
+    // The sub-block steps of render over numSamples without what only voices read (vibrato and LFO
+    // values, pitch ratio): the same bits, with the steps of equal sub-blocks taken together.
+    const int wholeSubBlocks = numSamples / maxSubBlock;
+    const int rest = numSamples % maxSubBlock;
+    for (int step = 0; step < wholeSubBlocks + (rest > 0 ? 1 : 0); ++step)
+    {
+        const float cutoff = smoothedCutoff + (params.cutoff - smoothedCutoff) * 0.25f;
+        const float resonance = smoothedResonance + (params.resonance - smoothedResonance) * 0.25f;
+        // Once a step leaves both as they are, so does every later one.
+        if (sameBits (cutoff, smoothedCutoff) && sameBits (resonance, smoothedResonance))
+            break;
+        smoothedCutoff = cutoff;
+        smoothedResonance = resonance;
+    }
+    vibratoPhase = skipWrappedPhase (vibratoPhase, vibratoIncrement (maxSubBlock, sr), wholeSubBlocks);
+    skipLfoPhase (lfo1, params.lfo1_rate, maxSubBlock, wholeSubBlocks, sr);
+    skipLfoPhase (lfo2, params.lfo2_rate, maxSubBlock, wholeSubBlocks, sr);
+    if (rest > 0)
+    {
+        vibratoPhase = stepWrappedPhase (vibratoPhase, vibratoIncrement (rest, sr));
+        advanceLfoPhase (lfo1, params.lfo1_rate, rest, sr);
+        advanceLfoPhase (lfo2, params.lfo2_rate, rest, sr);
+    }
 }
 
 void SynthEngine::dispatch (const NoteEvent& event, EngineParams& params, float slideCoefficient)

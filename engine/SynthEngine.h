@@ -75,7 +75,8 @@ public:
     const std::vector<NoteEvent>& lastBlockEvents() const noexcept { return events; }
 
 private:
-    void advanceModulationWithoutVoices (int len, const EngineParams& params, float sampleRate) noexcept;
+    void advanceModulationWithoutVoices (int numSamples, const EngineParams& params,
+                                         float sampleRate) noexcept;
     void translateMidi (const juce::MidiBuffer& midi, int numSamples);
     void dispatch (const NoteEvent& event, EngineParams& params, float slideCoefficient);
     void noteOn (const NoteEvent& event, const EngineParams& params, float slideCoefficient);

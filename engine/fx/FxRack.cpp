@@ -1,5 +1,7 @@
 #include "FxRack.h"
 
+#include "../BitwiseMemo.h"
+
 #if !MORVEL_PORTABLE
 #include "../simd/LaneSse2.h"
 #endif
@@ -48,12 +50,6 @@ void inLanes (const float* in, float* out, int len, F&& f, bool useWide, Wide&& 
 #endif
     for (; i < len; ++i)
         out[i] = f (in[i]);
-}
-
-template <typename T>
-bool sameBits (const T& a, const T& b) noexcept
-{
-    return std::memcmp (&a, &b, sizeof (T)) == 0;
 }
 
 juce::Reverb::Parameters reverbParameters (const EngineParams& params) noexcept

@@ -1,6 +1,6 @@
 #include "PingPongDelay.h"
 
-#include "WrappedPhase.h"
+#include "../WrappedPhase.h"
 
 #include "../EngineChoices.h"
 #include "../MathConstants.h"

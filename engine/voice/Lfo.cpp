@@ -3,6 +3,7 @@
 #include "../EngineChoices.h"
 #include "../EngineRandom.h"
 #include "../MathConstants.h"
+#include "../WrappedPhase.h"
 #include "OscillatorKernel.h"
 
 #include <cmath>
@@ -14,14 +15,25 @@ namespace
 constexpr float minimumDepth = 0.001f; ///< below it an LFO changes nothing
 } // namespace
 
+namespace
+{
+float lfoPhaseIncrement (float rateHz, int len, float sampleRate) noexcept
+{
+    return (16.0f / sampleRate) * rateHz * (float) len * 0.0625f;
+}
+} // namespace
+
 void advanceLfoPhase (LfoState& lfo, float rateHz, int len, float sampleRate) noexcept
 {
-    lfo.phase += (16.0f / sampleRate) * rateHz * (float) len * 0.0625f;
-    if (lfo.phase >= 1.0f)
-    {
-        lfo.phase -= 1.0f;
-        lfo.heldValue = nextEngineRandom (lfo.seed);
-    }
+    // Each wrap draws the next held value, whatever the shape.
+    lfo.phase = stepWrappedPhase (lfo.phase, lfoPhaseIncrement (rateHz, len, sampleRate),
+                                  [&lfo] { lfo.heldValue = nextEngineRandom (lfo.seed); });
+}
+
+void skipLfoPhase (LfoState& lfo, float rateHz, int len, std::int64_t subBlocks, float sampleRate) noexcept
+{
+    lfo.phase = skipWrappedPhase (lfo.phase, lfoPhaseIncrement (rateHz, len, sampleRate), subBlocks,
+                                  [&lfo] { lfo.heldValue = nextEngineRandom (lfo.seed); });
 }
 
 float advanceLfo (LfoState& lfo, int shape, float rateHz, int len, float sampleRate) noexcept

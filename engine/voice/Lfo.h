@@ -28,6 +28,9 @@ float advanceLfo (LfoState& lfo, int shape, float rateHz, int len, float sampleR
     value. */
 void advanceLfoPhase (LfoState& lfo, float rateHz, int len, float sampleRate) noexcept;
 
+/** subBlocks calls of advanceLfoPhase with the same len, bit for bit, each wrap's held value drawn. */
+void skipLfoPhase (LfoState& lfo, float rateHz, int len, std::int64_t subBlocks, float sampleRate) noexcept;
+
 /** advanceLfo for an LFO at a depth: below the depth addLfoContribution reads (0.001) only the phase moves
     and the value is 0. */
 float advanceLfoFor (LfoState& lfo, int shape, float rateHz, float depth, int len, float sampleRate) noexcept;

@@ -1,6 +1,6 @@
 // Skipping a wrapped phase ahead lands on the bits that stepping it one sample at a time gives.
 
-#include "engine/fx/WrappedPhase.h"
+#include "engine/WrappedPhase.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,20 @@ std::uint32_t bitsOf (float value)
     return bits;
 }
 
-float steppedOneByOne (float phase, float increment, std::int64_t steps)
+float steppedOneByOne (float phase, float increment, std::int64_t steps, int* wraps = nullptr)
 {
     for (std::int64_t i = 0; i < steps; ++i)
-        phase = stepWrappedPhase (phase, increment);
+        phase = stepWrappedPhase (phase, increment,
+                                  [&]
+                                  {
+                                      if (wraps != nullptr)
+                                          ++*wraps;
+                                  });
     return phase;
 }
 } // namespace
 
-TEST (WrappedPhase, SkippingAheadGivesTheBitsOfEverySingleStep)
+TEST (WrappedPhase, SkippingAheadGivesTheBitsAndTheWrapsOfEverySingleStep)
 {
     std::vector<float> increments;
     // The delay's wobble at the rates a host may run.

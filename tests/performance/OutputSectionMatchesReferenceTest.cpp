@@ -234,6 +234,17 @@ const SilenceCase silenceCases[] = {
          p.fx_od_drive = 1.0f;
      },
      1, 100, 14.0, true},
+    {"LFOs fast on sample and hold over large blocks (their draws and phases move through the rest)",
+     [] (EngineParams& p)
+     {
+         p.lfo1_shape = 4;
+         p.lfo1_depth = 0.8f;
+         p.lfo1_rate = 19.0f;
+         p.lfo2_shape = 4;
+         p.lfo2_depth = 0.5f;
+         p.lfo2_rate = 13.0f;
+     },
+     2, 1000, 6.0, true},
     {"fuzz alone, LFOs on sample and hold",
      [] (EngineParams& p)
      {
@@ -273,6 +284,9 @@ TEST (OutputSectionMatchesReference, SilentBlocksAtRestGiveTheFullPathsSamples)
         for (int64_t b = 0; b < blocks; ++b)
         {
             juce::MidiBuffer midi;
+            // The mod wheel up: the notes after a rest play the vibrato from the phase the rest left.
+            if (b == 0)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 100), 0);
             if (b == firstStrike || b == secondStrike)
                 for (int note : {45, 57, 64, 69})
                     midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), 3 % c.blockSize);
@@ -354,8 +368,8 @@ const StagedCase stagedCases[] = {
      [] (EngineParams& p) { p.fx_od_on = p.fx_fuzz_on = p.fx_dly_on = p.fx_rev_on = true; }, 1, 64},
     // At 250 Hz the delay glides from 75 samples down towards 2.5, past the length of a chunk: taps that
     // read slots written in the same chunk, and the change between the two.
-    {"delay gliding shorter than a chunk, 250 Hz", [] (EngineParams& p) { p.fx_dly_on = true; }, 2, 64,
-     250.0, 0.01f},
+    {"delay gliding shorter than a chunk, 250 Hz", [] (EngineParams& p) { p.fx_dly_on = true; }, 2, 64, 250.0,
+     0.01f},
 };
 
 /** Settings swept while the chord plays: the stages' curves from gentle to hard clipping, the filters'

@@ -7,13 +7,23 @@
 
 namespace morvel
 {
-/** One step of a phase that runs from 0 to 1 and wraps, as the per-sample code takes it. */
-inline float stepWrappedPhase (float phase, float increment) noexcept
+/** One step of a phase that runs from 0 to 1 and wraps, as the per-sample code takes it; onWrap () is
+    called when it wraps. */
+template <typename OnWrap>
+inline float stepWrappedPhase (float phase, float increment, OnWrap&& onWrap) noexcept
 {
     phase += increment;
     if (phase >= 1.0f)
+    {
         phase -= 1.0f;
+        onWrap();
+    }
     return phase;
+}
+
+inline float stepWrappedPhase (float phase, float increment) noexcept
+{
+    return stepWrappedPhase (phase, increment, [] {});
 }
 
 /** 2^exponent for the exponents of normal doubles, built from its bits. */
@@ -30,8 +40,10 @@ inline double powerOfTwo (int exponent) noexcept
     the same unit, so each rounded sum adds the same multiple of it (the increment rounded to that unit)
     until the sum would leave the range or wrap. A step that leaves it, an increment that lies exactly
     halfway between two multiples (whose rounding depends on the phase), a phase at zero or below the
-    normal range, and anything not finite take the per-step path. */
-inline float skipWrappedPhase (float phase, float increment, std::int64_t steps) noexcept
+    normal range, and anything not finite take the per-step path; so does every wrap, which calls
+    onWrap () as stepping would. */
+template <typename OnWrap>
+inline float skipWrappedPhase (float phase, float increment, std::int64_t steps, OnWrap&& onWrap) noexcept
 {
     while (steps > 0)
     {
@@ -65,9 +77,14 @@ inline float skipWrappedPhase (float phase, float increment, std::int64_t steps)
                 }
             }
         }
-        phase = stepWrappedPhase (phase, increment);
+        phase = stepWrappedPhase (phase, increment, onWrap);
         --steps;
     }
     return phase;
+}
+
+inline float skipWrappedPhase (float phase, float increment, std::int64_t steps) noexcept
+{
+    return skipWrappedPhase (phase, increment, steps, [] {});
 }
 } // namespace morvel
