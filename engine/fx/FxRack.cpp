@@ -108,11 +108,16 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
     for (int start = 0; start < numSamples; start += chunkLength)
     {
         const int len = std::min (chunkLength, numSamples - start);
-        const auto tubeCurves = [&tube] (auto x) { return tube.curves (x); };
-        const auto tubeWide = [&tube] (const float* in, float* out, int count)
-        { return processTubeCurvesAvx2 (tube, in, out, count); };
-        inLanes (mixLeft + start, left, len, tubeCurves, wide, tubeWide);
-        inLanes (mixRight + start, right, len, tubeCurves, wide, tubeWide);
+        // Both channels of the chunk through one curve, into the chunk's buffers.
+        const auto bothInLanes = [&] (const float* inLeft, const float* inRight, auto curve, auto wideCurve)
+        {
+            inLanes (inLeft, left, len, curve, wide, wideCurve);
+            inLanes (inRight, right, len, curve, wide, wideCurve);
+        };
+        bothInLanes (
+            mixLeft + start, mixRight + start, [&tube] (auto x) { return tube.curves (x); },
+            [&tube] (const float* in, float* out, int count)
+            { return processTubeCurvesAvx2 (tube, in, out, count); });
         for (int i = 0; i < len; ++i)
         {
             left[i] = tube.finish (left[i], tubeDc[0]);
@@ -122,11 +127,10 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
 
         if (params.fx_od_on)
         {
-            const auto shaped = [&overdrive] (auto x) { return overdrive.shaped (x); };
-            const auto shapedWide = [&overdrive] (const float* in, float* out, int count)
-            { return processOverdriveCurvesAvx2 (overdrive, in, out, count); };
-            inLanes (left, left, len, shaped, wide, shapedWide);
-            inLanes (right, right, len, shaped, wide, shapedWide);
+            bothInLanes (
+                left, right, [&overdrive] (auto x) { return overdrive.shaped (x); },
+                [&overdrive] (const float* in, float* out, int count)
+                { return processOverdriveCurvesAvx2 (overdrive, in, out, count); });
             for (int i = 0; i < len; ++i)
             {
                 left[i] = overdrive.tone (left[i], odState[0]);
@@ -135,11 +139,10 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
         }
         if (params.fx_fuzz_on)
         {
-            const auto fuzzed = [&fuzz] (auto x) { return fuzz.process (x); };
-            const auto fuzzedWide = [&fuzz] (const float* in, float* out, int count)
-            { return processFuzzCurvesAvx2 (fuzz, in, out, count); };
-            inLanes (left, left, len, fuzzed, wide, fuzzedWide);
-            inLanes (right, right, len, fuzzed, wide, fuzzedWide);
+            bothInLanes (
+                left, right, [&fuzz] (auto x) { return fuzz.process (x); },
+                [&fuzz] (const float* in, float* out, int count)
+                { return processFuzzCurvesAvx2 (fuzz, in, out, count); });
         }
         if (params.fx_od_on || params.fx_fuzz_on)
             for (int i = 0; i < len; ++i)

@@ -53,16 +53,9 @@ juce::StringArray JackAudioDevice::portsOfClient (const juce::String& otherClien
     juce::StringArray names;
     if (client == nullptr || otherClient.isEmpty())
         return names;
-    if (const char** ports = jack.getPorts (client, nullptr, JACK_DEFAULT_AUDIO_TYPE, flags))
-    {
-        for (auto** port = ports; *port != nullptr; ++port)
-        {
-            const auto full = juce::String (juce::CharPointer_UTF8 (*port));
-            if (full.upToFirstOccurrenceOf (":", false, false) == otherClient)
-                names.add (full);
-        }
-        jack.free (ports);
-    }
+    for (const auto& port : jack.audioPorts (client, flags))
+        if (port.upToFirstOccurrenceOf (":", false, false) == otherClient)
+            names.add (port);
     return names;
 }
 

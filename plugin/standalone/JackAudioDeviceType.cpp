@@ -22,16 +22,11 @@ void JackAudioDeviceType::scanForDevices()
         return;
     auto addClientsOf = [&] (unsigned long flags, juce::StringArray& names)
     {
-        if (const char** ports = jack->getPorts (scanner, nullptr, JACK_DEFAULT_AUDIO_TYPE, flags))
+        for (const auto& port : jack->audioPorts (scanner, flags))
         {
-            for (auto** port = ports; *port != nullptr; ++port)
-            {
-                const auto owner =
-                    juce::String (juce::CharPointer_UTF8 (*port)).upToFirstOccurrenceOf (":", false, false);
-                if (owner != clientName)
-                    names.addIfNotAlreadyThere (owner);
-            }
-            jack->free (ports);
+            const auto owner = port.upToFirstOccurrenceOf (":", false, false);
+            if (owner != clientName)
+                names.addIfNotAlreadyThere (owner);
         }
     };
     // A client that sends audio is an input for us; one that takes audio is an output.

@@ -41,6 +41,18 @@ bool load (JackLibrary& jack)
 }
 } // namespace
 
+juce::StringArray JackLibrary::audioPorts (jack_client_t* client, unsigned long flags) const
+{
+    juce::StringArray names;
+    if (const char** ports = getPorts (client, nullptr, JACK_DEFAULT_AUDIO_TYPE, flags))
+    {
+        for (auto** port = ports; *port != nullptr; ++port)
+            names.add (juce::String (juce::CharPointer_UTF8 (*port)));
+        free (ports);
+    }
+    return names;
+}
+
 const JackLibrary* JackLibrary::get()
 {
     static const JackLibrary* const loaded = []() -> const JackLibrary*

@@ -3,6 +3,8 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <juce_core/juce_core.h>
+
 namespace morvel
 {
 /** The JACK client calls that the standalone's JACK device uses, looked up in the JACK library at run
@@ -27,6 +29,9 @@ struct JackLibrary
     decltype (&::jack_get_buffer_size) getBufferSize = nullptr;
     decltype (&::jack_set_xrun_callback) setXrunCallback = nullptr;
     decltype (&::jack_port_get_latency_range) portGetLatencyRange = nullptr;
+
+    /** The full names ("client:port") of the server's audio ports with these flags, as client sees them. */
+    juce::StringArray audioPorts (jack_client_t* client, unsigned long flags) const;
 
     /** The library of this process, loaded on first use; nullptr when it or one of its calls is missing. */
     static const JackLibrary* get();
