@@ -67,17 +67,28 @@ bool ClapEditorHost::getResizeHints (clap_gui_resize_hints_t& hints) const
 
 juce::Rectangle<int> ClapEditorHost::logicalFor (uint32_t width, uint32_t height) const
 {
-    const auto w = (int) std::lround (width / scale);
-    const auto h = (int) std::lround (height / scale);
-    auto bounds = juce::Rectangle<int> (w, h);
-    if (auto* constrainer = editor->getConstrainer())
+    // The largest size of the editor's ratio inside what the host offers, within the editor's limits.
+    double w = width / scale, h = height / scale;
+    const auto* constrainer = editor->getConstrainer();
+    const double ratio = constrainer != nullptr ? constrainer->getFixedAspectRatio() : 0.0;
+    if (ratio > 0.0)
     {
-        const auto current = editor->getBounds();
-        constrainer->checkBounds (bounds, current,
-                                  juce::Desktop::getInstance().getDisplays().getTotalBounds (true), false,
-                                  false, true, true);
+        if (w / h > ratio)
+            w = h * ratio;
+        else
+            h = w / ratio;
     }
-    return bounds;
+    if (constrainer != nullptr)
+    {
+        const double low =
+            std::max ({1.0, constrainer->getMinimumWidth() / w, constrainer->getMinimumHeight() / h});
+        const double high =
+            std::min (constrainer->getMaximumWidth() / w, constrainer->getMaximumHeight() / h);
+        const double factor = low > 1.0 ? low : std::min (1.0, high);
+        w *= factor;
+        h *= factor;
+    }
+    return {(int) std::lround (w), (int) std::lround (h)};
 }
 
 bool ClapEditorHost::adjustSize (uint32_t& width, uint32_t& height) const

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#undef Bool
+#undef None
+#undef Status
+
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -439,4 +444,76 @@ TEST_F (ClapHostTest, InstancesComeAndGoAndTwoPlaySideBySide)
     EXPECT_EQ (a.right, b.right);
     first.runTimers();
     second.runTimers();
+}
+
+TEST_F (ClapHostTest, OpensItsPanelInAHostWindowAndResizesWithItsRatio)
+{
+    ClapInstance instance (*module);
+    ASSERT_TRUE (instance.ok());
+    const auto* gui = instance.extension<clap_plugin_gui_t> (morvel::clap::extGui);
+    ASSERT_NE (gui, nullptr);
+    const auto* plugin = instance.get();
+    EXPECT_TRUE (gui->is_api_supported (plugin, "x11", false));
+    EXPECT_FALSE (gui->is_api_supported (plugin, "wayland", false));
+    EXPECT_FALSE (gui->create (plugin, "cocoa", false));
+    ASSERT_TRUE (gui->create (plugin, "x11", false));
+    EXPECT_FALSE (gui->create (plugin, "x11", false)) << "one editor at a time";
+
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE (gui->get_size (plugin, &width, &height));
+    EXPECT_EQ (width, 1200u);
+    EXPECT_EQ (height, 730u);
+    clap_gui_resize_hints_t hints{};
+    ASSERT_TRUE (gui->get_resize_hints (plugin, &hints));
+    if (gui->can_resize (plugin))
+    {
+        EXPECT_TRUE (hints.preserve_aspect_ratio);
+        EXPECT_NEAR ((double) hints.aspect_ratio_width / hints.aspect_ratio_height, 1200.0 / 730.0, 0.01);
+        uint32_t w = 1800, h = 500;
+        ASSERT_TRUE (gui->adjust_size (plugin, &w, &h));
+        EXPECT_NEAR ((double) w / h, 1200.0 / 730.0, 0.01) << w << "x" << h;
+        ASSERT_TRUE (gui->set_size (plugin, w, h));
+        ASSERT_TRUE (gui->get_size (plugin, &width, &height));
+        EXPECT_EQ (width, w);
+        EXPECT_EQ (height, h);
+    }
+    ASSERT_TRUE (gui->set_scale (plugin, 2.0));
+    EXPECT_FALSE (gui->set_scale (plugin, NAN));
+
+    // A window of the host's own toolkit (plain X11 here): the panel is embedded in it and drawn while the
+    // host's timer runs the plug-in's message loop.
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr) << "no X display";
+    // As hosts' toolkits do, X errors are noted rather than fatal: a display without a window manager
+    // lacks atoms that windowing code asks about.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    const auto parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1300, 800, 0, 0, 0);
+    XMapWindow (display, parent);
+    XSync (display, False);
+    clap_window_t window{};
+    window.api = "x11";
+    window.x11 = parent;
+    ASSERT_TRUE (gui->set_parent (plugin, &window));
+    EXPECT_TRUE (gui->show (plugin));
+    for (int i = 0; i < 10; ++i)
+    {
+        instance.runTimers();
+        juce::Thread::sleep (5);
+    }
+    Window root = 0, parentOfParent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+    XSync (display, False);
+    ASSERT_TRUE (XQueryTree (display, parent, &root, &parentOfParent, &children, &numChildren));
+    EXPECT_EQ (numChildren, 1u) << "the panel's window inside the host's";
+    if (children != nullptr)
+        XFree (children);
+    EXPECT_TRUE (gui->hide (plugin));
+    clap_window_t wrong{};
+    wrong.api = "win32";
+    EXPECT_FALSE (gui->set_parent (plugin, &wrong));
+    EXPECT_FALSE (gui->set_parent (plugin, nullptr));
+    gui->destroy (plugin);
+    EXPECT_FALSE (gui->show (plugin));
+    XDestroyWindow (display, parent);
+    XCloseDisplay (display);
 }
