@@ -5,6 +5,7 @@
 
 set(MORVEL_INSTALL_VST3_DIR lib/vst3)
 set(MORVEL_INSTALL_LV2_DIR lib/lv2)
+set(MORVEL_INSTALL_CLAP_DIR lib/clap)
 set(MORVEL_INSTALL_BIN_DIR bin)
 set(MORVEL_INSTALL_APPLICATIONS_DIR share/applications)
 set(MORVEL_INSTALL_ICONS_DIR share/icons/hicolor)
@@ -32,6 +33,9 @@ install(DIRECTORY "${morvel_artefacts}/LV2/morvel one.lv2"
     PATTERN "*.so" EXCLUDE)
 install(TARGETS MorvelOne_LV2
     LIBRARY DESTINATION "${MORVEL_INSTALL_LV2_DIR}/morvel one.lv2"
+    PERMISSIONS ${morvel_file_permissions} COMPONENT morvel)
+install(TARGETS MorvelOne_CLAP
+    LIBRARY DESTINATION ${MORVEL_INSTALL_CLAP_DIR}
     PERMISSIONS ${morvel_file_permissions} COMPONENT morvel)
 install(TARGETS MorvelOne_Standalone morvel-render
     RUNTIME DESTINATION ${MORVEL_INSTALL_BIN_DIR} COMPONENT morvel)

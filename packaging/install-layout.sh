@@ -49,6 +49,7 @@ parse_layout_args() {
         esac
         vst3_dir="$home/.vst3"
         lv2_dir="$home/.lv2"
+        clap_dir="$home/.clap"
         bin_prefix="$home/.local"
     else
         case "$prefix" in
@@ -58,12 +59,13 @@ parse_layout_args() {
         prefix="${prefix%/}"
         vst3_dir="$prefix/lib/vst3"
         lv2_dir="$prefix/lib/lv2"
+        clap_dir="$prefix/lib/clap"
         share_dir="$prefix/share"
         bin_prefix="$prefix"
     fi
     bin_dir="$bin_prefix/bin"
     manifest="$share_dir/morvel-one/install-manifest"
-    for folder in "$vst3_dir" "$lv2_dir" "$bin_dir" "$share_dir"; do
+    for folder in "$vst3_dir" "$lv2_dir" "$clap_dir" "$bin_dir" "$share_dir"; do
         case "$folder" in
         *$'\n'* | */../* | */.. | */./* | */.) die "refusing the folder '$folder'" ;;
         esac

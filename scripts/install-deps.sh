@@ -19,6 +19,7 @@ packages="
   python3-mido
   ardour
   amsynth fst-dev
+  qtractor
 "
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -2,9 +2,9 @@
 # Installs morvel one from the build tree, for the current user (default) or for everyone.
 #   scripts/install.sh [--system | --prefix DIR] [--no-build] [--uninstall]
 #
-#   user (default)  VST3 into ~/.vst3, LV2 into ~/.lv2, the standalone and morvel-render into ~/.local/bin,
+#   user (default)  VST3 into ~/.vst3, LV2 into ~/.lv2, CLAP into ~/.clap, the standalone and morvel-render into ~/.local/bin,
 #                   the desktop entry, icons and manual pages into ~/.local/share (or $XDG_DATA_HOME)
-#   --system        the same into /usr/local (lib/vst3, lib/lv2, bin, share); asks sudo when needed
+#   --system        the same into /usr/local (lib/vst3, lib/lv2, lib/clap, bin, share); asks sudo when needed
 #   --prefix DIR    the system layout below DIR
 #   --no-build      install what is built, without running scripts/build.sh first
 #   --uninstall     run scripts/uninstall.sh with the same folders
@@ -131,6 +131,7 @@ write_manifest() {
 copy_staged() { # copy_staged STAGE_ROOT (the staged prefix)
     install_bundles "$1/lib/vst3" "$vst3_dir"
     install_bundles "$1/lib/lv2" "$lv2_dir"
+    install_files "$1/lib/clap" "$clap_dir"
     install_files "$1/bin" "$bin_dir"
     install_files "$1/share" "$share_dir"
     write_manifest
@@ -184,6 +185,7 @@ fi
 echo "Installed morvel one:"
 echo "  VST3        $vst3_dir/morvel one.vst3"
 echo "  LV2         $lv2_dir/morvel one.lv2"
+echo "  CLAP        $clap_dir/morvel one.clap"
 echo "  programs    $bin_dir/morvel one, $bin_dir/morvel-render"
 echo "  menu entry  $share_dir/applications/morvel-one.desktop"
 echo "  manifest    $manifest (used by scripts/uninstall.sh)"

@@ -29,7 +29,7 @@ if [ "$mode" = system ] && [ "$(id -u)" -ne 0 ] && [ ! -w "$manifest" ]; then
     exec sudo bash "$0" --prefix "$prefix"
 fi
 
-roots=("$vst3_dir" "$lv2_dir" "$bin_dir" "$share_dir")
+roots=("$vst3_dir" "$lv2_dir" "$clap_dir" "$bin_dir" "$share_dir")
 
 inside_roots() { # a path strictly inside one of the install's folders
     local folder

@@ -34,7 +34,7 @@ done
 
 # Everything lands in the system's own folders for plug-ins, programs, menu entries, icons and docs.
 dpkg-deb --fsys-tarfile "$deb" | tar -t >"$scratch/contents.txt"
-allowed='^\./(usr/(lib/(vst3|lv2)|bin|share/(applications|icons/hicolor|man/man1|doc/morvel-one))(/.*)?|usr/(lib|share|share/icons|share/man|share/doc)/?|usr/?)?$'
+allowed='^\./(usr/(lib/(vst3|lv2|clap)|bin|share/(applications|icons/hicolor|man/man1|doc/morvel-one))(/.*)?|usr/(lib|share|share/icons|share/man|share/doc)/?|usr/?)?$'
 if grep -Ev "$allowed" "$scratch/contents.txt"; then
     fail "the package installs outside its folders (above)"
 fi
@@ -44,6 +44,7 @@ dpkg -x "$deb" "$root"
 expected_files=(
     "usr/lib/vst3/morvel one.vst3/Contents/x86_64-linux/morvel one.so"
     "usr/lib/lv2/morvel one.lv2/manifest.ttl"
+    "usr/lib/clap/morvel one.clap"
     "usr/bin/morvel one"
     "usr/bin/morvel-render"
     "usr/share/applications/morvel-one.desktop"

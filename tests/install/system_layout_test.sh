@@ -16,6 +16,7 @@ home_before="$(tree_listing "$HOME")"
 expected_files=(
     "lib/vst3/morvel one.vst3/Contents/x86_64-linux/morvel one.so"
     "lib/lv2/morvel one.lv2/manifest.ttl"
+    "lib/clap/morvel one.clap"
     "bin/morvel one"
     "bin/morvel-render"
     "share/applications/morvel-one.desktop"

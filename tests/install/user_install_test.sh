@@ -21,6 +21,7 @@ install=("$MORVEL_SOURCE_DIR/scripts/install.sh" --no-build)
 expected_files=(
     ".vst3/morvel one.vst3/Contents/x86_64-linux/morvel one.so"
     ".lv2/morvel one.lv2/manifest.ttl"
+    ".clap/morvel one.clap"
     ".local/bin/morvel one"
     ".local/bin/morvel-render"
     ".local/share/applications/morvel-one.desktop"
