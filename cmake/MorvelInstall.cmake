@@ -39,6 +39,7 @@ install(TARGETS MorvelOne_CLAP
     PERMISSIONS ${morvel_file_permissions} COMPONENT morvel)
 install(TARGETS MorvelOne_Standalone morvel-render
     RUNTIME DESTINATION ${MORVEL_INSTALL_BIN_DIR} COMPONENT morvel)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/morvel-one DESTINATION ${MORVEL_INSTALL_BIN_DIR} COMPONENT morvel)
 
 # The desktop entry names the standalone by its installed path, which is known only at install time.
 install(CODE "
@@ -61,6 +62,7 @@ find_program(MORVEL_GZIP gzip REQUIRED)
 set(morvel_packaging_dir "${PROJECT_BINARY_DIR}/packaging")
 set(morvel_compressed)
 foreach(pair "docs/morvel-render.1|morvel-render.1.gz" "docs/morvel-one.1|morvel one.1.gz"
+        "docs/morvel-one.1|morvel-one.1.gz"
         "packaging/changelog|changelog.gz")
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 source)
@@ -75,6 +77,7 @@ endforeach()
 add_custom_target(morvel_packaging_files ALL DEPENDS ${morvel_compressed})
 
 install(FILES "${morvel_packaging_dir}/morvel-render.1.gz" "${morvel_packaging_dir}/morvel one.1.gz"
+    "${morvel_packaging_dir}/morvel-one.1.gz"
     DESTINATION ${MORVEL_INSTALL_MAN1_DIR} COMPONENT morvel)
 install(FILES "${morvel_packaging_dir}/changelog.gz" ${PROJECT_SOURCE_DIR}/packaging/copyright
     DESTINATION ${MORVEL_INSTALL_DOC_DIR} COMPONENT morvel_doc)
@@ -85,14 +88,14 @@ set(CPACK_PACKAGE_NAME morvel-one)
 set(CPACK_PACKAGE_VENDOR "Morvel Audio Ruzazidudev")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Morvel Audio Ruzazidudev <packages@morvel.audio>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "polyphonic acid synthesizer (VST3, LV2, standalone)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "polyphonic acid synthesizer (VST3, LV2, CLAP, standalone)")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "morvel one is a polyphonic subtractive synthesizer with an arpeggiator and a
 16-step acid pattern sequencer: eight voices of three band-limited oscillators,
 sub oscillator and noise, a four-stage ladder filter, two envelopes and two
 LFOs, an always-on tube stage, overdrive, fuzz, ping-pong delay and reverb.
 It comes with 100 factory programs and 100 user slots.
 .
-This package contains the VST3 and LV2 instrument plug-ins, the standalone
+This package contains the VST3, LV2 and CLAP instrument plug-ins, the standalone
 application for ALSA and JACK, and morvel-render, an offline renderer from
 MIDI files to WAV.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -4,7 +4,9 @@
 The framework's generator lists every program as a preset, the empty user slots included, and writes
 the scale points of a choice at the choice's normalised value while it gives the parameter its real
 range (0 to N-1): a host sending the advertised value selects the wrong choice. This step keeps only
-the factory programs and writes every scale point at its value within the parameter's range.
+the factory programs and writes every scale point at its value within the parameter's range. The
+generator also writes the maintainer's e-mail as `foaf:mbox <>` when there is none, an address that
+resolves to the metadata file's own path (hosts show it as the author's e-mail): the step leaves it out.
 
 Usage: finish_lv2_metadata.py BUNDLE_FOLDER --factory-programs N
 Runs again safely over its own output; fails (and so fails the build) on metadata it does not know.
@@ -19,6 +21,7 @@ PROGRAM_STATE = re.compile(r':Program>\s+"(-?\d+)"\^\^xsd:int')
 MINIMUM = re.compile(r"lv2:minimum\s+(\S+?)\s*;")
 MAXIMUM = re.compile(r"lv2:maximum\s+([-+0-9.eE]+)")
 SCALE_VALUE = re.compile(r"(rdf:value\s+)([-+0-9.eE]+)(\s*;)")
+EMPTY_MAILBOX = re.compile(r"^[ \t]*foaf:mbox <> ;[ \t]*\n", re.MULTILINE)
 TOLERANCE = 1.0e-5
 
 
@@ -77,6 +80,7 @@ def fix_scale_points(block):
 
 
 def fix_dsp(dsp):
+    dsp = EMPTY_MAILBOX.sub("", dsp)
     return "\n\n".join(fix_scale_points(block) for block in blocks_of(dsp))
 
 

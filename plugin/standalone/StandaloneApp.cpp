@@ -10,10 +10,14 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <iostream>
+
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "../../editor/ui/FrameRates.h"
 #include "JackAudioDeviceType.h"
+#include "StandaloneCommandLine.h"
+#include "StandaloneIcon.h"
 #include "StandaloneSettingsGuard.h"
 
 namespace morvel
@@ -24,7 +28,11 @@ class StandaloneApp : public juce::JUCEApplication
 {
 public:
     StandaloneApp()
+        : information (standaloneInformationFor (getCommandLineParameterArray(), getApplicationName(),
+                                                 getApplicationVersion()))
     {
+        if (information.isNotEmpty())
+            return; // a question on the command line touches no file
         // The framework's standalone keeps its settings in this file; users' device choices stay valid.
         juce::PropertiesFile::Options options;
         options.applicationName = getApplicationName();
@@ -42,6 +50,13 @@ public:
 
     void initialise (const juce::String&) override
     {
+        if (information.isNotEmpty())
+        {
+            std::cout << information << std::flush;
+            setApplicationReturnValue (0);
+            quit();
+            return;
+        }
         // The window is made before the editor in it: its frame rate is settled here.
         ui::settleDesktopFrameRates();
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
@@ -51,6 +66,8 @@ public:
         if (auto* holder = mainWindow->getPluginHolder())
             installJackDevices (*holder);
         mainWindow->setVisible (true);
+        if (auto* peer = mainWindow->getPeer())
+            peer->setIcon (standaloneIcon());
     }
 
     void shutdown() override
@@ -97,6 +114,7 @@ private:
             holder.reloadAudioDeviceState (holder.processor->getMainBusNumInputChannels() > 0, {}, nullptr);
     }
 
+    const juce::String information;
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
 };

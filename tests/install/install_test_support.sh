@@ -45,6 +45,14 @@ check_plugins_found() { # check_plugins_found VST3_FOLDER LV2_FOLDER
 # The installed programs run from where they were installed.
 check_programs_run() { # check_programs_run BIN_FOLDER
     [ -x "$1/morvel one" ] || fail "no standalone program at '$1/morvel one'"
+    # Both names answer a question on the command line without a display and exit.
+    for name in "morvel one" morvel-one; do
+        version="$(DISPLAY= "${as_user_of_programs[@]}" timeout 30 "$1/$name" --version)" ||
+            fail "$1/$name --version failed"
+        [ "$version" = "morvel one $MORVEL_VERSION" ] || fail "$1/$name --version printed '$version'"
+        DISPLAY= "${as_user_of_programs[@]}" timeout 30 "$1/$name" --help | grep -q '^usage: morvel one' ||
+            fail "$1/$name --help printed no usage"
+    done
     "${as_user_of_programs[@]}" "$1/morvel-render" --help >"$scratch/help.txt" || fail "$1/morvel-render --help failed"
     grep -q '^usage: morvel-render' "$scratch/help.txt" || fail "$1/morvel-render --help printed no usage"
     "${as_user_of_programs[@]}" "$1/morvel-render" -o "$scratch/render.wav" --tail 0 >/dev/null || fail "$1/morvel-render did not render"

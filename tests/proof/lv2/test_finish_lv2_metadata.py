@@ -60,6 +60,18 @@ class ScalePoints(unittest.TestCase):
                 finish.fix_scale_points(block)
 
 
+class Maintainer(unittest.TestCase):
+    def test_an_empty_mailbox_is_left_out_and_a_real_one_kept(self):
+        person = ('<https://x.test/p>\n\tdoap:maintainer [\n\t\ta foaf:Person ;\n\t\tfoaf:name "M" ;\n'
+                  '\t\tfoaf:homepage <https://x.test> ;\n{mbox}\t] .')
+        finished = finish.fix_dsp(person.format(mbox="\t\tfoaf:mbox <> ;\n"))
+        self.assertEqual(finished, person.format(mbox=""))
+        self.assertNotIn("mbox", finished)
+        real = person.format(mbox="\t\tfoaf:mbox <mailto:a@x.test> ;\n")
+        self.assertEqual(finish.fix_dsp(real), real)
+        self.assertEqual(finish.fix_dsp(finished), finished, "runs again over its own output")
+
+
 class Presets(unittest.TestCase):
     def test_only_the_factory_programs_stay(self):
         head = "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n\n<https://x.test/p>\n\ta lv2:Plugin ."
