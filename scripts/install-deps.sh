@@ -1,7 +1,9 @@
 #!/bin/sh
-# Installs the Debian 12 packages needed to build, render and test morvel one.
+# Installs the Debian 12 packages needed to build and render morvel one; with --test, also what the
+# tests need (scripts/test.sh asks for both).
 set -eu
 
+# What building everything (plug-ins, standalone, renderer, tests and benchmark programs) needs.
 packages="
   build-essential cmake ninja-build pkg-config git python3 procps
   juce-modules-source
@@ -9,18 +11,33 @@ packages="
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
   libgl-dev libcurl4-openssl-dev
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fst-dev
+  dpkg-dev
+"
+
+# What running every test adds: the hosts and peers the proofs load, a virtual display, a JACK server,
+# the package checkers, the sanitizers' compiler and the formatter.
+test_packages="
   lv2-dev lilv-utils
-  lintian desktop-file-utils dpkg-dev
+  lintian desktop-file-utils
   xvfb xauth x11-utils xdotool imagemagick
   jackd2 jack-capture
   clang libclang-rt-14-dev clang-format
   synthv1-lv2
   python3-mido
   ardour
-  amsynth fst-dev
+  amsynth
   qtractor
 "
+
+case "${1:-}" in
+--test) packages="$packages $test_packages" ;;
+"") ;;
+*)
+    echo "usage: install-deps.sh [--test]   (--test: also what the tests need)" >&2
+    exit 2
+    ;;
+esac
 
 if [ "$(id -u)" -eq 0 ]; then
     SUDO=""

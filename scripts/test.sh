@@ -5,7 +5,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MORVEL_BUILD_DIR:-$root/build}"
 jobs="${MORVEL_JOBS:-$(nproc)}"
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --test
 "$root/scripts/check-format.sh"
 "$root/scripts/build.sh"
 
