@@ -11,6 +11,9 @@ namespace
 {
 juce::File snapshotFolder()
 {
+    // A run of its own (the README picture's check) writes elsewhere than the suite's folder.
+    if (const auto* folder = std::getenv ("MORVEL_SNAPSHOT_FOLDER"); folder != nullptr && *folder != 0)
+        return juce::File (folder);
     return juce::File (MORVEL_SNAPSHOT_DIR);
 }
 
