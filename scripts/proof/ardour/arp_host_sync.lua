@@ -1,6 +1,8 @@
--- The arpeggiator following Ardour's song position: a session at 90 beats per minute, a MIDI track
--- playing the synthesizer with Host Sync on, 1/8 steps, and one key pressed off the grid (beat 0.6,
--- held three beats); 4 s exported. Its steps must start on the grid (beat 1.0), as with the VST3.
+-- The arpeggiator following Ardour's song position: a session at 90 beats per minute for its first bar
+-- and 120 from the second, a MIDI track playing the synthesizer with Host Sync on, 1/8 steps, and two
+-- keys pressed off the grid (beat 0.6, held three beats; beat 4.6, held two); 5 s exported. Their steps
+-- must start on the grid (beats 1.0 and 5.0), as with the VST3. After the tempo change the bar and the
+-- beat in it give the position; the frame at the new tempo would not.
 local M = dofile(assert(os.getenv("MORVEL_ARDOUR_LUA_DIR"), "MORVEL_ARDOUR_LUA_DIR is not set") .. "/morvel_session.lua")
 
 -- "<control key>=<value in Ardour's units>" separated by ";"
@@ -12,6 +14,7 @@ end
 
 local map = Temporal.TempoMap.fetch_writable()
 map:set_tempo(Temporal.Tempo(90, 90, 4), Temporal.timepos_t(0))
+map:set_tempo(Temporal.Tempo(120, 120, 4), Temporal.timepos_t.from_ticks(Temporal.ticks_per_beat * 4))
 Temporal.TempoMap.update(map)
 
 local midi = ARDOUR.DataType("midi")
@@ -22,13 +25,14 @@ local tracks = Session:new_midi_track(ARDOUR.ChanCount(midi, 1), ARDOUR.ChanCoun
 if tracks:empty() then M.fail("Ardour could not add the MIDI track") end
 local track = tracks:front():to_track()
 
-local region = track:bounce_range(0, 4 * M.sample_rate, ARDOUR.InterThreadInfo(), track:the_instrument(),
+local region = track:bounce_range(0, 5 * M.sample_rate, ARDOUR.InterThreadInfo(), track:the_instrument(),
     false, "key", false)
 if region:isnil() or region:to_midiregion():isnil() then M.fail("Ardour could not make a MIDI region") end
 local model = region:to_midiregion():model()
 local notes = model:new_note_diff_command("key")
--- Beat 0.6: 1152 of the 1920 ticks of a beat.
+-- Beats 0.6 and 4.6: 1152 of the 1920 ticks of a beat.
 notes:add(ARDOUR.LuaAPI.new_noteptr(1, Temporal.Beats(0, 1152), Temporal.Beats(3, 0), 60, 100))
+notes:add(ARDOUR.LuaAPI.new_noteptr(1, Temporal.Beats(4, 1152), Temporal.Beats(2, 0), 60, 100))
 model:apply_command(Session, notes)
 track:playlist():add_region(region, Temporal.timepos_t(0), 1, false)
 

@@ -5,7 +5,7 @@
       prints the settings for the Lua script, each in Ardour's units for the format.
   arp_host_sync.py report <export folder per format ...>
       finds the note onsets of each export, prints them and exits 1 unless the steps of every format
-      start on the grid (beat 1.0 at 90 beats per minute, then every 1/8) and all formats agree.
+      fall on the 1/8 grid from the first grid beat after each key (1.0 and 5.0) and all formats agree.
 """
 
 import pathlib
@@ -15,9 +15,10 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import session_check  # noqa: E402
 
 RATE = 48000
-BPM = 90.0
-STEP_BEATS = 0.5
-FIRST_GRID_BEAT = 1.0
+# The session's tempo map: 90 beats per minute for the first bar, then 120.
+TEMPO_CHANGE_BEAT, FIRST_BPM, SECOND_BPM = 4.0, 90.0, 120.0
+# The steps of the key at beat 0.6 (held to 3.6) and of the key at beat 4.6 (held to 6.6).
+GRID_BEATS = [1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 5.0, 5.5, 6.0, 6.5]
 # Settings in the plug-in's units; choices by label. Short envelope and no effects, so each step's
 # onset stands out of the silence the gate leaves before it.
 VALUES = {"arp_on": 1.0, "arp_sync": 1.0, "arp_gate": 0.5, "arp_swing": 0.0, "arp_latch": 0.0,
@@ -65,8 +66,21 @@ def onsets(samples):
     return found
 
 
+def seconds_at(beat):
+    if beat <= TEMPO_CHANGE_BEAT:
+        return beat * 60.0 / FIRST_BPM
+    return TEMPO_CHANGE_BEAT * 60.0 / FIRST_BPM + (beat - TEMPO_CHANGE_BEAT) * 60.0 / SECOND_BPM
+
+
+def beat_at(seconds):
+    change = seconds_at(TEMPO_CHANGE_BEAT)
+    if seconds <= change:
+        return seconds * FIRST_BPM / 60.0
+    return TEMPO_CHANGE_BEAT + (seconds - change) * SECOND_BPM / 60.0
+
+
 def cmd_report(folders):
-    seconds_per_beat = 60.0 / BPM
+    grid = [seconds_at(beat) for beat in GRID_BEATS]
     results, ok = {}, True
     for folder in folders:
         fmt = pathlib.Path(folder).parent.name
@@ -78,13 +92,12 @@ def cmd_report(folders):
         times = onsets(session_check.read_wav(wavs[0]))
         results[fmt] = times
         print(f"{fmt}: onsets (s) " + " ".join(f"{t:.4f}" for t in times))
-        print(f"{fmt}: in beats   " + " ".join(f"{t / seconds_per_beat:.3f}" for t in times))
-        grid = [(FIRST_GRID_BEAT + STEP_BEATS * i) * seconds_per_beat for i in range(len(times))]
-        if len(times) < 4:
-            print(f"FAIL {fmt}: {len(times)} onsets, the held key should give at least 4 steps")
+        print(f"{fmt}: in beats   " + " ".join(f"{beat_at(t):.3f}" for t in times))
+        if len(times) != len(grid):
+            print(f"FAIL {fmt}: {len(times)} onsets, the two keys should give {len(grid)} steps")
             ok = False
         elif any(abs(t - g) > GRID_TOLERANCE_S for t, g in zip(times, grid)):
-            print(f"FAIL {fmt}: the steps are not on the 1/8 grid from beat {FIRST_GRID_BEAT}")
+            print(f"FAIL {fmt}: the steps are not on the 1/8 grid at beats " + " ".join(map(str, GRID_BEATS)))
             ok = False
     if len(results) > 1:
         first, *others = results.values()
