@@ -16,8 +16,8 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
-#include <functional>
 #include <mutex>
 
 extern "C" const LV2_Descriptor* morvel_framework_lv2_descriptor (uint32_t index);
@@ -55,7 +55,8 @@ std::mutex instancesLock;
 
 size_t firstSlotFor (LV2_Handle handle)
 {
-    return std::hash<LV2_Handle>{}(handle) % tableSize;
+    // Allocations are aligned: the low bits say nothing.
+    return (size_t) ((reinterpret_cast<std::uintptr_t> (handle) >> 4) % tableSize);
 }
 
 Instance* find (LV2_Handle handle)
