@@ -81,6 +81,7 @@ const juce::String MorvelOneAudioProcessor::getName() const
 void MorvelOneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     engine.prepare (sampleRate > 0.0 ? sampleRate : 44100.0, maximumExpectedSamplesPerBlock);
+    transportReader.reset();
 
     // The LV2 wrapper starts listening after construction, so the host never heard of the program
     // applied then, and its description holds the table defaults instead.
@@ -123,22 +124,10 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     fillEngineParamsInOrder (params, [&source] { return (*source++)->load(); });
     midiLearn.applyPending (movedByMidi, params);
 
-    HostTransport transport;
-    if (auto* hostPlayHead = getPlayHead())
-        if (const auto position = hostPlayHead->getPosition())
-        {
-            if (const auto bpm = position->getBpm())
-            {
-                transport.hasTempo = true;
-                transport.bpm = *bpm;
-            }
-            if (const auto ppq = position->getPpqPosition())
-            {
-                transport.hasPosition = true;
-                transport.ppqPosition = *ppq;
-            }
-            transport.isPlaying = position->getIsPlaying();
-        }
+    const auto* hostPlayHead = getPlayHead();
+    const auto transport = transportReader.read (
+        hostPlayHead != nullptr ? hostPlayHead->getPosition() : juce::nullopt, numSamples,
+        getSampleRate() > 0.0 ? getSampleRate() : 44100.0, wrapperType == wrapperType_LV2);
     hostSuppliesClock.store (transport.hasTempo || (transport.isPlaying && transport.hasPosition));
 
     playingHostTempo.store (transport.isPlaying && transport.hasTempo ? transport.bpm : 0.0);

@@ -2,6 +2,7 @@
 
 #include "../engine/SynthEngine.h"
 #include "../presets/PresetManager.h"
+#include "HostTransportReader.h"
 #include "ProgramRequests.h"
 #include "midi/MidiLearn.h"
 #include "midi/MidiProgramChange.h"
@@ -98,6 +99,7 @@ private:
     std::vector<std::atomic<float>*> engineFieldSources; ///< EngineParams fields in declaration order
     std::atomic<float> missingField{0.0f};
     KeyboardEvents keyboardEvents;
+    HostTransportReader transportReader; ///< the plug-in's LV2 entry hands it the host's time:Position
 
     bool onAudioThread() const noexcept;
     void applyWaitingProgram();

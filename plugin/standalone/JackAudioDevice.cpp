@@ -2,26 +2,58 @@
 
 #include "JackMidiBridge.h"
 
+#include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace morvel
 {
-JackAudioDevice::JackAudioDevice (const JackLibrary& jackLibrary, const juce::String& clientName,
+namespace
+{
+// Message thread only: every device alive, for closing the clients of a server that has shut down.
+std::vector<JackAudioDevice*>& liveDevices()
+{
+    static std::vector<JackAudioDevice*> devices;
+    return devices;
+}
+} // namespace
+
+JackAudioDevice::JackAudioDevice (const JackLibrary& jackLibrary, const juce::String& ourClientName,
                                   const juce::String& inputName, const juce::String& outputName,
                                   juce::MidiMessageCollector& midiCollector)
     : juce::AudioIODevice (outputName.isNotEmpty() ? outputName : inputName, "JACK"),
       inputDeviceName (inputName), outputDeviceName (outputName), jack (jackLibrary),
-      collector (midiCollector)
+      clientName (ourClientName), collector (midiCollector)
 {
     selfReference = this;
+    liveDevices().push_back (this);
+    if (!openClient())
+        lastError = "No JACK server is running";
+}
+
+JackAudioDevice::~JackAudioDevice()
+{
+    masterReference.clear();
+    stopTimer();
+    close();
+    // A client still held after its server went is safe to close: no client has opened since.
+    if (client != nullptr)
+        jack.clientClose (client);
+    auto& devices = liveDevices();
+    devices.erase (std::remove (devices.begin(), devices.end(), this), devices.end());
+}
+
+bool JackAudioDevice::openClient()
+{
+    closeClientsOfStoppedServers();
     jack_status_t status{};
     client = jack.clientOpen (clientName.toRawUTF8(), JackNoStartServer, &status);
     if (client == nullptr)
-    {
-        lastError = "No JACK server is running";
-        return;
-    }
+        return false;
+    serverGone.store (false);
     // One port of ours for each channel of the devices we stand for; connected when opened.
+    inputPorts.clear();
+    outputPorts.clear();
     for (int i = 0; i < getInputChannelNames().size(); ++i)
         inputPorts.push_back (jack.portRegister (client, ("in_" + juce::String (i + 1)).toRawUTF8(),
                                                  JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0));
@@ -38,14 +70,67 @@ JackAudioDevice::JackAudioDevice (const JackLibrary& jackLibrary, const juce::St
     jack.setProcessCallback (client, &JackAudioDevice::processCallback, this);
     jack.setXrunCallback (client, &JackAudioDevice::xrunCallback, this);
     jack.onShutdown (client, &JackAudioDevice::shutdownCallback, this);
+    return true;
 }
 
-JackAudioDevice::~JackAudioDevice()
+void JackAudioDevice::closeDeadClient()
 {
-    masterReference.clear();
-    close();
-    if (client != nullptr)
-        jack.clientClose (client);
+    if (client == nullptr || !serverGone.load())
+        return;
+    // JACK's shutdown notes say the client is to be closed from another thread than the notice's; it
+    // must be done before the process opens its next client.
+    jack.clientClose (client);
+    client = nullptr;
+    inputPorts.clear();
+    outputPorts.clear();
+    midiPort = nullptr;
+    inputWanted.clear();
+    outputWanted.clear();
+}
+
+void JackAudioDevice::closeClientsOfStoppedServers()
+{
+    for (auto* device : liveDevices())
+        device->closeDeadClient();
+}
+
+void JackAudioDevice::handleServerShutdown()
+{
+    if (!serverGone.load())
+        return;
+    reopenWhenBack = deviceIsOpen;
+    inputsWhenGone = activeInputs;
+    outputsWhenGone = activeOutputs;
+    deviceIsOpen = false;
+    callbackWhenGone = callback.exchange (nullptr);
+    closeDeadClient();
+    lastError = "The JACK server has shut down";
+    if (callbackWhenGone != nullptr)
+    {
+        callbackWhenGone->audioDeviceError (lastError);
+        callbackWhenGone->audioDeviceStopped();
+    }
+    startTimer (1000);
+}
+
+bool JackAudioDevice::reconnect()
+{
+    if (client != nullptr && !serverGone.load())
+        return true;
+    if (!openClient())
+        return false;
+    stopTimer();
+    lastError.clear();
+    const auto reopen = std::exchange (reopenWhenBack, false);
+    auto* const resumed = std::exchange (callbackWhenGone, nullptr);
+    if (reopen && open (inputsWhenGone, outputsWhenGone, 0.0, 0).isEmpty() && resumed != nullptr)
+        start (resumed);
+    return true;
+}
+
+void JackAudioDevice::timerCallback()
+{
+    reconnect();
 }
 
 juce::StringArray JackAudioDevice::portsOfClient (const juce::String& otherClient, unsigned long flags) const
@@ -105,11 +190,13 @@ juce::String JackAudioDevice::open (const juce::BigInteger& inputChannels,
                                     const juce::BigInteger& outputChannels, double, int)
 {
     close();
-    if (client == nullptr || serverGone.load())
+    // Chosen again after its server went: a server that answers now takes the device back.
+    if ((client == nullptr || serverGone.load()) && !openClient())
     {
         lastError = "No JACK server is running";
         return lastError;
     }
+    stopTimer();
     lastError.clear();
     activeInputs.clear();
     activeOutputs.clear();
@@ -156,6 +243,7 @@ void JackAudioDevice::connectPorts (const std::vector<jack_port_t*>& ours, const
 void JackAudioDevice::close()
 {
     stop();
+    reopenWhenBack = false;
     if (deviceIsOpen && client != nullptr && !serverGone.load())
         jack.deactivate (client);
     deviceIsOpen = false;
@@ -163,6 +251,8 @@ void JackAudioDevice::close()
 
 void JackAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
 {
+    if (newCallback == nullptr)
+        callbackWhenGone = nullptr;
     if (!deviceIsOpen && newCallback != nullptr)
         return;
     if (newCallback == callback.load())
@@ -224,22 +314,15 @@ int JackAudioDevice::xrunCallback (void* self)
 
 void JackAudioDevice::shutdownCallback (void* self)
 {
-    // The server has gone and the client with it: nothing calls into it any more. The callback hears of
-    // it on the message thread, if the device is still there by then.
+    // JACK's thread: the server has gone and the client with it. The rest happens on the message thread,
+    // if the device is still there by then.
     auto* device = static_cast<JackAudioDevice*> (self);
     device->serverGone.store (true);
     juce::MessageManager::callAsync (
         [weakDevice = device->selfReference]
         {
             if (auto* gone = weakDevice.get())
-            {
-                gone->deviceIsOpen = false;
-                if (auto* oldCallback = gone->callback.exchange (nullptr))
-                {
-                    oldCallback->audioDeviceError ("The JACK server has shut down");
-                    oldCallback->audioDeviceStopped();
-                }
-            }
+                gone->handleServerShutdown();
         });
 }
 

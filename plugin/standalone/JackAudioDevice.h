@@ -18,8 +18,12 @@ namespace morvel
     The MIDI port is read at the start of each period and its whole channel messages reach the processor's
     message collector after the block, so they play in the next block near the position they had in their
     period. Nothing on JACK's thread locks or allocates here; the callback's swap waits, on the caller's
-    thread, for a running period to end. */
-class JackAudioDevice final : public juce::AudioIODevice
+    thread, for a running period to end.
+
+    When the server goes away the device stays, reports the loss (getLastError(), isWaitingForServer(),
+    the callback's audioDeviceError) and tries once a second, on the message thread, to reach a server
+    again; one that answers gets the ports, connections and callback the device had. */
+class JackAudioDevice final : public juce::AudioIODevice, private juce::Timer
 {
 public:
     /** Opens the client (not yet active); isUsable() tells whether the server answered. The device names
@@ -30,6 +34,20 @@ public:
     ~JackAudioDevice() override;
 
     bool isUsable() const noexcept { return client != nullptr; }
+    /** True from the server's shutdown until a server answers again. */
+    bool isWaitingForServer() const noexcept { return serverGone.load(); }
+
+    /** Message thread: what the server's shutdown notice leads to (called by it; public for tests). The
+        dead client is closed at once, the callback told and stopped, the retries started. */
+    void handleServerShutdown();
+    /** Message thread: one attempt to reach a server again (the retry timer's; public for tests). True
+        when the device has a client again, open and playing as before if it was. */
+    bool reconnect();
+
+    /** Message thread: closes the clients of devices whose server has shut down. JACK frees them itself
+        when the next client of this process opens (after which closing them crashes), so every client
+        open calls this first. */
+    static void closeClientsOfStoppedServers();
 
     juce::StringArray getOutputChannelNames() override;
     juce::StringArray getInputChannelNames() override;
@@ -62,6 +80,9 @@ private:
     static int xrunCallback (void* self);
     static void shutdownCallback (void* self);
     void process (jack_nframes_t numFrames) noexcept;
+    bool openClient();
+    void closeDeadClient();
+    void timerCallback() override;
 
     juce::StringArray portsOfClient (const juce::String& otherClient, unsigned long flags) const;
     void connectPorts (const std::vector<jack_port_t*>& ours, const juce::StringArray& theirs,
@@ -69,6 +90,7 @@ private:
     int latencyOf (const std::vector<jack_port_t*>& ports, jack_latency_callback_mode_t mode) const;
 
     const JackLibrary& jack;
+    const juce::String clientName;
     juce::MidiMessageCollector& collector;
     jack_client_t* client = nullptr;
     std::vector<jack_port_t*> inputPorts, outputPorts;
@@ -78,6 +100,10 @@ private:
     std::vector<bool> inputWanted, outputWanted;
     bool deviceIsOpen = false;
     juce::String lastError;
+    // What the device was doing when its server went, for the server that answers next.
+    bool reopenWhenBack = false;
+    juce::BigInteger inputsWhenGone, outputsWhenGone;
+    juce::AudioIODeviceCallback* callbackWhenGone = nullptr;
 
     std::atomic<juce::AudioIODeviceCallback*> callback{nullptr};
     std::atomic<bool> inPeriod{false};

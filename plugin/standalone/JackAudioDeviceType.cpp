@@ -16,6 +16,7 @@ void JackAudioDeviceType::scanForDevices()
     const auto* jack = JackLibrary::get();
     if (jack == nullptr)
         return;
+    JackAudioDevice::closeClientsOfStoppedServers();
     jack_status_t status{};
     auto* scanner = jack->clientOpen ((clientName + " scan").toRawUTF8(), JackNoStartServer, &status);
     if (scanner == nullptr)

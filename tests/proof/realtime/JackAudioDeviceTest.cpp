@@ -1,6 +1,6 @@
 // The standalone's JACK device against a fake JACK library: which ports it makes and connects, what a
-// period hands the audio callback and the processor's MIDI collector, what stop leaves, and that a period
-// neither allocates nor locks.
+// period hands the audio callback and the processor's MIDI collector, what stop leaves, that a period
+// neither allocates nor locks, and what happens when the server shuts down and comes back.
 
 #include "plugin/standalone/JackAudioDevice.h"
 #include "AllocationCounter.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,7 +40,18 @@ struct FakeServer
     std::vector<std::pair<std::string, std::string>> connections;
     JackProcessCallback process = nullptr;
     void* processArgument = nullptr;
+    JackShutdownCallback shutdown = nullptr;
+    void* shutdownArgument = nullptr;
     bool active = false;
+
+    // Clients as the JACK library keeps them: a client of a server that has shut down is a zombie until
+    // closed, and the library frees every zombie itself when the process opens its next client; closing
+    // a freed one is what crashed (jack_client_close after a restart and a scan).
+    bool running = true;
+    std::uintptr_t clientsOpened = 0;
+    std::vector<jack_client_t*> openClients, zombies, freedZombies;
+    std::vector<std::string> clientCalls;
+    int closesOfFreedClients = 0;
 
     static FakeServer& get()
     {
@@ -53,6 +65,33 @@ struct FakeServer
         ports.push_back ({"system:playback_1", JackPortIsInput | JackPortIsPhysical});
         ports.push_back ({"system:playback_2", JackPortIsInput | JackPortIsPhysical});
         ports.push_back ({"system:capture_1", JackPortIsOutput | JackPortIsPhysical});
+    }
+
+    /** The server goes: its clients become zombies and hear of it on the server's notice. */
+    void stopServer()
+    {
+        running = false;
+        active = false;
+        zombies.insert (zombies.end(), openClients.begin(), openClients.end());
+        openClients.clear();
+        process = nullptr;
+        if (shutdown != nullptr)
+            shutdown (shutdownArgument);
+    }
+    /** A new server: the sound card's ports only. */
+    void startServer()
+    {
+        const auto keepZombies = zombies;
+        const auto keepFreed = freedZombies;
+        const auto keepCalls = clientCalls;
+        const auto keepCloses = closesOfFreedClients;
+        const auto keepOpened = clientsOpened;
+        reset();
+        zombies = keepZombies;
+        freedZombies = keepFreed;
+        clientCalls = keepCalls;
+        closesOfFreedClients = keepCloses;
+        clientsOpened = keepOpened;
     }
 
     Port& port (jack_port_t* handle)
@@ -69,18 +108,46 @@ struct FakeServer
     void runPeriod() { process (periodFrames, processArgument); }
 };
 
-jack_client_t* const fakeClient = reinterpret_cast<jack_client_t*> (0x1000);
-
-jack_client_t* openFakeClient (const char*, jack_options_t, jack_status_t*, ...)
+jack_client_t* openFakeClient (const char* name, jack_options_t, jack_status_t*, ...)
 {
-    return fakeClient;
+    auto& server = FakeServer::get();
+    if (!server.running)
+    {
+        server.clientCalls.push_back ("open refused");
+        return nullptr;
+    }
+    server.freedZombies.insert (server.freedZombies.end(), server.zombies.begin(), server.zombies.end());
+    server.zombies.clear();
+    auto* client = reinterpret_cast<jack_client_t*> (0x1000 + ++server.clientsOpened);
+    server.openClients.push_back (client);
+    server.clientCalls.push_back (std::string ("open ") + name);
+    return client;
+}
+
+int closeFakeClient (jack_client_t* client)
+{
+    auto& server = FakeServer::get();
+    const auto remove = [client] (std::vector<jack_client_t*>& list)
+    {
+        const auto found = std::find (list.begin(), list.end(), client);
+        if (found == list.end())
+            return false;
+        list.erase (found);
+        return true;
+    };
+    if (std::find (server.freedZombies.begin(), server.freedZombies.end(), client) !=
+        server.freedZombies.end())
+        ++server.closesOfFreedClients;
+    server.clientCalls.push_back (remove (server.zombies) ? "close zombie" : "close");
+    remove (server.openClients);
+    return 0;
 }
 
 JackLibrary fakeJack()
 {
     JackLibrary jack;
     jack.clientOpen = &openFakeClient;
-    jack.clientClose = [] (jack_client_t*) { return 0; };
+    jack.clientClose = &closeFakeClient;
     jack.activate = [] (jack_client_t*)
     {
         FakeServer::get().active = true;
@@ -98,7 +165,11 @@ JackLibrary fakeJack()
         return 0;
     };
     jack.setXrunCallback = [] (jack_client_t*, JackXRunCallback, void*) { return 0; };
-    jack.onShutdown = [] (jack_client_t*, JackShutdownCallback, void*) {};
+    jack.onShutdown = [] (jack_client_t*, JackShutdownCallback callback, void* argument)
+    {
+        FakeServer::get().shutdown = callback;
+        FakeServer::get().shutdownArgument = argument;
+    };
     jack.portRegister =
         [] (jack_client_t*, const char* name, const char* type, unsigned long flags, unsigned long)
     {
@@ -161,7 +232,9 @@ struct ConstantCallback final : juce::AudioIODeviceCallback
     }
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override { started = device != nullptr; }
     void audioDeviceStopped() override { stopped = true; }
+    void audioDeviceError (const juce::String& message) override { errors.add (message); }
 
+    juce::StringArray errors;
     int channelsSeen = 0;
     int periods = 0;
     bool started = false;
@@ -291,4 +364,91 @@ TEST_F (JackAudioDeviceTest, APeriodNeitherAllocatesNorLocks)
         EXPECT_EQ (lock_counter::disarm(), 0u) << "round " << round;
     }
     device->stop();
+}
+
+TEST_F (JackAudioDeviceTest, AfterItsServerShutsDownTheDeviceSaysSoAndComesBackWithItsCallback)
+{
+    const auto device = openStereoDevice();
+    ConstantCallback callback;
+    device->start (&callback);
+    auto& server = FakeServer::get();
+    server.runPeriod();
+
+    server.stopServer();
+    EXPECT_TRUE (device->isWaitingForServer());
+    EXPECT_EQ (device->getCurrentSampleRate(), 0.0);
+    device->handleServerShutdown();
+    EXPECT_TRUE (callback.stopped);
+    EXPECT_EQ (callback.errors, juce::StringArray ("The JACK server has shut down"));
+    EXPECT_EQ (device->getLastError(), "The JACK server has shut down");
+    EXPECT_FALSE (device->isOpen());
+    EXPECT_FALSE (device->isPlaying());
+    EXPECT_EQ (server.clientCalls.back(), "close zombie");
+
+    // The retries find no server, then the new one: the same ports, connections and callback as before.
+    EXPECT_FALSE (device->reconnect());
+    EXPECT_TRUE (device->isWaitingForServer());
+    server.startServer();
+    callback.started = false;
+    EXPECT_TRUE (device->reconnect());
+    EXPECT_FALSE (device->isWaitingForServer());
+    EXPECT_TRUE (device->getLastError().isEmpty());
+    EXPECT_TRUE (server.active);
+    EXPECT_TRUE (callback.started);
+    EXPECT_EQ (device->getCurrentSampleRate(), 48000.0);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"morvel one:out_1", "system:playback_1"}, {"morvel one:out_2", "system:playback_2"}};
+    EXPECT_EQ (server.connections, expected);
+    ASSERT_NE (server.find ("morvel one:midi_in"), nullptr);
+    server.runPeriod();
+    EXPECT_EQ (callback.periods, 2);
+    EXPECT_EQ (server.find ("morvel one:out_2")->audio[0], 0.5f);
+    EXPECT_EQ (server.closesOfFreedClients, 0);
+}
+
+TEST_F (JackAudioDeviceTest, TheDeadClientIsClosedOnceBeforeTheNextClientOpensInEveryOrder)
+{
+    // Server stop (s), the shutdown notice reaching the message thread (n), server start (t), another
+    // client of the process opening (o: a new device, as a device change or a scan makes), the device
+    // chosen again (c: opened), the device deleted (d).
+    for (const std::string order :
+         {"sntod", "stnod", "stod", "sntd", "std", "snd", "sd", "sntcd", "stcd", "sncd", "sntotd"})
+    {
+        SCOPED_TRACE (order);
+        FakeServer::get().reset();
+        auto& server = FakeServer::get();
+        auto device = openStereoDevice();
+        ConstantCallback callback;
+        device->start (&callback);
+        std::vector<std::unique_ptr<JackAudioDevice>> others;
+        for (const auto step : order)
+        {
+            if (step == 's')
+                server.stopServer();
+            else if (step == 't')
+                server.startServer();
+            else if (step == 'n' && device != nullptr)
+                device->handleServerShutdown();
+            else if (step == 'o')
+                others.push_back (std::make_unique<JackAudioDevice> (jack, "morvel one", juce::String(),
+                                                                     "system", collector));
+            else if (step == 'c')
+            {
+                juce::BigInteger outputs;
+                outputs.setRange (0, 2, true);
+                const auto error = device->open ({}, outputs, 48000.0, (int) periodFrames);
+                EXPECT_EQ (error,
+                           server.running ? juce::String() : juce::String ("No JACK server is running"));
+                EXPECT_EQ (device->isOpen(), server.running);
+            }
+            else if (step == 'd')
+                device.reset();
+        }
+        others.clear();
+        EXPECT_EQ (server.closesOfFreedClients, 0);
+        EXPECT_EQ (std::count (server.clientCalls.begin(), server.clientCalls.end(), "close zombie"), 1)
+            << "zombies left: " << server.zombies.size()
+            << ", freed by the library: " << server.freedZombies.size();
+        EXPECT_TRUE (server.openClients.empty());
+    }
 }
