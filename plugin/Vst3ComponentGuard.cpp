@@ -7,8 +7,10 @@
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 // The framework's own GetPluginFactory, renamed in its wrapper's compilation (plugin/CMakeLists.txt).
@@ -137,10 +139,11 @@ std::optional<std::vector<uint8_t>> readWholeStream (IBStream& stream)
         if (had > maxVst3ComponentStateBytes)
             return std::nullopt;
         bytes.resize (had + (size_t) chunk);
+        // Until nothing more comes, whatever the status says: some hosts report bytes with an error.
         int32 read = 0;
-        const auto status = stream.read (bytes.data() + had, chunk, &read);
+        stream.read (bytes.data() + had, chunk, &read);
         bytes.resize (had + (size_t) std::clamp (read, int32{0}, chunk));
-        if (read <= 0 || status != kResultTrue)
+        if (read <= 0)
             break;
     }
     return bytes;
