@@ -1,10 +1,10 @@
 #include "StandardMidiFile.h"
 
 #include "../../patterns/StandardMidiFileReader.h"
+#include "NotePairs.h"
+#include "TempoMap.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
 #include <vector>
 
 namespace morvel
@@ -85,125 +85,6 @@ void sortTrack (Events& events)
                       });
 }
 
-/** A note's channel and key as one index, or -1 for a message that is neither a note-on nor a note-off. */
-int noteKey (const juce::MidiMessage& message)
-{
-    if (!message.isNoteOn() && !message.isNoteOff())
-        return -1;
-    return (message.getChannel() - 1) * 128 + message.getNoteNumber();
-}
-
-constexpr size_t noteKeys = 16 * 128;
-
-/** The framework's pairing of note-ons with note-offs (MidiMessageSequence::updateMatchedPairs), in one
-    pass over events sorted by time: a note-on is paired with the next note-off of its channel and key, and
-    when another note-on of that key comes first, a note-off is put just before it, at its time. Calls
-    `add` for every event of the result in order, with the note-on a note-off ends (or -1). */
-template <typename Add>
-void pairNotes (const Events& events, Add&& add)
-{
-    std::array<long, noteKeys> sounding;
-    sounding.fill (-1);
-    long added = 0;
-    for (const auto& message : events)
-    {
-        const int key = noteKey (message);
-        if (key >= 0 && message.isNoteOn())
-        {
-            if (sounding[(size_t) key] >= 0)
-            {
-                add (juce::MidiMessage::noteOff (message.getChannel(), message.getNoteNumber())
-                         .withTimeStamp (message.getTimeStamp()),
-                     sounding[(size_t) key]);
-                ++added;
-            }
-            add (message, -1L);
-            sounding[(size_t) key] = added++;
-        }
-        else
-        {
-            const long ends = key >= 0 ? std::exchange (sounding[(size_t) key], -1L) : -1L;
-            add (message, ends);
-            ++added;
-        }
-    }
-}
-
-Events withNoteOffs (const Events& events)
-{
-    Events paired;
-    paired.reserve (events.size());
-    pairNotes (events, [&paired] (const juce::MidiMessage& message, long) { paired.push_back (message); });
-    return paired;
-}
-
-/** The framework's conversion of ticks to seconds (MidiFile::convertTimestampTicksToSeconds), with the
-    tempo map walked once: its running sum is kept after each time at which tempo or metre events sit, so
-    each event's time is that sum plus the ticks since, with the same operations in the same order. */
-class TempoMap
-{
-public:
-    TempoMap (const std::vector<Events>& tracks, short timeFormat) : format (timeFormat)
-    {
-        // Tempo events, then time signatures, each in track order, placed by time as the framework adds
-        // them one by one (after those at the same time).
-        Events marks;
-        for (const auto test :
-             {&juce::MidiMessage::isTempoMetaEvent, &juce::MidiMessage::isTimeSignatureMetaEvent})
-            for (const auto& track : tracks)
-                for (const auto& message : track)
-                    if ((message.*test)())
-                        marks.push_back (message);
-        std::stable_sort (marks.begin(), marks.end(),
-                          [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
-                          { return a.getTimeStamp() < b.getTimeStamp(); });
-
-        tickLength = 1.0 / (format & 0x7fff);
-        Sum sum{0.0, 0.0, 0.5 * tickLength};
-        for (size_t i = 0; i < marks.size();)
-        {
-            const double at = marks[i].getTimeStamp();
-            sum.corrected += (at - sum.last) * sum.secondsPerTick;
-            sum.last = at;
-            for (; i < marks.size() && marks[i].getTimeStamp() == at; ++i)
-                if (marks[i].isTempoMetaEvent())
-                    sum.secondsPerTick = tickLength * marks[i].getTempoSecondsPerQuarterNote();
-            sums.push_back ({at, sum});
-        }
-        start = {0.0, 0.0, 0.5 * tickLength};
-    }
-
-    /** Converts a track's time stamps, which are in order, in place. */
-    void toSeconds (Events& track) const
-    {
-        if (format < 0)
-        {
-            for (auto& message : track)
-                message.setTimeStamp (message.getTimeStamp() / (-(format >> 8) * (format & 0xff)));
-            return;
-        }
-        size_t passed = 0; // marks before the current time
-        for (auto& message : track)
-        {
-            const double ticks = message.getTimeStamp();
-            while (passed < sums.size() && sums[passed].first < ticks)
-                ++passed;
-            const auto& sum = passed == 0 ? start : sums[passed - 1].second;
-            message.setTimeStamp (sum.corrected + (ticks - sum.last) * sum.secondsPerTick);
-        }
-    }
-
-private:
-    struct Sum
-    {
-        double corrected, last, secondsPerTick;
-    };
-    short format;
-    double tickLength = 0.0;
-    Sum start{};
-    std::vector<std::pair<double, Sum>> sums; ///< the running sum after each time with marks
-};
-
 juce::MidiMessageSequence readFile (const uint8_t* data, size_t size)
 {
     MidiFileReader file (data, size, renderRules());
@@ -248,17 +129,7 @@ juce::MidiMessageSequence readFile (const uint8_t* data, size_t size)
                       [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
                       { return a.getTimeStamp() < b.getTimeStamp(); });
 
-    juce::MidiMessageSequence phrase;
-    std::vector<juce::MidiMessageSequence::MidiEventHolder*> holders;
-    holders.reserve (merged.size());
-    pairNotes (merged,
-               [&] (const juce::MidiMessage& message, long endsNoteAt)
-               {
-                   holders.push_back (phrase.addEvent (message)); // in order, so at the end
-                   if (endsNoteAt >= 0)
-                       holders[(size_t) endsNoteAt]->noteOffObject = holders.back();
-               });
-    return phrase;
+    return pairedSequence (merged);
 }
 } // namespace
 
