@@ -242,8 +242,12 @@ const Forgery forgeries[] = {
 
 TEST_F (Vst3StateTrailer, ForgedTrailersAreRefusedAndTheInstanceKeepsItsState)
 {
-    auto source = editedInstance();
+    // The forgeries carry another program, another cutoff and no bypass: taken, any of them would show.
+    auto source = makeInstance();
     ASSERT_NE (source, nullptr);
+    source->setCurrentProgram (3);
+    source->getParameters()[rowOf (*source, "Cutoff")]->setValueNotifyingHost (0.875f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     const auto session = hostBlobOf (*source);
     const auto whole = pluginBlobInsideVst3Blob (session);
     ASSERT_GT (whole.getSize(), magicBytes + 16);
