@@ -1,6 +1,6 @@
 #!/bin/sh
-# libFuzzer targets for the state blob, the pattern text, the user bank file, MIDI clips and the pattern
-# library, built with clang under
+# libFuzzer targets for the state blob, the VST3 state trailer, the pattern text, the user bank file, MIDI
+# files and clips and the pattern library, built with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer in their own build tree, each run for a bounded number
 # of inputs from the committed seed corpus. Any crash, sanitizer report or broken invariant fails.
 #   MORVEL_FUZZ_BUILD_DIR  build tree (default <repo>/build-fuzz)
@@ -24,7 +24,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVEL_SANITI
     "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address,undefined" >"$build.configure.log" 2>&1 \
     || { cat "$build.configure.log"; exit 1; }
 ninja -C "$build" -j "$jobs" morvel_fuzz_pattern_text morvel_fuzz_state_blob morvel_fuzz_user_bank
-ninja -C "$build" -j "$jobs" morvel_fuzz_midi_file
+ninja -C "$build" -j "$jobs" morvel_fuzz_midi_file morvel_fuzz_vst3_trailer
 ninja -C "$build" -j "$jobs" morvel_fuzz_pattern_clip morvel_fuzz_pattern_library
 ninja -C "$build" -j "$jobs" morvel_fuzz_tuning_files
 
@@ -64,6 +64,7 @@ run morvel_fuzz_pattern_text pattern 400000
 run morvel_fuzz_state_blob state 10000
 run morvel_fuzz_user_bank bank 3000
 run morvel_fuzz_midi_file midi 200000
+run morvel_fuzz_vst3_trailer vst3_trailer 300000
 run morvel_fuzz_pattern_clip clip 300000
 run morvel_fuzz_pattern_library pattern_library 8000
 run morvel_fuzz_tuning_files tuning 200000

@@ -2,9 +2,12 @@
 // renders stay the same), malformed ones are refused with the reason and where.
 
 #include "tools/render/StandardMidiFile.h"
+#include "patterns/StandardMidiFileReader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 using namespace morvel;
@@ -68,6 +71,153 @@ juce::MidiMessageSequence frameworkReading (const Bytes& bytes, bool& ok)
     phrase.sort();
     phrase.updateMatchedPairs();
     return phrase;
+}
+
+/** How the renderer read files before its reading was made linear: the framework's sequences, sort and
+    pairing, track by track and then merged (quadratic in the events on one key, the tracks and the tempo
+    changes, so only for small files). What it gives is what every render was made from. */
+juce::MidiMessageSequence previousReading (const Bytes& bytes)
+{
+    morvel::MidiFileRules rules;
+    rules.riffWrapper = true;
+    rules.everyChunkIsATrack = true;
+    rules.runningStatusAcrossMetaAndSysEx = true;
+    rules.systemMessagesInTracks = true;
+    morvel::MidiFileReader file (bytes.data(), bytes.size(), rules);
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote ((int16_t) file.header().division);
+    while (auto track = file.nextTrack())
+    {
+        std::vector<juce::MidiMessage> events;
+        while (const auto event = track->next())
+        {
+            if (event->type == morvel::MidiFileEvent::Type::meta)
+            {
+                events.emplace_back (bytes.data() + event->offset, (int) event->storedSize,
+                                     (double) event->tick);
+                continue;
+            }
+            std::vector<uint8_t> raw{event->status};
+            raw.insert (raw.end(), event->data, event->data + event->dataSize);
+            events.emplace_back (raw.data(), (int) raw.size(), (double) event->tick);
+        }
+        std::stable_sort (events.begin(), events.end(),
+                          [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+                          {
+                              if (a.getTimeStamp() != b.getTimeStamp())
+                                  return a.getTimeStamp() < b.getTimeStamp();
+                              return a.isNoteOff() && b.isNoteOn();
+                          });
+        juce::MidiMessageSequence sequence;
+        for (const auto& message : events)
+            sequence.addEvent (message);
+        sequence.updateMatchedPairs();
+        midiFile.addTrack (sequence);
+    }
+    midiFile.convertTimestampTicksToSeconds();
+    juce::MidiMessageSequence phrase;
+    for (int track = 0; track < midiFile.getNumTracks(); ++track)
+        phrase.addSequence (*midiFile.getTrack (track), 0.0);
+    phrase.sort();
+    phrase.updateMatchedPairs();
+    return phrase;
+}
+
+/** Where two readings first differ (time stamps to the bit, bytes, which note-off ends each note-on), or
+    empty. */
+std::string firstDifference (const juce::MidiMessageSequence& ours, const juce::MidiMessageSequence& theirs)
+{
+    if (ours.getNumEvents() != theirs.getNumEvents())
+        return std::to_string (ours.getNumEvents()) + " events, expected " +
+               std::to_string (theirs.getNumEvents());
+    for (int i = 0; i < theirs.getNumEvents(); ++i)
+    {
+        const auto& a = ours.getEventPointer (i)->message;
+        const auto& b = theirs.getEventPointer (i)->message;
+        const auto at = "event " + std::to_string (i) + " (" + b.getDescription().toStdString() + "): ";
+        const double ta = a.getTimeStamp(), tb = b.getTimeStamp();
+        if (std::memcmp (&ta, &tb, sizeof (double)) != 0)
+            return at + "time " + std::to_string (ta) + ", expected " + std::to_string (tb);
+        if (a.getRawDataSize() != b.getRawDataSize() ||
+            std::memcmp (a.getRawData(), b.getRawData(), (size_t) a.getRawDataSize()) != 0)
+            return at + "other bytes: " + a.getDescription().toStdString();
+        if (ours.getIndexOfMatchingKeyUp (i) != theirs.getIndexOfMatchingKeyUp (i))
+            return at + "ended by event " + std::to_string (ours.getIndexOfMatchingKeyUp (i)) +
+                   ", expected " + std::to_string (theirs.getIndexOfMatchingKeyUp (i));
+    }
+    return {};
+}
+
+Bytes variableLength (uint32_t value)
+{
+    Bytes bytes{(uint8_t) (value & 0x7f)};
+    while ((value >>= 7) != 0)
+        bytes.insert (bytes.begin(), (uint8_t) (0x80 | (value & 0x7f)));
+    return bytes;
+}
+
+/** Note-ons a tick apart that are never released, on the keys (channel * 128 + note) given in turn. */
+Bytes unmatchedNoteOns (int count, const std::vector<int>& keys)
+{
+    Bytes body;
+    for (int i = 0; i < count; ++i)
+    {
+        const int key = keys[(size_t) i % keys.size()];
+        body.insert (body.end(), {(uint8_t) (i == 0 ? 0 : 1), (uint8_t) (0x90 | (key >> 7)),
+                                  (uint8_t) (key & 0x7f), 100});
+    }
+    return body + endOfTrack;
+}
+
+/** Random tracks of what breaks pairing and timing: notes on few keys that meet at one tick, velocity-0
+    note-offs, note-ons without offs, tempo and metre changes at the notes' ticks, other messages. */
+Bytes randomFile (std::mt19937& random, int tracks, int eventsPerTrack)
+{
+    Bytes file = header (1, tracks, (int) std::uniform_int_distribution<> (24, 960) (random));
+    std::uniform_int_distribution<> kind (0, 11), key (60, 62), channel (0, 1), delta (0, 3);
+    for (int t = 0; t < tracks; ++t)
+    {
+        Bytes body;
+        for (int e = 0; e < eventsPerTrack; ++e)
+        {
+            body = body + variableLength ((uint32_t) (delta (random) == 0 ? 0 : delta (random) * 40));
+            const auto status = [&] (int high) { return (uint8_t) (high | channel (random)); };
+            switch (kind (random))
+            {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                body = body + Bytes{status (0x90), (uint8_t) key (random), 100};
+                break;
+            case 4:
+            case 5:
+                body = body + Bytes{status (0x80), (uint8_t) key (random), 0};
+                break;
+            case 6:
+                body = body + Bytes{status (0x90), (uint8_t) key (random), 0};
+                break;
+            case 7:
+                body = body + Bytes{0xff, 0x51, 0x03, 0x07, (uint8_t) (0xa1 + key (random)), 0x20};
+                break;
+            case 8:
+                body = body + Bytes{0xff, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08};
+                break;
+            case 9:
+                body =
+                    body + Bytes{status (0xa0), (uint8_t) key (random), 30}; // key pressure on a note's key
+                break;
+            case 10:
+                body = body + Bytes{status (0xb0), 1, (uint8_t) key (random)};
+                break;
+            default:
+                body = body + Bytes{0xff, 0x01, 0x01, 'x'};
+                break;
+            }
+        }
+        file = file + track (body + endOfTrack);
+    }
+    return file;
 }
 
 Bytes written (const juce::MidiFile& file)
@@ -241,4 +391,85 @@ TEST (StandardMidiFile, EverythingAfterEndOfTrackIsNotPartOfTheTrack)
     ASSERT_EQ (reading.error, juce::String());
     for (const auto* event : reading.phrase)
         EXPECT_NE (event->message.getNoteNumber(), 62);
+}
+
+TEST (StandardMidiFile, FilesReadAsTheyWereReadBeforeTheReadingWasMadeLinear)
+{
+    const Bytes noteOffsAndOnsAtOneTick =
+        oneTrack ({0x00, 0x90, 60, 100, 0x00, 0x90, 62, 100, 0x60, 0x90, 62,   100,
+                   0x00, 0x80, 60, 0,   0x00, 0xb0, 1,  2,   0x00, 0x90, 60,   0,
+                   0x00, 0x80, 62, 0,   0x00, 0x90, 60, 90,  0x00, 0xff, 0x2f, 0x00});
+    std::vector<std::pair<std::string, Bytes>> cases = {
+        {"format 1, tempo and metre changes, running status, sysex", written (conductedSong())},
+        {"SMPTE division", written (smpteClip())},
+        {"inside an RMID wrapper", rmidWrapped (written (conductedSong()))},
+        {"note-offs and note-ons at one tick in every order", noteOffsAndOnsAtOneTick},
+        {"unmatched note-ons on one key", oneTrack (unmatchedNoteOns (3000, {60}))},
+        {"unmatched note-ons over keys and channels",
+         oneTrack (unmatchedNoteOns (3000, {60, 61, 128 + 60, 2047}))},
+        {"a note in one track, another on its key in the next",
+         header (1, 2, 96) + track ({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xff, 0x2f, 0x00}) +
+             track ({0x30, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xff, 0x2f, 0x00})},
+    };
+    Bytes manyTracks = header (1, 300, 480);
+    for (int t = 0; t < 300; ++t)
+        manyTracks = manyTracks + track (unmatchedNoteOns (4, {t % 128, 60}));
+    cases.emplace_back ("300 tracks", manyTracks);
+    std::mt19937 random (20270103);
+    for (int i = 0; i < 40; ++i)
+        cases.emplace_back ("random file " + std::to_string (i), randomFile (random, 1 + i % 4, 150));
+
+    for (const auto& [name, file] : cases)
+    {
+        SCOPED_TRACE (name);
+        const auto reading = read (file);
+        ASSERT_EQ (reading.error, juce::String());
+        ASSERT_GT (reading.phrase.getNumEvents(), 0);
+        EXPECT_EQ (firstDifference (reading.phrase, previousReading (file)), "");
+    }
+}
+
+TEST (StandardMidiFile, ManyNoteOnsWithoutNoteOffsEachEndAtTheNextOnItsKey)
+{
+    // Far more than the pairing could take before (it searched ahead from every note-on and moved the
+    // events after each note-off it put in).
+    constexpr int count = 300000;
+    const std::vector<int> keys{60, 64, 128 * 9 + 67};
+    const auto reading = read (oneTrack (unmatchedNoteOns (count, keys)));
+    ASSERT_EQ (reading.error, juce::String());
+    const auto& phrase = reading.phrase;
+    const int keyCount = (int) keys.size();
+    // Every note-on but the last on each key gets a note-off; End of Track follows.
+    ASSERT_EQ (phrase.getNumEvents(), count + (count - keyCount) + 1);
+
+    int noteOns = 0;
+    for (int i = 0; i < phrase.getNumEvents(); ++i)
+    {
+        const auto& message = phrase.getEventPointer (i)->message;
+        if (!message.isNoteOn())
+            continue;
+        const int on = noteOns++;
+        const int key = keys[(size_t) on % keys.size()];
+        ASSERT_EQ (message.getChannel(), key / 128 + 1);
+        ASSERT_EQ (message.getNoteNumber(), key % 128);
+        const int offIndex = phrase.getIndexOfMatchingKeyUp (i);
+        if (on >= count - keyCount)
+        {
+            ASSERT_EQ (offIndex, -1) << "the last note-on of its key has nothing to end it";
+            continue;
+        }
+        ASSERT_GT (offIndex, i);
+        const auto& off = phrase.getEventPointer (offIndex)->message;
+        ASSERT_TRUE (off.isNoteOff());
+        ASSERT_EQ (off.getChannel(), message.getChannel());
+        ASSERT_EQ (off.getNoteNumber(), message.getNoteNumber());
+        // Just before the next note-on of its key, at its time.
+        const auto& next = phrase.getEventPointer (offIndex + 1)->message;
+        ASSERT_TRUE (next.isNoteOn() && next.getNoteNumber() == message.getNoteNumber() &&
+                     next.getChannel() == message.getChannel());
+        ASSERT_EQ (off.getTimeStamp(), next.getTimeStamp());
+        ASSERT_NEAR (next.getTimeStamp() - message.getTimeStamp(), keyCount / 960.0, 1.0e-9)
+            << "note-on " << on;
+    }
+    EXPECT_EQ (noteOns, count);
 }

@@ -47,6 +47,38 @@ expect 2 "--set needs id=value" --set cutoff -o "$work/a.wav"
 expect 2 "--rate: 0 is outside" --rate 0 -o "$work/a.wav"
 expect 2 "--block: not a number" --block many -o "$work/a.wav"
 expect 2 "unknown option '--loud'" --loud -o "$work/a.wav"
+# Every numeric option through one strict reader: a fraction of a whole one is refused, never truncated;
+# only decimal numbers are numbers.
+expect 2 "--block: needs a whole number, got '1.5'" --block 1.5 -o "$work/a.wav"
+expect 2 "--pattern-root: needs a whole number, got '60.5'" --pattern-root 60.5 --export-pattern "$work/a.mid"
+expect 2 "--rate: needs a whole number, got '44100.5'" --rate 44100.5 -o "$work/a.wav"
+expect 2 "--block: not a number: '0x10'" --block 0x10 -o "$work/a.wav"
+expect 2 "--block: 1e9 is outside 1 to 65536" --block 1e9 -o "$work/a.wav"
+expect 2 "--block: 0 is outside 1 to 65536" --block 0 -o "$work/a.wav"
+expect 2 "--pattern-root: -1 is outside 0 to 127" --pattern-root -1 --export-pattern "$work/a.mid"
+expect 2 "--tail: not a number: 'inf'" --tail inf -o "$work/a.wav"
+expect 2 "--tail: not a number: ''" --tail "" -o "$work/a.wav"
+expect 2 "--tempo: not a number: '120,5'" --tempo 120,5 -o "$work/a.wav"
+expect 2 "--tempo: not a number: '1 20'" --tempo "1 20" -o "$work/a.wav"
+expect 2 "--tempo: 0 is outside 1 to 999" --tempo 0 -o "$work/a.wav"
+expect 2 "--start-ppq: not a number: '1e999'" --start-ppq 1e999 -o "$work/a.wav"
+expect 2 "--start-ppq: not a number: 'nan'" --start-ppq nan -o "$work/a.wav"
+expect 2 "cutoff: not a number: '0x400'" --set cutoff=0x400 -o "$work/a.wav"
+
+# Paths: a name ending in '/' names a folder, and a folder is not a file to read.
+mkdir "$work/dir"
+expect 2 "-o: '.*dir/r.wav/' ends in '/', so it names a folder" -o "$work/dir/r.wav/" --tail 0
+expect 2 "--export-pattern: '.*dir/r.mid/' ends in '/'" --export-pattern "$work/dir/r.mid/"
+expect 2 "--tuning: '.*folder.wav' is a folder, not a file" --tuning "$work/folder.wav" -o "$work/a.wav"
+expect 2 "--keymap: '.*folder.wav' is a folder, not a file" --tuning "$work/bad.mid" --keymap "$work/folder.wav" -o "$work/a.wav"
+expect 2 "--state: '.*folder.wav' is a folder, not a file" --state "$work/folder.wav" -o "$work/a.wav"
+expect 2 "--import-pattern: '.*folder.wav' is a folder" --import-pattern "$work/folder.wav" -o "$work/a.wav"
+expect 2 "the MIDI file: '.*folder.wav' is a folder" "$work/folder.wav" -o "$work/a.wav"
+expect 2 "-o needs a file name" -o "" --tail 0
+if [ -n "$(ls -A "$work/dir")" ]; then
+    echo "FAIL: a refused output path wrote into $work/dir"
+    failures=$((failures + 1))
+fi
 expect 2 "not a plug-in state" --state "$work/state.bin" -o "$work/a.wav"
 expect 2 "cannot read state file" --state "$work/none.bin" -o "$work/a.wav"
 expect 1 "cannot write to folder" -o "$work/no/such/dir/a.wav" --tail 0
@@ -87,6 +119,13 @@ if [ "$(cat "$work/existing.wav")" != "keep" ]; then
     failures=$((failures + 1))
 fi
 
+# Whole numbers may be written as decimals; signs and exponents are numbers too.
+expect 0 "wrote .*decimals.wav: 8.23 s" -o "$work/decimals.wav" --block 128.0 --rate 4.41e4 --tail +0.25 --tempo 9e1 --start-ppq -.5
+rate="$(python3 -c 'import sys, struct; d = open(sys.argv[1], "rb").read(); f = d.find(b"fmt "); print(struct.unpack_from("<I", d, f + 12)[0])' "$work/decimals.wav")"
+if [ "$rate" != "44100" ]; then
+    echo "FAIL: --rate 4.41e4 did not write a 44100 Hz file"
+    failures=$((failures + 1))
+fi
 expect 0 "wrote" -o "$work/demo.wav" --tail 0.5 --set filter_mode=HP --set mono=on --program "acid lead" --block 100
 if [ "$(head -c 4 "$work/demo.wav")" != "RIFF" ]; then
     echo "FAIL: the demo render is not a WAV file"

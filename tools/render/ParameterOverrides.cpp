@@ -1,6 +1,7 @@
 #include "ParameterOverrides.h"
 
 #include "../../params/ParamSpecs.h"
+#include "OptionNumbers.h"
 #include "RenderOptions.h"
 
 #include <algorithm>
@@ -12,11 +13,17 @@ namespace morvel
 {
 namespace
 {
+/** The options' one decimal reader; "nan" and "inf" pass as numbers, to be refused as not finite. */
 bool parseDouble (const juce::String& text, double& value)
 {
+    if (const auto number = readDecimal (text))
+    {
+        value = *number;
+        return true;
+    }
     char* end = nullptr;
     value = std::strtod (text.toRawUTF8(), &end);
-    return text.isNotEmpty() && end != nullptr && *end == '\0';
+    return text.isNotEmpty() && end != nullptr && *end == '\0' && !std::isfinite (value);
 }
 
 /** A limit as a person types it: the shortest decimal text that reads back as the float limit. Typed

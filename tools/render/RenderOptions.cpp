@@ -1,22 +1,52 @@
 #include "RenderOptions.h"
 
-#include <cmath>
+#include "OptionNumbers.h"
 
 namespace morvel
 {
 namespace
 {
-double parseNumber (const juce::String& option, const juce::String& text, double min, double max)
+juce::String rangeText (double min, double max)
 {
-    const auto trimmed = text.trim();
-    char* end = nullptr;
-    const double value = std::strtod (trimmed.toRawUTF8(), &end);
-    if (trimmed.isEmpty() || end == nullptr || *end != '\0' || !std::isfinite (value))
+    return juce::String (min) + " to " + juce::String (max);
+}
+
+/** Every numeric option is read by one strict reader: a decimal number in its range, or a refusal. */
+double realOption (const juce::String& option, const juce::String& text, double min, double max)
+{
+    const auto value = readDecimal (text);
+    if (!value)
         throw RenderError{option + ": not a number: '" + text + "'"};
-    if (value < min || value > max)
-        throw RenderError{option + ": " + trimmed + " is outside " + juce::String (min) + " to " +
-                          juce::String (max)};
-    return value;
+    if (*value < min || *value > max)
+        throw RenderError{option + ": " + text.trim() + " is outside " + rangeText (min, max)};
+    return *value;
+}
+
+/** The same for counts, keys and rates, which are whole: a fraction is refused, never truncated. */
+int wholeOption (const juce::String& option, const juce::String& text, int min, int max)
+{
+    const double value = realOption (option, text, min, max);
+    if (!isWhole (value))
+        throw RenderError{option + ": needs a whole number, got '" + text.trim() + "'"};
+    return (int) value;
+}
+
+/** A file named on the command line. A name that ends in a slash names a folder: refused rather than
+    read or written without it. */
+juce::File fileOption (const juce::String& option, const juce::String& text)
+{
+    if (text.isEmpty())
+        throw RenderError{option + " needs a file name"};
+    if (text.endsWithChar ('/'))
+        throw RenderError{option + ": '" + text + "' ends in '/', so it names a folder, not a file"};
+    return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+}
+
+/** Files read are files: a folder given in place of one is refused by name, before anything is read. */
+void checkNotAFolder (const juce::String& option, const juce::File& file)
+{
+    if (file != juce::File() && file.isDirectory())
+        throw RenderError{option + ": '" + file.getFullPathName() + "' is a folder, not a file"};
 }
 
 SampleFormat parseSampleFormat (const juce::String& text)
@@ -49,7 +79,7 @@ juce::String renderUsage()
            "  --export-pattern F   write the pattern as a MIDI clip (16 steps at arp_rate) and exit\n"
            "  --pattern-root NOTE  the clip's root key, 0-127 (export default 48 = C3; import default:\n"
            "                       the lowest note of the clip's first bar)\n"
-           "  --rate HZ            sample rate, 8000-384000 (default 48000)\n"
+           "  --rate HZ            sample rate, a whole number 8000-384000 (default 48000)\n"
            "  --block N            block size, 1-65536 (default 256)\n"
            "  --tail SECONDS       render time after the last MIDI event, 0-600 (default 3)\n"
            "  --tempo BPM          host tempo, 1-999 (default 120)\n"
@@ -75,7 +105,7 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
         if (arg == "-h" || arg == "--help")
             options.help = true;
         else if (arg == "-o" || arg == "--output")
-            options.outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+            options.outputFile = fileOption (arg, value());
         else if (arg == "--program")
             options.program = value();
         else if (arg == "--set")
@@ -87,27 +117,27 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
                                             assignment.fromFirstOccurrenceOf ("=", false, false).trim());
         }
         else if (arg == "--state")
-            options.stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+            options.stateFile = fileOption (arg, value());
         else if (arg == "--tuning")
-            options.tuningFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+            options.tuningFile = fileOption (arg, value());
         else if (arg == "--keymap")
-            options.keymapFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+            options.keymapFile = fileOption (arg, value());
         else if (arg == "--import-pattern")
-            options.importPatternFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+            options.importPatternFile = fileOption (arg, value());
         else if (arg == "--export-pattern")
-            options.exportPatternFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+            options.exportPatternFile = fileOption (arg, value());
         else if (arg == "--pattern-root")
-            options.patternRoot = (int) parseNumber (arg, value(), 0.0, 127.0);
+            options.patternRoot = wholeOption (arg, value(), 0, 127);
         else if (arg == "--rate")
-            options.sampleRate = parseNumber (arg, value(), 8000.0, 384000.0);
+            options.sampleRate = wholeOption (arg, value(), 8000, 384000);
         else if (arg == "--block")
-            options.blockSize = (int) parseNumber (arg, value(), 1.0, 65536.0);
+            options.blockSize = wholeOption (arg, value(), 1, 65536);
         else if (arg == "--tail")
-            options.tailSeconds = parseNumber (arg, value(), 0.0, 600.0);
+            options.tailSeconds = realOption (arg, value(), 0.0, 600.0);
         else if (arg == "--tempo")
-            options.tempo = parseNumber (arg, value(), 1.0, 999.0);
+            options.tempo = realOption (arg, value(), 1.0, 999.0);
         else if (arg == "--start-ppq")
-            options.startPpq = parseNumber (arg, value(), -1.0e6, 1.0e6);
+            options.startPpq = realOption (arg, value(), -1.0e6, 1.0e6);
         else if (arg == "--sample-format")
             options.sampleFormat = parseSampleFormat (value());
         else if (arg == "--no-transport")
@@ -117,11 +147,16 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
         else if (arg.startsWith ("-"))
             throw RenderError{"unknown option '" + arg + "' (see --help)"};
         else if (options.midiFile == juce::File())
-            options.midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
+            options.midiFile = fileOption ("the MIDI file", arg);
         else
             throw RenderError{"only one MIDI file may be given, got '" + arg + "' as well"};
     }
 
+    checkNotAFolder ("the MIDI file", options.midiFile);
+    checkNotAFolder ("--state", options.stateFile);
+    checkNotAFolder ("--tuning", options.tuningFile);
+    checkNotAFolder ("--keymap", options.keymapFile);
+    checkNotAFolder ("--import-pattern", options.importPatternFile);
     if (options.keymapFile != juce::File() && options.tuningFile == juce::File())
         throw RenderError{"--keymap needs --tuning"};
     const bool exporting = options.exportPatternFile != juce::File();

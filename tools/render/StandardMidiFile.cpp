@@ -1,6 +1,8 @@
 #include "StandardMidiFile.h"
 
 #include "../../patterns/StandardMidiFileReader.h"
+#include "NotePairs.h"
+#include "TempoMap.h"
 
 #include <algorithm>
 #include <vector>
@@ -69,9 +71,11 @@ juce::MidiMessage asMessage (const MidiFileEvent& event, const uint8_t* file)
     return {raw.get(), (int) event.dataSize + 1, tick};
 }
 
-juce::MidiMessageSequence trackSequence (std::vector<juce::MidiMessage>& events)
+using Events = std::vector<juce::MidiMessage>;
+
+/** Within one time stamp, note-offs go before note-ons, so a repeated note is not cut short. */
+void sortTrack (Events& events)
 {
-    // Within one time stamp, note-offs go before note-ons, so a repeated note is not cut short.
     std::stable_sort (events.begin(), events.end(),
                       [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
                       {
@@ -79,11 +83,6 @@ juce::MidiMessageSequence trackSequence (std::vector<juce::MidiMessage>& events)
                               return a.getTimeStamp() < b.getTimeStamp();
                           return a.isNoteOff() && b.isNoteOn();
                       });
-    juce::MidiMessageSequence sequence;
-    for (const auto& message : events)
-        sequence.addEvent (message);
-    sequence.updateMatchedPairs();
-    return sequence;
 }
 
 juce::MidiMessageSequence readFile (const uint8_t* data, size_t size)
@@ -91,11 +90,10 @@ juce::MidiMessageSequence readFile (const uint8_t* data, size_t size)
     MidiFileReader file (data, size, renderRules());
     checkHeader (file.header());
 
-    juce::MidiFile midiFile;
-    midiFile.setTicksPerQuarterNote ((int16_t) file.header().division); // also carries an SMPTE division
+    std::vector<Events> tracks;
     while (auto track = file.nextTrack())
     {
-        std::vector<juce::MidiMessage> events;
+        Events events;
         try
         {
             while (const auto event = track->next())
@@ -106,23 +104,32 @@ juce::MidiMessageSequence readFile (const uint8_t* data, size_t size)
         }
         catch (const MidiFileFault& fault)
         {
-            refuse ("track " + juce::String (midiFile.getNumTracks() + 1) + ": " + fault.reason);
+            refuse ("track " + juce::String ((juce::int64) tracks.size() + 1) + ": " + fault.reason);
         }
-        midiFile.addTrack (trackSequence (events));
+        sortTrack (events);
+        tracks.push_back (withNoteOffs (events));
     }
-    if (midiFile.getNumTracks() == 0)
+    if (tracks.empty())
         refuse ("no tracks (no MTrk chunk)");
     if (file.bytesLeft() != 0)
         refuse (juce::String ((juce::int64) file.bytesLeft()) + " bytes after the last track, " +
                 at (file.position()));
 
-    midiFile.convertTimestampTicksToSeconds();
-    juce::MidiMessageSequence phrase;
-    for (int track = 0; track < midiFile.getNumTracks(); ++track)
-        phrase.addSequence (*midiFile.getTrack (track), 0.0);
-    phrase.sort();
-    phrase.updateMatchedPairs();
-    return phrase;
+    // The division, as the framework keeps it: an SMPTE one (the top bit set) reads as negative.
+    const TempoMap tempo (tracks, (short) (int16_t) file.header().division);
+    Events merged;
+    for (auto& track : tracks)
+    {
+        tempo.toSeconds (track);
+        merged.insert (merged.end(), track.begin(), track.end());
+        Events().swap (track);
+    }
+    // All tracks by time, the earlier track first at one time, then paired again across them.
+    std::stable_sort (merged.begin(), merged.end(),
+                      [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+                      { return a.getTimeStamp() < b.getTimeStamp(); });
+
+    return pairedSequence (merged);
 }
 } // namespace
 
