@@ -102,6 +102,8 @@ struct Scenario
     /** Runs on the audio thread right after each block, counted with it (a host's own calls from
         inside its audio callback); may be empty. */
     std::function<void (MorvelOneAudioProcessor&, int block)> onTheAudioThread = {};
+    /** Adds to each block's MIDI, before the block runs; may be empty. */
+    std::function<void (juce::MidiBuffer&, int block, int numSamples, std::mt19937&)> moreMidi = {};
 };
 
 // Without this the test below could never fail: the counter must see what the framework and the
@@ -174,6 +176,8 @@ TEST_P (RealtimeSafety, ProcessBlockNeverAllocatesInSteadyState)
             buffer.setSize (2, numSamples, false, false, true);
             midi.clear();
             chordTraffic (midi, block, numSamples, random);
+            if (scenario.moreMidi)
+                scenario.moreMidi (midi, block, numSamples, random);
 
             {
                 allocation_counter::ScopedArm armed;
@@ -201,111 +205,146 @@ TEST_P (RealtimeSafety, ProcessBlockNeverAllocatesInSteadyState)
 
 INSTANTIATE_TEST_SUITE_P (
     Scenarios, RealtimeSafety,
-    testing::Values (Scenario{"chords", [] (MorvelOneAudioProcessor&) {}, {}},
-                     Scenario{"arpeggiator_with_pattern",
-                              [] (MorvelOneAudioProcessor& p)
-                              {
-                                  setParameter (p, "arp_on", 1.0f);
-                                  setParameter (p, "arp_pattern", 1.0f);
-                                  setParameter (p, "arp_oct", 3.0f);
-                                  setParameter (p, "arp_rate", 5.0f);
-                                  p.acidPattern.store (busyPattern());
-                              },
-                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
-                              {
-                                  if (block % 50 == 0)
-                                  {
-                                      setParameter (p, "arp_mode", (float) ((block / 50) % 7));
-                                      setParameter (p, "arp_latch", (block / 50) % 3 == 0 ? 1.0f : 0.0f);
-                                      setParameter (p, "arp_sync", (block / 50) % 2 == 0 ? 1.0f : 0.0f);
-                                  }
-                              }},
-                     Scenario{"learned_controllers_and_a_tuning",
-                              [] (MorvelOneAudioProcessor& p)
-                              {
-                                  // The mod wheel drives the cutoff; the pedal keeps its meaning.
-                                  p.midiLearn.assign (1, tableRow ("cutoff"));
-                                  p.midiLearn.assign (64, tableRow ("resonance"));
-                                  p.midiProgramChange.setEnabled (true);
-                                  ASSERT_TRUE (p.tuning.load (equalScale (19), "", "19").isEmpty());
-                              },
-                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
-                              {
-                                  // Learning, retuning and telling the host, all between two blocks.
-                                  const char* learner = block % 200 == 50 ? "resonance" : "cutoff";
-                                  if (block % 100 == 50)
-                                      p.midiLearn.startLearning (tableRow (learner));
-                                  if (block % 70 == 0)
-                                      p.tuning.load (equalScale (block % 140 == 0 ? 12 : 31), "", "equal");
-                                  p.midiLearn.notifyHost();
-                              }},
-                     Scenario{"every_effect_on",
-                              [] (MorvelOneAudioProcessor& p)
-                              {
-                                  for (const char* id : {"fx_od_on", "fx_fuzz_on", "fx_dly_on", "fx_rev_on"})
-                                      setParameter (p, id, 1.0f);
-                                  setParameter (p, "fx_dly_fb", 0.9f);
-                                  setParameter (p, "uni_detune", 0.8f);
-                                  setParameter (p, "noise_level", 0.5f);
-                                  setParameter (p, "lfo1_depth", 1.0f);
-                                  setParameter (p, "lfo2_depth", 1.0f);
-                              },
-                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
-                              {
-                                  if (block % 40 == 0)
-                                  {
-                                      setParameter (p, "fx_dly_sync", (float) ((block / 40) % 5));
-                                      setParameter (p, "filter_mode", (float) ((block / 40) % 4));
-                                      setParameter (p, "mono", (block / 40) % 3 == 0 ? 1.0f : 0.0f);
-                                  }
-                              }},
-                     Scenario{"programs_and_state_from_another_thread", [] (MorvelOneAudioProcessor&) {},
-                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock& otherState)
-                              {
-                                  if (block % 3 == 0)
-                                      p.setCurrentProgram ((block * 37) % 200);
-                                  if (block % 5 == 0)
-                                      p.setStateInformation (otherState.getData(),
-                                                             (int) otherState.getSize());
-                                  if (block % 4 == 1)
-                                      p.keyboardState.noteOn (1, 48 + block % 24, 0.8f);
-                                  if (block % 4 == 3)
-                                      p.keyboardState.noteOff (1, 48 + (block - 2) % 24, 0.0f);
-                                  if (block % 7 == 0)
-                                      p.acidPattern.store (busyPattern());
-                                  p.pitchWheel.store ((float) (block % 21 - 10) / 10.0f);
-                                  p.modWheel.store ((float) (block % 11) / 10.0f);
-                              }},
-                     // A host asking for programs from its audio callback while another thread restores
-                     // and saves (which applies the request waiting).
-                     Scenario{"programs_asked_for_on_the_audio_thread",
-                              [] (MorvelOneAudioProcessor& p)
-                              {
-                                  // The host's main thread, not the one running the blocks, saves states.
-                                  std::thread (
-                                      [&p]
-                                      {
-                                          juce::MemoryBlock saved;
-                                          p.getStateInformation (saved);
-                                      })
-                                      .join();
-                              },
-                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock& otherState)
-                              {
-                                  if (block % 7 == 3)
-                                      p.setStateInformation (otherState.getData(),
-                                                             (int) otherState.getSize());
-                                  if (block % 4 == 2)
-                                  {
-                                      juce::MemoryBlock saved;
-                                      p.getStateInformation (saved);
-                                  }
-                              },
-                              [] (MorvelOneAudioProcessor& p, int block)
-                              {
-                                  if (block % 2 == 0)
-                                      p.setCurrentProgram ((block * 53) % 200);
-                              }}),
+    testing::Values (
+        Scenario{"chords", [] (MorvelOneAudioProcessor&) {}, {}},
+        Scenario{"arpeggiator_with_pattern",
+                 [] (MorvelOneAudioProcessor& p)
+                 {
+                     setParameter (p, "arp_on", 1.0f);
+                     setParameter (p, "arp_pattern", 1.0f);
+                     setParameter (p, "arp_oct", 3.0f);
+                     setParameter (p, "arp_rate", 5.0f);
+                     p.acidPattern.store (busyPattern());
+                 },
+                 [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
+                 {
+                     if (block % 50 == 0)
+                     {
+                         setParameter (p, "arp_mode", (float) ((block / 50) % 7));
+                         setParameter (p, "arp_latch", (block / 50) % 3 == 0 ? 1.0f : 0.0f);
+                         setParameter (p, "arp_sync", (block / 50) % 2 == 0 ? 1.0f : 0.0f);
+                     }
+                 }},
+        Scenario{"learned_controllers_and_a_tuning",
+                 [] (MorvelOneAudioProcessor& p)
+                 {
+                     // The mod wheel drives the cutoff; the pedal keeps its meaning.
+                     p.midiLearn.assign (1, tableRow ("cutoff"));
+                     p.midiLearn.assign (64, tableRow ("resonance"));
+                     p.midiProgramChange.setEnabled (true);
+                     ASSERT_TRUE (p.tuning.load (equalScale (19), "", "19").isEmpty());
+                 },
+                 [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
+                 {
+                     // Learning, retuning and telling the host, all between two blocks.
+                     const char* learner = block % 200 == 50 ? "resonance" : "cutoff";
+                     if (block % 100 == 50)
+                         p.midiLearn.startLearning (tableRow (learner));
+                     if (block % 70 == 0)
+                         p.tuning.load (equalScale (block % 140 == 0 ? 12 : 31), "", "equal");
+                     p.midiLearn.notifyHost();
+                 }},
+        Scenario{"every_effect_on",
+                 [] (MorvelOneAudioProcessor& p)
+                 {
+                     for (const char* id : {"fx_od_on", "fx_fuzz_on", "fx_dly_on", "fx_rev_on"})
+                         setParameter (p, id, 1.0f);
+                     setParameter (p, "fx_dly_fb", 0.9f);
+                     setParameter (p, "uni_detune", 0.8f);
+                     setParameter (p, "noise_level", 0.5f);
+                     setParameter (p, "lfo1_depth", 1.0f);
+                     setParameter (p, "lfo2_depth", 1.0f);
+                 },
+                 [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
+                 {
+                     if (block % 40 == 0)
+                     {
+                         setParameter (p, "fx_dly_sync", (float) ((block / 40) % 5));
+                         setParameter (p, "filter_mode", (float) ((block / 40) % 4));
+                         setParameter (p, "mono", (block / 40) % 3 == 0 ? 1.0f : 0.0f);
+                     }
+                 }},
+        Scenario{"programs_and_state_from_another_thread", [] (MorvelOneAudioProcessor&) {},
+                 [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock& otherState)
+                 {
+                     if (block % 3 == 0)
+                         p.setCurrentProgram ((block * 37) % 200);
+                     if (block % 5 == 0)
+                         p.setStateInformation (otherState.getData(), (int) otherState.getSize());
+                     if (block % 4 == 1)
+                         p.keyboardState.noteOn (1, 48 + block % 24, 0.8f);
+                     if (block % 4 == 3)
+                         p.keyboardState.noteOff (1, 48 + (block - 2) % 24, 0.0f);
+                     if (block % 7 == 0)
+                         p.acidPattern.store (busyPattern());
+                     p.pitchWheel.store ((float) (block % 21 - 10) / 10.0f);
+                     p.modWheel.store ((float) (block % 11) / 10.0f);
+                 }},
+        // A host asking for programs from its audio callback while another thread restores
+        // and saves (which applies the request waiting).
+        Scenario{"programs_asked_for_on_the_audio_thread",
+                 [] (MorvelOneAudioProcessor& p)
+                 {
+                     // The host's main thread, not the one running the blocks, saves states.
+                     std::thread (
+                         [&p]
+                         {
+                             juce::MemoryBlock saved;
+                             p.getStateInformation (saved);
+                         })
+                         .join();
+                 },
+                 [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock& otherState)
+                 {
+                     if (block % 7 == 3)
+                         p.setStateInformation (otherState.getData(), (int) otherState.getSize());
+                     if (block % 4 == 2)
+                     {
+                         juce::MemoryBlock saved;
+                         p.getStateInformation (saved);
+                     }
+                 },
+                 [] (MorvelOneAudioProcessor& p, int block)
+                 {
+                     if (block % 2 == 0)
+                         p.setCurrentProgram ((block * 53) % 200);
+                 }},
+        // MIDI program changes applied inside the blocks (also on a note's sample, two in a
+        // block, in both banks) while another thread tells the tree, saves a user slot and
+        // selects programs as the editor does.
+        Scenario{"midi_program_changes_at_their_samples",
+                 [] (MorvelOneAudioProcessor& p)
+                 {
+                     p.midiProgramChange.setEnabled (true);
+                     p.midiLearn.assign (1, tableRow ("cutoff"));
+                 },
+                 [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
+                 {
+                     if (block % 3 == 1)
+                     {
+                         juce::MemoryBlock saved; // tells the tree of the waiting program
+                         p.getStateInformation (saved);
+                     }
+                     if (block % 50 == 20)
+                         p.presetManager.saveToUserSlot (block % 7, "");
+                     if (block % 30 == 10)
+                         p.presetManager.selectProgram ((block * 13) % 200);
+                     p.presetManager.setKeepPattern (block % 100 >= 50);
+                     p.midiLearn.notifyHost();
+                 },
+                 {},
+                 [] (juce::MidiBuffer& midi, int block, int numSamples, std::mt19937& random)
+                 {
+                     if (block % 2 != 0)
+                         return;
+                     const int at = block % 6 == 0 ? (int) (random() % (unsigned) numSamples) : 0;
+                     midi.addEvent (juce::MidiMessage::controllerEvent (1, 0, (block / 2) % 2), at);
+                     midi.addEvent (juce::MidiMessage::programChange (1, (block * 29) % 72), at);
+                     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), at);
+                     if (block % 4 == 0)
+                         midi.addEvent (juce::MidiMessage::programChange (1, (block * 7) % 128),
+                                        numSamples - 1);
+                 }}),
     [] (const testing::TestParamInfo<Scenario>& scenario) { return std::string (scenario.param.name); });
 } // namespace
 
@@ -344,6 +383,49 @@ TEST (RealtimeSafety, ProgramChangeOnTheAudioThreadTakesNoLockAndAllocatesNothin
         processor.getStateInformation (state);
         EXPECT_EQ (processor.getCurrentProgram(), 42)
             << "the latest request, applied before the state is read";
+    }
+    bankFolder.deleteRecursively();
+}
+
+// A MIDI program change inside a block plays from its sample on the audio thread: the block takes no
+// lock the same block without the change does not take (the on-screen keyboard's own lock is taken
+// for any block with MIDI) and allocates nothing.
+TEST (RealtimeSafety, MidiProgramChangeInsideABlockTakesNoLockAndAllocatesNothing)
+{
+    const auto bankFolder = uniqueScratchFolder ("morvel-rt-bank-");
+    {
+        MorvelOneAudioProcessor processor (bankFolder);
+        processor.midiProgramChange.setEnabled (true);
+        processor.prepareToPlay (sampleRate, maxBlock);
+        juce::AudioBuffer<float> buffer (2, maxBlock);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        auto countBlock = [&] (bool withChange, int program, size_t& locks, size_t& allocations)
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1, 50, (juce::uint8) 100), 100);
+            if (withChange)
+                midi.addEvent (juce::MidiMessage::programChange (1, program), 100);
+            lock_counter::arm();
+            allocation_counter::arm();
+            processor.processBlock (buffer, midi);
+            allocations = allocation_counter::disarm();
+            locks = lock_counter::disarm();
+        };
+        size_t locksWithout = 0, allocationsWithout = 0;
+        countBlock (false, 0, locksWithout, allocationsWithout);
+        for (const int program : {17, 42, 99})
+        {
+            size_t locks = 0, allocations = 0;
+            countBlock (true, program, locks, allocations);
+            EXPECT_EQ (locks, locksWithout) << program;
+            EXPECT_EQ (allocations, 0u) << program;
+        }
+        EXPECT_EQ (allocationsWithout, 0u);
+        EXPECT_EQ (processor.getCurrentProgram(), 0) << "the tree and the host are told afterwards";
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        EXPECT_EQ (processor.getCurrentProgram(), 99);
     }
     bankFolder.deleteRecursively();
 }
