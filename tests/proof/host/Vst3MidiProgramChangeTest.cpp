@@ -1,11 +1,14 @@
 // MIDI program changes through the framework's VST3 hosting of the built bundle, with a state that turns
 // them on: the hosted render is the offline renderer's, sample for sample, at two block sizes, whenever
-// the plug-in's own message thread tells its parameters.
+// the message thread tells the parameters.
 
 #include "HostedPlugin.h"
 #include "ReferenceRuns.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -139,7 +142,24 @@ TEST (Vst3MidiProgramChange, TheHostedRenderIsTheRenderersAtTwoBlockSizes)
         HostedRenderSettings settings;
         settings.blockSize = blockSize;
         settings.tempo = ProofPhrase::bpm;
-        const auto hosted = renderPhrase (*instance, phrase, settings);
+        // Blocks of 256 on the message thread, which tells the parameters only after the render; blocks
+        // of 1024 on a thread of their own while the message thread runs and tells them during it.
+        juce::AudioBuffer<float> hosted;
+        if (blockSize == 256)
+            hosted = renderPhrase (*instance, phrase, settings);
+        else
+        {
+            std::atomic<bool> finished{false};
+            std::thread audio (
+                [&]
+                {
+                    hosted = renderPhrase (*instance, phrase, settings);
+                    finished.store (true);
+                });
+            while (!finished.load())
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            audio.join();
+        }
         const auto reference = renderWithState (phrase, state, blockSize, error);
         ASSERT_TRUE (error.isEmpty()) << error;
         ASSERT_EQ (reference.getNumSamples(), hosted.getNumSamples());
