@@ -205,110 +205,116 @@ TEST_P (RealtimeSafety, ProcessBlockNeverAllocatesInSteadyState)
 
 INSTANTIATE_TEST_SUITE_P (
     Scenarios, RealtimeSafety,
+    testing::Values (Scenario{"chords", [] (MorvelOneAudioProcessor&) {}, {}},
+                     Scenario{"arpeggiator_with_pattern",
+                              [] (MorvelOneAudioProcessor& p)
+                              {
+                                  setParameter (p, "arp_on", 1.0f);
+                                  setParameter (p, "arp_pattern", 1.0f);
+                                  setParameter (p, "arp_oct", 3.0f);
+                                  setParameter (p, "arp_rate", 5.0f);
+                                  p.acidPattern.store (busyPattern());
+                              },
+                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
+                              {
+                                  if (block % 50 == 0)
+                                  {
+                                      setParameter (p, "arp_mode", (float) ((block / 50) % 7));
+                                      setParameter (p, "arp_latch", (block / 50) % 3 == 0 ? 1.0f : 0.0f);
+                                      setParameter (p, "arp_sync", (block / 50) % 2 == 0 ? 1.0f : 0.0f);
+                                  }
+                              }},
+                     Scenario{"learned_controllers_and_a_tuning",
+                              [] (MorvelOneAudioProcessor& p)
+                              {
+                                  // The mod wheel drives the cutoff; the pedal keeps its meaning.
+                                  p.midiLearn.assign (1, tableRow ("cutoff"));
+                                  p.midiLearn.assign (64, tableRow ("resonance"));
+                                  p.midiProgramChange.setEnabled (true);
+                                  ASSERT_TRUE (p.tuning.load (equalScale (19), "", "19").isEmpty());
+                              },
+                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
+                              {
+                                  // Learning, retuning and telling the host, all between two blocks.
+                                  const char* learner = block % 200 == 50 ? "resonance" : "cutoff";
+                                  if (block % 100 == 50)
+                                      p.midiLearn.startLearning (tableRow (learner));
+                                  if (block % 70 == 0)
+                                      p.tuning.load (equalScale (block % 140 == 0 ? 12 : 31), "", "equal");
+                                  p.midiLearn.notifyHost();
+                              }},
+                     Scenario{"every_effect_on",
+                              [] (MorvelOneAudioProcessor& p)
+                              {
+                                  for (const char* id : {"fx_od_on", "fx_fuzz_on", "fx_dly_on", "fx_rev_on"})
+                                      setParameter (p, id, 1.0f);
+                                  setParameter (p, "fx_dly_fb", 0.9f);
+                                  setParameter (p, "uni_detune", 0.8f);
+                                  setParameter (p, "noise_level", 0.5f);
+                                  setParameter (p, "lfo1_depth", 1.0f);
+                                  setParameter (p, "lfo2_depth", 1.0f);
+                              },
+                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
+                              {
+                                  if (block % 40 == 0)
+                                  {
+                                      setParameter (p, "fx_dly_sync", (float) ((block / 40) % 5));
+                                      setParameter (p, "filter_mode", (float) ((block / 40) % 4));
+                                      setParameter (p, "mono", (block / 40) % 3 == 0 ? 1.0f : 0.0f);
+                                  }
+                              }},
+                     Scenario{"programs_and_state_from_another_thread", [] (MorvelOneAudioProcessor&) {},
+                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock& otherState)
+                              {
+                                  if (block % 3 == 0)
+                                      p.setCurrentProgram ((block * 37) % 200);
+                                  if (block % 5 == 0)
+                                      p.setStateInformation (otherState.getData(),
+                                                             (int) otherState.getSize());
+                                  if (block % 4 == 1)
+                                      p.keyboardState.noteOn (1, 48 + block % 24, 0.8f);
+                                  if (block % 4 == 3)
+                                      p.keyboardState.noteOff (1, 48 + (block - 2) % 24, 0.0f);
+                                  if (block % 7 == 0)
+                                      p.acidPattern.store (busyPattern());
+                                  p.pitchWheel.store ((float) (block % 21 - 10) / 10.0f);
+                                  p.modWheel.store ((float) (block % 11) / 10.0f);
+                              }},
+                     // A host asking for programs from its audio callback while another thread restores
+                     // and saves (which applies the request waiting).
+                     Scenario{"programs_asked_for_on_the_audio_thread",
+                              [] (MorvelOneAudioProcessor& p)
+                              {
+                                  // The host's main thread, not the one running the blocks, saves states.
+                                  std::thread (
+                                      [&p]
+                                      {
+                                          juce::MemoryBlock saved;
+                                          p.getStateInformation (saved);
+                                      })
+                                      .join();
+                              },
+                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock& otherState)
+                              {
+                                  if (block % 7 == 3)
+                                      p.setStateInformation (otherState.getData(),
+                                                             (int) otherState.getSize());
+                                  if (block % 4 == 2)
+                                  {
+                                      juce::MemoryBlock saved;
+                                      p.getStateInformation (saved);
+                                  }
+                              },
+                              [] (MorvelOneAudioProcessor& p, int block)
+                              {
+                                  if (block % 2 == 0)
+                                      p.setCurrentProgram ((block * 53) % 200);
+                              }}),
+    [] (const testing::TestParamInfo<Scenario>& scenario) { return std::string (scenario.param.name); });
+
+INSTANTIATE_TEST_SUITE_P (
+    MidiProgramChanges, RealtimeSafety,
     testing::Values (
-        Scenario{"chords", [] (MorvelOneAudioProcessor&) {}, {}},
-        Scenario{"arpeggiator_with_pattern",
-                 [] (MorvelOneAudioProcessor& p)
-                 {
-                     setParameter (p, "arp_on", 1.0f);
-                     setParameter (p, "arp_pattern", 1.0f);
-                     setParameter (p, "arp_oct", 3.0f);
-                     setParameter (p, "arp_rate", 5.0f);
-                     p.acidPattern.store (busyPattern());
-                 },
-                 [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
-                 {
-                     if (block % 50 == 0)
-                     {
-                         setParameter (p, "arp_mode", (float) ((block / 50) % 7));
-                         setParameter (p, "arp_latch", (block / 50) % 3 == 0 ? 1.0f : 0.0f);
-                         setParameter (p, "arp_sync", (block / 50) % 2 == 0 ? 1.0f : 0.0f);
-                     }
-                 }},
-        Scenario{"learned_controllers_and_a_tuning",
-                 [] (MorvelOneAudioProcessor& p)
-                 {
-                     // The mod wheel drives the cutoff; the pedal keeps its meaning.
-                     p.midiLearn.assign (1, tableRow ("cutoff"));
-                     p.midiLearn.assign (64, tableRow ("resonance"));
-                     p.midiProgramChange.setEnabled (true);
-                     ASSERT_TRUE (p.tuning.load (equalScale (19), "", "19").isEmpty());
-                 },
-                 [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
-                 {
-                     // Learning, retuning and telling the host, all between two blocks.
-                     const char* learner = block % 200 == 50 ? "resonance" : "cutoff";
-                     if (block % 100 == 50)
-                         p.midiLearn.startLearning (tableRow (learner));
-                     if (block % 70 == 0)
-                         p.tuning.load (equalScale (block % 140 == 0 ? 12 : 31), "", "equal");
-                     p.midiLearn.notifyHost();
-                 }},
-        Scenario{"every_effect_on",
-                 [] (MorvelOneAudioProcessor& p)
-                 {
-                     for (const char* id : {"fx_od_on", "fx_fuzz_on", "fx_dly_on", "fx_rev_on"})
-                         setParameter (p, id, 1.0f);
-                     setParameter (p, "fx_dly_fb", 0.9f);
-                     setParameter (p, "uni_detune", 0.8f);
-                     setParameter (p, "noise_level", 0.5f);
-                     setParameter (p, "lfo1_depth", 1.0f);
-                     setParameter (p, "lfo2_depth", 1.0f);
-                 },
-                 [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
-                 {
-                     if (block % 40 == 0)
-                     {
-                         setParameter (p, "fx_dly_sync", (float) ((block / 40) % 5));
-                         setParameter (p, "filter_mode", (float) ((block / 40) % 4));
-                         setParameter (p, "mono", (block / 40) % 3 == 0 ? 1.0f : 0.0f);
-                     }
-                 }},
-        Scenario{"programs_and_state_from_another_thread", [] (MorvelOneAudioProcessor&) {},
-                 [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock& otherState)
-                 {
-                     if (block % 3 == 0)
-                         p.setCurrentProgram ((block * 37) % 200);
-                     if (block % 5 == 0)
-                         p.setStateInformation (otherState.getData(), (int) otherState.getSize());
-                     if (block % 4 == 1)
-                         p.keyboardState.noteOn (1, 48 + block % 24, 0.8f);
-                     if (block % 4 == 3)
-                         p.keyboardState.noteOff (1, 48 + (block - 2) % 24, 0.0f);
-                     if (block % 7 == 0)
-                         p.acidPattern.store (busyPattern());
-                     p.pitchWheel.store ((float) (block % 21 - 10) / 10.0f);
-                     p.modWheel.store ((float) (block % 11) / 10.0f);
-                 }},
-        // A host asking for programs from its audio callback while another thread restores
-        // and saves (which applies the request waiting).
-        Scenario{"programs_asked_for_on_the_audio_thread",
-                 [] (MorvelOneAudioProcessor& p)
-                 {
-                     // The host's main thread, not the one running the blocks, saves states.
-                     std::thread (
-                         [&p]
-                         {
-                             juce::MemoryBlock saved;
-                             p.getStateInformation (saved);
-                         })
-                         .join();
-                 },
-                 [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock& otherState)
-                 {
-                     if (block % 7 == 3)
-                         p.setStateInformation (otherState.getData(), (int) otherState.getSize());
-                     if (block % 4 == 2)
-                     {
-                         juce::MemoryBlock saved;
-                         p.getStateInformation (saved);
-                     }
-                 },
-                 [] (MorvelOneAudioProcessor& p, int block)
-                 {
-                     if (block % 2 == 0)
-                         p.setCurrentProgram ((block * 53) % 200);
-                 }},
         // MIDI program changes applied inside the blocks (also on a note's sample, two in a
         // block, in both banks) while another thread tells the tree, saves a user slot and
         // selects programs as the editor does.
