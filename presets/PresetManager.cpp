@@ -72,7 +72,7 @@ void PresetManager::selectProgram (int program)
     selectProgram (program, {});
 }
 
-void PresetManager::selectProgram (int program, const TableRows& keep)
+void PresetManager::selectProgram (int program, const TableRows& keep, PatternWrite pattern)
 {
     const int index = limitProgram (program);
     if (observer != nullptr)
@@ -92,7 +92,7 @@ void PresetManager::selectProgram (int program, const TableRows& keep)
         const float value = found != preset.values.end() ? found->second : spec.def;
         parameter->setValueNotifyingHost (parameters.getParameterRange (spec.id).convertTo0to1 (value));
     }
-    if (!keepPattern.load())
+    if (!keepPattern.load() && pattern == PatternWrite::install)
         livePattern->store (preset.pattern);
     if (observer != nullptr)
         observer->programApplied (index);
@@ -128,6 +128,8 @@ void PresetManager::saveToUserSlot (int slot, const juce::String& requestedName)
         preset.values = std::move (values);
         preset.pattern = pattern;
     }
+    if (observer != nullptr)
+        observer->programStored (numFactoryPresets + slot);
     currentIndex.store (numFactoryPresets + slot);
     lastSavedSlot.store (slot);
     writeBankKeepingOthers (slot);

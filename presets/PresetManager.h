@@ -32,6 +32,15 @@ public:
         virtual ~Observer() = default;
         virtual void programWillApply (int program) = 0;
         virtual void programApplied (int program) = 0;
+        /** A user slot's contents changed (saved), on the saving thread. */
+        virtual void programStored (int) {}
+    };
+
+    /** Whether a program application writes the program's pattern into the live pattern. */
+    enum class PatternWrite
+    {
+        install,
+        alreadyPlaying, ///< the audio thread installed it at the program change
     };
 
     /** The user bank lives in bankFolder (by default the per-user application-data folder); an empty
@@ -51,7 +60,7 @@ public:
     /** Makes the program current (limited to 0..199) and writes every parameter and the pattern. */
     void selectProgram (int program);
     /** As selectProgram, leaving the parameters of the given table rows as they are. */
-    void selectProgram (int program, const TableRows& keep);
+    void selectProgram (int program, const TableRows& keep, PatternWrite pattern = PatternWrite::install);
     juce::String programName (int program) const;
     /** Captures the current sound into the slot (limited to 0..99), makes it current and writes the file. */
     void saveToUserSlot (int slot, const juce::String& requestedName);

@@ -50,6 +50,8 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
                 parameter->addListener (this);
             }
 
+    for (int program = 0; program < PresetManager::numPrograms; ++program)
+        programTable.store (program, programValuesOf (presetManager.getPreset (program), parameters));
     presetManager.setObserver (this);
 
     engine.setLearnedControllers (&midiLearn);
@@ -82,6 +84,7 @@ void MorvelOneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
 {
     engine.prepare (sampleRate > 0.0 ? sampleRate : 44100.0, maximumExpectedSamplesPerBlock);
     transportReader.reset();
+    partMidi.ensureSize (partMidiBytes);
 
     // The LV2 wrapper starts listening after construction, so the host never heard of the program
     // applied then, and its description holds the table defaults instead.
@@ -111,17 +114,23 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         announceFromTheBlock();
     programValuesQueued.store (false);
 
-    const int midiProgram = midiProgramChange.programSelectedBy (midiMessages);
-    if (midiProgram != MidiProgramChange::noProgram)
-        setCurrentProgram (midiProgram);
-
     // Values that MIDI moved and the host has not taken yet are read before the tree's, so a value the
-    // host takes meanwhile is never missed.
+    // host takes meanwhile is never missed; so is whether the tree holds a program applied here yet.
     MidiLearn::Pending movedByMidi;
     midiLearn.takePending (movedByMidi);
+    heldProgram.update (waitingProgram);
     EngineParams params;
     auto source = engineFieldSources.begin();
-    fillEngineParamsInOrder (params, [&source] { return (*source++)->load(); });
+    if (heldProgram.isHolding())
+    {
+        size_t field = 0;
+        fillEngineParamsInOrder (params, [this, &source, &field]
+                                 { return heldProgram.valueFor (field++, (*source++)->load()); });
+    }
+    else
+    {
+        fillEngineParamsInOrder (params, [&source] { return (*source++)->load(); });
+    }
     midiLearn.applyPending (movedByMidi, params);
 
     const auto* hostPlayHead = getPlayHead();
@@ -135,9 +144,69 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     engine.uiModWheel = modWheel.load();
 
     buffer.clear();
-    engine.render (buffer, midiMessages, params, transport, acidPattern);
+    if (midiProgramChange.isEnabled())
+        renderWithProgramChanges (buffer, midiMessages, params, transport);
+    else
+        engine.render (buffer, midiMessages, params, transport, acidPattern);
     midiMessages.clear();
     processingThread.store (std::thread::id{});
+}
+
+void MorvelOneAudioProcessor::renderWithProgramChanges (juce::AudioBuffer<float>& buffer,
+                                                        const juce::MidiBuffer& midi, EngineParams& params,
+                                                        const HostTransport& transport)
+{
+    const int numSamples = buffer.getNumSamples();
+    int partStart = 0;
+    for (const auto metadata : midi)
+    {
+        const int program = midiProgramChange.programOf (metadata.getMessage());
+        // The program a restored state names keeps the restored values, as a host's selection of it does.
+        if (program == MidiProgramChange::noProgram || program == restoredProgram.load())
+            continue;
+        const int at = juce::jlimit (0, std::max (0, numSamples - 1), metadata.samplePosition);
+        if (at > partStart)
+        {
+            renderPart (buffer, midi, partStart, at, params, transport);
+            partStart = at;
+        }
+        applyProgramOnAudioThread (program, params);
+    }
+    if (partStart == 0)
+        engine.render (buffer, midi, params, transport, acidPattern);
+    else
+        renderPart (buffer, midi, partStart, numSamples, params, transport);
+}
+
+void MorvelOneAudioProcessor::renderPart (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                                          int start, int end, const EngineParams& params,
+                                          const HostTransport& transport)
+{
+    // The last part takes every message from its start on (the engine puts late ones on its last sample).
+    const bool lastPart = end >= buffer.getNumSamples();
+    partMidi.clear();
+    for (const auto metadata : midi)
+        if (metadata.samplePosition >= start && (lastPart || metadata.samplePosition < end))
+            partMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition - start);
+
+    juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                   end - start);
+    HostTransport partTransport = transport;
+    if (partTransport.hasPosition)
+        partTransport.ppqPosition += (double) start * partTransport.bpm / (60.0 * engine.getSampleRate());
+    engine.render (part, partMidi, params, partTransport, acidPattern);
+}
+
+void MorvelOneAudioProcessor::applyProgramOnAudioThread (int program, EngineParams& params) noexcept
+{
+    programTable.read (program, programScratch);
+    params = programScratch.engineParams();
+    if (!presetManager.keepsPattern())
+        acidPattern.store (programScratch.pattern);
+    // What MIDI moved before the change is the old program's; the tree and the host hear the program.
+    midiLearn.dropPending();
+    restoredProgram.store (noProgram);
+    heldProgram.hold (programScratch, waitingProgram.request (program, ProgramRequests::Kind::tellOfProgram));
 }
 
 bool MorvelOneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
@@ -190,10 +259,11 @@ void MorvelOneAudioProcessor::setCurrentProgram (int index)
         waitingProgram.request (program);
         return;
     }
-    waitingProgram.cancel();
+    const auto dropped = waitingProgram.cancel();
     applyingHostRequest.store (true);
     presetManager.selectProgram (program);
     applyingHostRequest.store (false);
+    waitingProgram.acknowledge (dropped);
 }
 
 bool MorvelOneAudioProcessor::onAudioThread() const noexcept
@@ -212,8 +282,12 @@ void MorvelOneAudioProcessor::applyWaitingProgram()
     if (const auto request = waitingProgram.take())
     {
         applyingHostRequest.store (true);
-        presetManager.selectProgram (request->program, request->editedSince);
+        presetManager.selectProgram (request->program, request->editedSince,
+                                     request->kind == ProgramRequests::Kind::tellOfProgram
+                                         ? PresetManager::PatternWrite::alreadyPlaying
+                                         : PresetManager::PatternWrite::install);
         applyingHostRequest.store (false);
+        waitingProgram.acknowledge (request->serial);
     }
 }
 
@@ -276,17 +350,23 @@ void MorvelOneAudioProcessor::programWillApply (int)
     restoredProgram.store (noProgram);
     // A selection of the editor's is newer than any request still waiting.
     if (!applyingHostRequest.load())
-        waitingProgram.cancel();
+        supersededRequest.store (waitingProgram.cancel());
 }
 
 void MorvelOneAudioProcessor::programApplied (int)
 {
     applyingThread.store (std::thread::id{});
+    waitingProgram.acknowledge (supersededRequest.exchange (ProgramRequests::noSerial));
     // Hosts hear of every program change, theirs too: the VST3 wrapper, told while its program
     // parameter still holds the previous program, asks its host to read every value again, which a
     // host must where the wrapper was called off the framework's message thread (its host's run loop not
     // attached): there it reports the values only as the processor's outputs of the next block.
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+void MorvelOneAudioProcessor::programStored (int program)
+{
+    programTable.store (program, programValuesOf (presetManager.getPreset (program), parameters));
 }
 
 const juce::String MorvelOneAudioProcessor::getProgramName (int index)

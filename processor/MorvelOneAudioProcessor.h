@@ -3,7 +3,9 @@
 #include "../engine/SynthEngine.h"
 #include "../presets/PresetManager.h"
 #include "HostTransportReader.h"
+#include "HeldProgramValues.h"
 #include "ProgramRequests.h"
+#include "ProgramValueTable.h"
 #include "midi/MidiLearn.h"
 #include "midi/MidiProgramChange.h"
 #include "tuning/LoadedTuning.h"
@@ -21,7 +23,9 @@ namespace morvel
 
     A program change takes effect once and in order, whichever thread asks: at once where it may lock
     and allocate, else (on the audio thread) as a waiting request that the message thread applies, that
-    a newer program change or a state restore drops and that leaves parameters edited meanwhile alone. */
+    a newer program change or a state restore drops and that leaves parameters edited meanwhile alone.
+    A MIDI program change plays from its own sample, on the audio thread, from a table of every
+    program's values; the message thread then tells the parameter tree and the host. */
 class MorvelOneAudioProcessor : public juce::AudioProcessor,
                                 private juce::Timer,
                                 private juce::AudioProcessorParameter::Listener,
@@ -112,6 +116,15 @@ private:
     void parameterGestureChanged (int, bool) override {}
     void programWillApply (int program) override;
     void programApplied (int program) override;
+    void programStored (int program) override;
+
+    /** Audio thread: the block in parts at its MIDI program changes, each change applied at its sample
+        before the notes there. */
+    void renderWithProgramChanges (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                                   EngineParams& params, const HostTransport& transport);
+    void renderPart (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int end,
+                     const EngineParams& params, const HostTransport& transport);
+    void applyProgramOnAudioThread (int program, EngineParams& params) noexcept;
 
     std::vector<std::atomic<float>*> rawValues;
     std::vector<int> tableRowOfParameter; ///< by the framework's parameter index
@@ -123,6 +136,14 @@ private:
     std::atomic<std::thread::id> audioThread{};      ///< the last thread to run it
     std::atomic<std::thread::id> controlThread{};    ///< the last to create, save or restore the processor
     ProgramRequests waitingProgram;
+    ProgramValueTable programTable; ///< written on the message thread, read by the audio thread
+    // Audio thread only.
+    HeldProgramValues heldProgram;
+    ProgramValues programScratch;
+    juce::MidiBuffer partMidi; ///< a part's messages, sized in prepareToPlay
+    static constexpr int partMidiBytes = 32768;
+    /** A request the editor's selection dropped, acknowledged once that selection is written. */
+    std::atomic<uint32_t> supersededRequest{ProgramRequests::noSerial};
     std::atomic<std::thread::id> applyingThread{}; ///< writing a program or a state: its writes are no edits
     std::atomic<bool> applyingHostRequest{false};
     // The program the last restored state names: selecting it again keeps the restored values (hosts

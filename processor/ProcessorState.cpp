@@ -60,7 +60,7 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     // A program change asked for before the restore never lands after it.
     controlThread.store (std::this_thread::get_id());
-    waitingProgram.cancel();
+    const auto dropped = waitingProgram.cancel();
     applyingThread.store (std::this_thread::get_id());
 
     auto state = juce::ValueTree::fromXml (*xml);
@@ -83,6 +83,8 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
     announceEveryParameter (*this);
     if (programValuesQueued.load())
         announceAtNextBlock.store (true);
+    // The restored values replace a program the audio thread played and the tree had not been told of.
+    waitingProgram.acknowledge (dropped);
     applyingThread.store (std::thread::id{});
 }
 } // namespace morvel

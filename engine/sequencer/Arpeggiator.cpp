@@ -63,6 +63,7 @@ void Arpeggiator::reset() noexcept
     heldNotes.clear();
     activeNotes.clear();
     soundingNotes.clear();
+    keysDownFromBefore.reset();
     beatPosition = 0.0;
     noteOffBeat = -1.0;
     stepCounter = 0;
@@ -144,6 +145,11 @@ void Arpeggiator::handleInput (const EngineParams& params, const std::vector<Not
             break;
         }
         case NoteEventKind::NoteOff:
+            if (event.number >= 0 && event.number < 128 && keysDownFromBefore.test ((size_t) event.number))
+            {
+                keysDownFromBefore.reset ((size_t) event.number);
+                output.push_back (event);
+            }
             removeNote (heldNotes, event.number);
             if (!params.arp_latch)
                 removeNote (activeNotes, event.number);
@@ -155,6 +161,7 @@ void Arpeggiator::handleInput (const EngineParams& params, const std::vector<Not
             }
             break;
         case NoteEventKind::AllNotesOff:
+            keysDownFromBefore.reset();
             heldNotes.clear();
             activeNotes.clear();
             releaseAll (event.sampleOffset, output);
@@ -296,6 +303,12 @@ void Arpeggiator::process (const EngineParams& params, const HostTransport& tran
             noteOffBeat = -1.0;
             currentStep.store (-1);
         }
+        for (const auto& event : input)
+            if (event.kind == NoteEventKind::AllNotesOff)
+                keysDownFromBefore.reset();
+            else if ((event.kind == NoteEventKind::NoteOn || event.kind == NoteEventKind::NoteOff) &&
+                     event.number >= 0 && event.number < 128)
+                keysDownFromBefore.set ((size_t) event.number, event.kind == NoteEventKind::NoteOn);
         output.insert (output.end(), input.begin(), input.end());
         return;
     }

@@ -6,6 +6,7 @@
 #include "AcidPattern.h"
 
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -77,6 +78,9 @@ private:
     std::vector<HeldNote> arpSequence;
     std::vector<HeldNote> sortedNotes; // scratch for buildSequence
     std::vector<int32_t> soundingNotes;
+    /** Keys pressed while off and not released yet: their voices are the keys' own, so their releases
+        still reach the voices after the arpeggiator is switched on (a program change under held keys). */
+    std::bitset<128> keysDownFromBefore;
 };
 
 /** Sample offset of beat x in a block whose window starts at beat start: floor((x - start) / d) as a 32-bit

@@ -201,6 +201,15 @@ void MidiLearn::applyPending (const Pending& pending, EngineParams& params) cons
             setters[p](params, pending.value[p]);
 }
 
+void MidiLearn::dropPending() noexcept
+{
+    if (slotsPending.load() == 0)
+        return;
+    for (size_t p = 0; p < parameters.size(); ++p)
+        if ((pendingForHost[p].exchange (0) >> 32) != 0)
+            slotsPending.fetch_sub (1);
+}
+
 void MidiLearn::notifyHost()
 {
     for (size_t p = 0; p < parameters.size(); ++p)

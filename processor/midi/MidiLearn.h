@@ -70,6 +70,9 @@ public:
     void takePending (Pending& pending) const noexcept;
     /** Audio thread, after the block's parameters are read: puts the pending values in. */
     void applyPending (const Pending& pending, EngineParams& params) const noexcept;
+    /** Audio thread, at a program change: what MIDI moved before it is never told (the program's values
+        replace it). */
+    void dropPending() noexcept;
 
     /** Message thread: gives the host every value MIDI moved since the last call, so that its
         automation can record it. */

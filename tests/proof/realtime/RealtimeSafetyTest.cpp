@@ -102,6 +102,8 @@ struct Scenario
     /** Runs on the audio thread right after each block, counted with it (a host's own calls from
         inside its audio callback); may be empty. */
     std::function<void (MorvelOneAudioProcessor&, int block)> onTheAudioThread = {};
+    /** Adds to each block's MIDI, before the block runs; may be empty. */
+    std::function<void (juce::MidiBuffer&, int block, int numSamples, std::mt19937&)> moreMidi = {};
 };
 
 // Without this the test below could never fail: the counter must see what the framework and the
@@ -174,6 +176,8 @@ TEST_P (RealtimeSafety, ProcessBlockNeverAllocatesInSteadyState)
             buffer.setSize (2, numSamples, false, false, true);
             midi.clear();
             chordTraffic (midi, block, numSamples, random);
+            if (scenario.moreMidi)
+                scenario.moreMidi (midi, block, numSamples, random);
 
             {
                 allocation_counter::ScopedArm armed;
@@ -307,6 +311,47 @@ INSTANTIATE_TEST_SUITE_P (
                                       p.setCurrentProgram ((block * 53) % 200);
                               }}),
     [] (const testing::TestParamInfo<Scenario>& scenario) { return std::string (scenario.param.name); });
+
+INSTANTIATE_TEST_SUITE_P (
+    MidiProgramChanges, RealtimeSafety,
+    testing::Values (
+        // MIDI program changes applied inside the blocks (also on a note's sample, two in a
+        // block, in both banks) while another thread tells the tree, saves a user slot and
+        // selects programs as the editor does.
+        Scenario{"midi_program_changes_at_their_samples",
+                 [] (MorvelOneAudioProcessor& p)
+                 {
+                     p.midiProgramChange.setEnabled (true);
+                     p.midiLearn.assign (1, tableRow ("cutoff"));
+                 },
+                 [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
+                 {
+                     if (block % 3 == 1)
+                     {
+                         juce::MemoryBlock saved; // tells the tree of the waiting program
+                         p.getStateInformation (saved);
+                     }
+                     if (block % 50 == 20)
+                         p.presetManager.saveToUserSlot (block % 7, "");
+                     if (block % 30 == 10)
+                         p.presetManager.selectProgram ((block * 13) % 200);
+                     p.presetManager.setKeepPattern (block % 100 >= 50);
+                     p.midiLearn.notifyHost();
+                 },
+                 {},
+                 [] (juce::MidiBuffer& midi, int block, int numSamples, std::mt19937& random)
+                 {
+                     if (block % 2 != 0)
+                         return;
+                     const int at = block % 6 == 0 ? (int) (random() % (unsigned) numSamples) : 0;
+                     midi.addEvent (juce::MidiMessage::controllerEvent (1, 0, (block / 2) % 2), at);
+                     midi.addEvent (juce::MidiMessage::programChange (1, (block * 29) % 72), at);
+                     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), at);
+                     if (block % 4 == 0)
+                         midi.addEvent (juce::MidiMessage::programChange (1, (block * 7) % 128),
+                                        numSamples - 1);
+                 }}),
+    [] (const testing::TestParamInfo<Scenario>& scenario) { return std::string (scenario.param.name); });
 } // namespace
 
 // A program change asked for on the audio thread only leaves a request: no lock, no allocation, and
@@ -344,6 +389,49 @@ TEST (RealtimeSafety, ProgramChangeOnTheAudioThreadTakesNoLockAndAllocatesNothin
         processor.getStateInformation (state);
         EXPECT_EQ (processor.getCurrentProgram(), 42)
             << "the latest request, applied before the state is read";
+    }
+    bankFolder.deleteRecursively();
+}
+
+// A MIDI program change inside a block plays from its sample on the audio thread: the block takes no
+// lock the same block without the change does not take (the on-screen keyboard's own lock is taken
+// for any block with MIDI) and allocates nothing.
+TEST (RealtimeSafety, MidiProgramChangeInsideABlockTakesNoLockAndAllocatesNothing)
+{
+    const auto bankFolder = uniqueScratchFolder ("morvel-rt-bank-");
+    {
+        MorvelOneAudioProcessor processor (bankFolder);
+        processor.midiProgramChange.setEnabled (true);
+        processor.prepareToPlay (sampleRate, maxBlock);
+        juce::AudioBuffer<float> buffer (2, maxBlock);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        auto countBlock = [&] (bool withChange, int program, size_t& locks, size_t& allocations)
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1, 50, (juce::uint8) 100), 100);
+            if (withChange)
+                midi.addEvent (juce::MidiMessage::programChange (1, program), 100);
+            lock_counter::arm();
+            allocation_counter::arm();
+            processor.processBlock (buffer, midi);
+            allocations = allocation_counter::disarm();
+            locks = lock_counter::disarm();
+        };
+        size_t locksWithout = 0, allocationsWithout = 0;
+        countBlock (false, 0, locksWithout, allocationsWithout);
+        for (const int program : {17, 42, 99})
+        {
+            size_t locks = 0, allocations = 0;
+            countBlock (true, program, locks, allocations);
+            EXPECT_EQ (locks, locksWithout) << program;
+            EXPECT_EQ (allocations, 0u) << program;
+        }
+        EXPECT_EQ (allocationsWithout, 0u);
+        EXPECT_EQ (processor.getCurrentProgram(), 0) << "the tree and the host are told afterwards";
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        EXPECT_EQ (processor.getCurrentProgram(), 99);
     }
     bankFolder.deleteRecursively();
 }

@@ -54,6 +54,7 @@ TEST (ConcurrencyStress, AudioControlAndReaderThreadsTogether)
     {
         MorvelOneAudioProcessor processor (bankFolder);
         processor.prepareToPlay (48000.0, 256);
+        processor.midiProgramChange.setEnabled (true); // kept in the states the control thread restores
         juce::MemoryBlock initialState;
         processor.getStateInformation (initialState);
 
@@ -74,6 +75,11 @@ TEST (ConcurrencyStress, AudioControlAndReaderThreadsTogether)
                     if (block % 4 == 2)
                         midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (int) (random() % 48)),
                                        numSamples - 1);
+                    // A MIDI program change inside the block, often of a user slot the control thread
+                    // is saving: the audio thread copies it from the program table.
+                    if (block % 5 == 1)
+                        midi.addEvent (juce::MidiMessage::programChange (1, 100 + (int) (random() % 4)),
+                                       (int) (random() % (unsigned) numSamples));
                     processor.processBlock (buffer, midi);
                     // A host asking for a program from its audio callback: a request the control
                     // thread's saves and restores apply or drop.
