@@ -4,12 +4,39 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <set>
+
 namespace morvel
 {
 namespace
 {
+juce::int64 bytesOf (const juce::String& text) noexcept
+{
+    return (juce::int64) text.getNumBytesAsUTF8();
+}
+
 /** "VC2!" little-endian: the framework's mark of an XML state blob. */
 constexpr juce::uint32 stateMagic = 0x21324356;
+
+/** The bytes an element and its content take as text; -1 when an element holds too many attributes. */
+juce::int64 sizeOf (const juce::XmlElement& element)
+{
+    if (element.isTextElement())
+        return bytesOf (element.getText());
+    if (element.getNumAttributes() > UnknownStateLimits::attributesPerElement)
+        return -1;
+    juce::int64 size = bytesOf (element.getTagName());
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        size += bytesOf (element.getAttributeName (i)) + bytesOf (element.getAttributeValue (i));
+    for (const auto* child : element.getChildIterator())
+    {
+        const auto childSize = sizeOf (*child);
+        if (childSize < 0)
+            return -1;
+        size += childSize;
+    }
+    return size;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
@@ -31,5 +58,49 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase ("PARAMETERS"))
         return nullptr;
     return xml;
+}
+
+juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml, const std::function<bool (const juce::String&)>& isParameterId,
+                                  const juce::StringArray& knownAttributes, const juce::StringArray& leaveOut)
+{
+    // Built as a bounded copy first: every attribute set in the framework looks through those before it.
+    juce::XmlElement kept (xml.getTagName());
+    int unknownAttributes = 0;
+    juce::int64 unknownAttributeBytes = 0;
+    for (int i = 0; i < xml.getNumAttributes(); ++i)
+    {
+        const auto& name = xml.getAttributeName (i);
+        const auto& value = xml.getAttributeValue (i);
+        if (!knownAttributes.contains (name))
+        {
+            unknownAttributeBytes += bytesOf (name) + bytesOf (value);
+            if (++unknownAttributes > UnknownStateLimits::rootAttributes ||
+                unknownAttributeBytes > UnknownStateLimits::rootAttributeBytes)
+                continue;
+        }
+        kept.setAttribute (name, value);
+    }
+
+    std::set<juce::String> parameterIds;
+    int unknownChildren = 0;
+    juce::int64 unknownChildBytes = 0;
+    for (const auto* child : xml.getChildIterator())
+    {
+        if (child->isTextElement() || leaveOut.contains (child->getTagName()))
+            continue;
+        const auto id = child->getStringAttribute ("id");
+        const bool parameter = child->hasTagName ("PARAM") && isParameterId (id) && parameterIds.insert (id).second;
+        const auto size = sizeOf (*child);
+        if (size < 0)
+            continue;
+        if (!parameter)
+        {
+            if ( ++unknownChildren > UnknownStateLimits::children ||
+                (unknownChildBytes += size) > UnknownStateLimits::childBytes)
+                continue;
+        }
+        kept.addChildElement (new juce::XmlElement (*child));
+    }
+    return juce::ValueTree::fromXml (kept);
 }
 } // namespace morvel
