@@ -51,14 +51,10 @@ std::optional<int> strictWholeNumber (const juce::String& text) noexcept
     {
         if (*p < '0' || *p > '9')
             return std::nullopt;
-        magnitude = magnitude * 10 + (int64_t) (*p - '0');
-        if (magnitude > (int64_t) std::numeric_limits<int>::max() + 1)
-            return std::nullopt;
+        magnitude = std::min ((int64_t) std::numeric_limits<int>::max() + 1, magnitude * 10 + (int64_t) (*p - '0'));
     }
     const auto value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return (int) value;
+    return (int) std::min ((int64_t) std::numeric_limits<int>::max(), value);
 }
 
 std::optional<float> strictFiniteFloat (const juce::String& text) noexcept

@@ -18,7 +18,8 @@ float finiteFloatOrZero (const juce::String& text) noexcept;
     whole of it is one, so "1e2", "7.9" or "5abc" are refused where a number is whole, and "nan" or
     "0.25s" where it is real. Callers use their default, or skip the entry, for a refused text. */
 
-/** An optional sign and decimal digits, nothing else, within the int range. */
+/** An optional sign and decimal digits, nothing else; saturates at the int limits, so a caller's range
+    check limits or refuses a long number as it does a large one. */
 std::optional<int> strictWholeNumber (const juce::String& text) noexcept;
 
 /** A finite float in the framework's number syntax (leading white space, sign, digits with an optional
