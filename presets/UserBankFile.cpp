@@ -137,9 +137,15 @@ bool holdsSlot (const juce::XmlElement& root, int slot)
 
 juce::String keepAside (const juce::File& file, const juce::MemoryBlock& bytes)
 {
-    const auto kept =
-        file.getSiblingFile (file.getFileNameWithoutExtension() + " unreadable" + file.getFileExtension())
-            .getNonexistentSibling (false);
+    auto copyName = [&file] (int n)
+    {
+        return file.getFileNameWithoutExtension() + " unreadable" + (n > 1 ? " (" + juce::String (n) + ")" : "") +
+               file.getFileExtension();
+    };
+    int n = 1;
+    while (file.getSiblingFile (copyName (n)).exists())
+        ++n;
+    const auto kept = file.getSiblingFile (copyName (n));
     return replaceFileSafely (kept, bytes) ? kept.getFileName() : juce::String();
 }
 } // namespace
@@ -185,7 +191,7 @@ UserBankRead readUserBank (const juce::File& file)
 
     const auto decoded = decodeBankText (result.bytes);
     auto document = decoded.form == BankTextForm::none ? nullptr : parseUntrustedXml (decoded.text);
-    if (document == nullptr || !document->hasTagName (rootTag))
+    if (document == nullptr || document->getTagName() != rootTag) // hasTagName ignores case
     {
         result.outcome = Outcome::refused;
         result.problem = "THE USER BANK DOES NOT READ: NO USER PROGRAMS";
