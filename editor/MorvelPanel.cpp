@@ -113,7 +113,10 @@ void MorvelPanel::installPlayMenus()
     auto learnable = [this] (auto& control, const juce::String& parameterId)
     {
         control.onContextMenu = [this, &control, parameterId]
-        { control_menus::showLearnMenu (processor, parameterId, control, [this] (const juce::String& text) { oled.showMessage (text); }); };
+        {
+            control_menus::showLearnMenu (processor, parameterId, control,
+                                          [this] (const juce::String& text) { oled.showMessage (text); });
+        };
         control.tooltipText = [this, parameterId]
         { return control_menus::controlTooltip (processor, parameterId); };
     };
@@ -143,7 +146,11 @@ void MorvelPanel::installPlayMenus()
         if (auto* control = dynamic_cast<ui::Learnable<ui::ChoiceStrip>*> (strip.get()))
             learnable (*control, control->getComponentID());
 
-    oled.onContextMenu = [this] { control_menus::showOptionsMenu (processor, oled, [this] (const juce::String& text) { oled.showMessage (text); }); };
+    oled.onContextMenu = [this]
+    {
+        control_menus::showOptionsMenu (processor, oled,
+                                        [this] (const juce::String& text) { oled.showMessage (text); });
+    };
     oled.onProgramLineClicked = [this] { openProgramBrowser(); };
     presetNameField.setTooltip ("Click to rename; SAVE keeps the sound under this name");
     prevButton.setTooltip ("Previous program");

@@ -51,7 +51,8 @@ std::optional<int> strictWholeNumber (const juce::String& text) noexcept
     {
         if (*p < '0' || *p > '9')
             return std::nullopt;
-        magnitude = std::min ((int64_t) std::numeric_limits<int>::max() + 1, magnitude * 10 + (int64_t) (*p - '0'));
+        magnitude =
+            std::min ((int64_t) std::numeric_limits<int>::max() + 1, magnitude * 10 + (int64_t) (*p - '0'));
     }
     const auto value = negative ? -magnitude : magnitude;
     return (int) std::min ((int64_t) std::numeric_limits<int>::max(), value);

@@ -139,8 +139,8 @@ juce::String keepAside (const juce::File& file, const juce::MemoryBlock& bytes)
 {
     auto copyName = [&file] (int n)
     {
-        return file.getFileNameWithoutExtension() + " unreadable" + (n > 1 ? " (" + juce::String (n) + ")" : "") +
-               file.getFileExtension();
+        return file.getFileNameWithoutExtension() + " unreadable" +
+               (n > 1 ? " (" + juce::String (n) + ")" : "") + file.getFileExtension();
     };
     int n = 1;
     while (file.getSiblingFile (copyName (n)).exists())
@@ -246,7 +246,8 @@ UserBankSave saveSlotToUserBankFile (const juce::File& file, int slot, const std
             return result;
         }
     }
-    auto root = read.document != nullptr ? std::move (read.document) : std::make_unique<juce::XmlElement> (rootTag);
+    auto root =
+        read.document != nullptr ? std::move (read.document) : std::make_unique<juce::XmlElement> (rootTag);
 
     for (int s = 0; s < numSlots && (size_t) s < memory.size(); ++s)
     {

@@ -40,8 +40,8 @@ struct UserBankRead
     };
     Outcome outcome = Outcome::missing;
     std::unique_ptr<juce::XmlElement> document; ///< for read and recovered
-    juce::MemoryBlock bytes;                     ///< the file as found, for recovered and refused
-    juce::String problem;                        ///< for the display, when the outcome is not missing or read
+    juce::MemoryBlock bytes;                    ///< the file as found, for recovered and refused
+    juce::String problem;                       ///< for the display, when the outcome is not missing or read
 };
 
 UserBankRead readUserBank (const juce::File& file);

@@ -27,8 +27,9 @@ juce::String fromUtf16 (const juce::uint8* bytes, size_t size, bool littleEndian
             break;
         if (unit >= 0xd800 && unit < 0xdc00 && i + 3 < size) // a surrogate pair
         {
-            const juce::juce_wchar low = littleEndian ? (juce::juce_wchar) (bytes[i + 2] | (bytes[i + 3] << 8))
-                                                      : (juce::juce_wchar) ((bytes[i + 2] << 8) | bytes[i + 3]);
+            const juce::juce_wchar low = littleEndian
+                                             ? (juce::juce_wchar) (bytes[i + 2] | (bytes[i + 3] << 8))
+                                             : (juce::juce_wchar) ((bytes[i + 2] << 8) | bytes[i + 3]);
             if (low >= 0xdc00 && low < 0xe000)
             {
                 unit = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
@@ -49,7 +50,8 @@ juce::String fromWindows1252 (const juce::uint8* bytes, size_t size)
     for (size_t i = 0; i < size; ++i)
     {
         const auto byte = bytes[i];
-        const auto character = byte >= 0x80 && byte < 0xa0 ? windows1252High[byte - 0x80] : (juce::juce_wchar) byte;
+        const auto character =
+            byte >= 0x80 && byte < 0xa0 ? windows1252High[byte - 0x80] : (juce::juce_wchar) byte;
         text += juce::String::charToString (character);
     }
     return text;
@@ -60,7 +62,8 @@ BankText decodeBankText (const juce::MemoryBlock& block)
 {
     const auto* bytes = static_cast<const juce::uint8*> (block.getData());
     const auto size = block.getSize();
-    const bool utf16Mark = size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
+    const bool utf16Mark =
+        size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
     if (utf16Mark)
     {
         // The framework reads one character past a text that is nothing but its mark: a zero after the

@@ -7,7 +7,7 @@ namespace morvel
 /** How the bytes of a bank file became text. */
 enum class BankTextForm
 {
-    utf8,       ///< UTF-8, or UTF-16 with its byte-order mark: what this program writes and reads as is
+    utf8,        ///< UTF-8, or UTF-16 with its byte-order mark: what this program writes and reads as is
     utf16NoMark, ///< UTF-16 without a byte-order mark, told by the zero byte beside the first `<`
     windows1252, ///< not UTF-8: a text editor's Latin-1 / Windows-1252 (one "É" in a name)
     none         ///< holds zero bytes in no UTF-16 form: no text at all

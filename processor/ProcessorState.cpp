@@ -81,12 +81,14 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
     settleParametersOnTheirValues (parameters);
     midiLearn.restoreFromXml (xml->getChildByName (MidiLearn::xmlTag));
     juce::StringArray warnings;
-    if (const auto problem = tuning.restoreFromXml (xml->getChildByName (LoadedTuning::xmlTag)); problem.isNotEmpty())
+    if (const auto problem = tuning.restoreFromXml (xml->getChildByName (LoadedTuning::xmlTag));
+        problem.isNotEmpty())
         warnings.add ("the state's tuning does not read (" + problem + "): it plays in 12-TET");
     midiProgramChange.setEnabled (flagIsOn (state, "midiProgramChange"));
 
     // A program number that is not a whole number is no program: the default, program 0.
-    presetManager.setCurrentIndex (strictWholeNumber (state.getProperty ("presetIndex").toString()).value_or (0));
+    presetManager.setCurrentIndex (
+        strictWholeNumber (state.getProperty ("presetIndex").toString()).value_or (0));
     restoredProgram.store (presetManager.getCurrentIndex());
     patternFromString (acidPattern, state.getProperty ("pattern", "").toString().toStdString());
     presetManager.setKeepPattern (flagIsOn (state, "keepPattern"));

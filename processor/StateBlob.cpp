@@ -97,7 +97,8 @@ juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml,
     {
         if (child->isTextElement() || leaveOut.contains (child->getTagName()))
             continue;
-        const bool parameter = child->hasTagName ("PARAM") && isParameterId (child->getStringAttribute ("id")) &&
+        const bool parameter = child->hasTagName ("PARAM") &&
+                               isParameterId (child->getStringAttribute ("id")) &&
                                parameterIds.insert (child->getStringAttribute ("id")).second;
         if (!parameter && (unknownChildren >= UnknownStateLimits::children ||
                            unknownChildBytes > UnknownStateLimits::childBytes))

@@ -189,7 +189,8 @@ void showOptionsMenu (MorvelOneAudioProcessor& processor, juce::Component& targe
                                            [&processor, safeTarget, showMessage] (int choice)
                                            {
                                                if (safeTarget != nullptr)
-                                                   applyOptionChoice (processor, choice, *safeTarget, showMessage);
+                                                   applyOptionChoice (processor, choice, *safeTarget,
+                                                                      showMessage);
                                            });
 }
 } // namespace control_menus

@@ -44,6 +44,7 @@ juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor);
 /** File choices open a chooser; a refused file is told in one line. */
 void applyOptionChoice (MorvelOneAudioProcessor& processor, int choice, juce::Component& owner,
                         const ShowMessage& showMessage = {});
-void showOptionsMenu (MorvelOneAudioProcessor& processor, juce::Component& target, ShowMessage showMessage = {});
+void showOptionsMenu (MorvelOneAudioProcessor& processor, juce::Component& target,
+                      ShowMessage showMessage = {});
 } // namespace control_menus
 } // namespace morvel

@@ -56,7 +56,8 @@ TEST_F (FailedWritesPanel, AWrittenMappingIsToldAndABankThatDidNotReadIsToldWhen
     bankFolder.getChildFile ("user_presets.xml").replaceWithText ("<MorvelOneUserBank><Preset");
     MorvelOneAudioProcessor damaged (bankFolder);
     MorvelOneAudioProcessorEditor editor (damaged);
-    EXPECT_EQ (editor.getPanel().getDisplay().currentMessage(), "THE USER BANK DOES NOT READ: NO USER PROGRAMS");
+    EXPECT_EQ (editor.getPanel().getDisplay().currentMessage(),
+               "THE USER BANK DOES NOT READ: NO USER PROGRAMS");
     damaged.editorBeingDeleted (&editor);
 }
 } // namespace panel_tests

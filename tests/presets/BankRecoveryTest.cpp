@@ -67,28 +67,47 @@ TEST_F (BankRecoveryTest, DamagedFilesOfferWhatReadsAndAreKeptAsideBeforeTheNext
         juce::String notice;
     };
     auto latin1 = bytesOf (threePrograms.replace ("BETA", "CAF_"));
-    static_cast<char*> (latin1.getData())[latin1.toString().indexOf ("CAF_") + 3] = (char) 0xc9; // "É" in Latin-1
+    static_cast<char*> (latin1.getData())[latin1.toString().indexOf ("CAF_") + 3] =
+        (char) 0xc9; // "É" in Latin-1
     auto cp1252 = bytesOf (threePrograms.replace ("BETA", "EUR_"));
     static_cast<char*> (cp1252.getData())[cp1252.toString().indexOf ("EUR_") + 3] = (char) 0x80; // "€"
     const std::vector<Case> cases{
-        {"Latin-1 letter in a name", latin1, {"ALPHA", juce::String (juce::CharPointer_UTF8 ("CAF\xc3\x89")), "GAMMA"},
+        {"Latin-1 letter in a name",
+         latin1,
+         {"ALPHA", juce::String (juce::CharPointer_UTF8 ("CAF\xc3\x89")), "GAMMA"},
          "USER BANK READ AS LATIN-1"},
-        {"Windows-1252 sign in a name", cp1252, {"ALPHA", juce::String (juce::CharPointer_UTF8 ("EUR\xe2\x82\xac")), "GAMMA"},
+        {"Windows-1252 sign in a name",
+         cp1252,
+         {"ALPHA", juce::String (juce::CharPointer_UTF8 ("EUR\xe2\x82\xac")), "GAMMA"},
          "USER BANK READ AS LATIN-1"},
-        {"UTF-16 without its mark", utf16 (threePrograms, true, false), {"ALPHA", "BETA", "GAMMA"},
+        {"UTF-16 without its mark",
+         utf16 (threePrograms, true, false),
+         {"ALPHA", "BETA", "GAMMA"},
          "USER BANK READ AS UTF-16"},
-        {"big-endian UTF-16 without its mark", utf16 (threePrograms, false, false), {"ALPHA", "BETA", "GAMMA"},
+        {"big-endian UTF-16 without its mark",
+         utf16 (threePrograms, false, false),
+         {"ALPHA", "BETA", "GAMMA"},
          "USER BANK READ AS UTF-16"},
-        {"truncated", bytesOf (threePrograms.substring (0, threePrograms.length() - 30)), {},
+        {"truncated",
+         bytesOf (threePrograms.substring (0, threePrograms.length() - 30)),
+         {},
          "THE USER BANK DOES NOT READ: NO USER PROGRAMS"},
         {"a document type",
-         bytesOf (threePrograms.replace ("<MorvelOneUserBank>", "<!DOCTYPE x><MorvelOneUserBank>")), {},
+         bytesOf (threePrograms.replace ("<MorvelOneUserBank>", "<!DOCTYPE x><MorvelOneUserBank>")),
+         {},
          "THE USER BANK DOES NOT READ: NO USER PROGRAMS"},
-        {"an instruction inside", bytesOf (threePrograms.replace ("<Preset slot=\"1\"", "<?x?><Preset slot=\"1\"")),
-         {}, "THE USER BANK DOES NOT READ: NO USER PROGRAMS"},
-        {"root in another case", bytesOf (threePrograms.replace ("MorvelOneUserBank", "morvelOneUserBank")), {},
+        {"an instruction inside",
+         bytesOf (threePrograms.replace ("<Preset slot=\"1\"", "<?x?><Preset slot=\"1\"")),
+         {},
          "THE USER BANK DOES NOT READ: NO USER PROGRAMS"},
-        {"zero bytes", juce::MemoryBlock ("<M\0\0x>", 6), {}, "THE USER BANK DOES NOT READ: NO USER PROGRAMS"},
+        {"root in another case",
+         bytesOf (threePrograms.replace ("MorvelOneUserBank", "morvelOneUserBank")),
+         {},
+         "THE USER BANK DOES NOT READ: NO USER PROGRAMS"},
+        {"zero bytes",
+         juce::MemoryBlock ("<M\0\0x>", 6),
+         {},
+         "THE USER BANK DOES NOT READ: NO USER PROGRAMS"},
     };
 
     for (const auto& c : cases)
@@ -102,12 +121,13 @@ TEST_F (BankRecoveryTest, DamagedFilesOfferWhatReadsAndAreKeptAsideBeforeTheNext
         EXPECT_EQ (first->presetManager.userBankNotice(), c.notice) << c.what;
         for (int slot = 0; slot < 3; ++slot)
         {
-            const auto expected = slot < c.names.size() ? c.names[slot] : PresetManager::placeholderName (slot);
+            const auto expected =
+                slot < c.names.size() ? c.names[slot] : PresetManager::placeholderName (slot);
             EXPECT_EQ (first->getProgramName (100 + slot), expected) << c.what;
             if (slot < c.names.size())
             {
-                EXPECT_NEAR (first->presetManager.getPreset (100 + slot).values.at ("cutoff"), 500.0f + 100 * slot,
-                             0.01f)
+                EXPECT_NEAR (first->presetManager.getPreset (100 + slot).values.at ("cutoff"),
+                             500.0f + 100 * slot, 0.01f)
                     << c.what;
             }
         }
@@ -187,8 +207,8 @@ TEST_F (BankRecoveryTest, TheCommentWithAnInstructionLoadsItsPrograms)
         {
             EXPECT_EQ (fresh->getProgramName (100 + slot), names[slot]);
             EXPECT_EQ (fresh->presetManager.getPreset (100 + slot).values.size(), paramSpecs().size());
-            EXPECT_NEAR (fresh->presetManager.getPreset (100 + slot).values.at ("cutoff"), 500.0f + 100 * slot,
-                         0.01f);
+            EXPECT_NEAR (fresh->presetManager.getPreset (100 + slot).values.at ("cutoff"),
+                         500.0f + 100 * slot, 0.01f);
         }
     }
     else

@@ -13,8 +13,8 @@ TEST_F (BankSharingTest, TwoProgramsSavingFiftySlotsEachAtOnceKeepAllHundred)
     for (const int first : {0, 50})
     {
         writers.push_back (std::make_unique<juce::ChildProcess>());
-        ASSERT_TRUE (writers.back()->start (
-            juce::StringArray{MORVEL_TEST_BANK_WRITER, scratch.folder.getFullPathName(), juce::String (first), "50"}));
+        ASSERT_TRUE (writers.back()->start (juce::StringArray{
+            MORVEL_TEST_BANK_WRITER, scratch.folder.getFullPathName(), juce::String (first), "50"}));
     }
     for (auto& writer : writers)
     {
@@ -27,7 +27,8 @@ TEST_F (BankSharingTest, TwoProgramsSavingFiftySlotsEachAtOnceKeepAllHundred)
     for (int slot = 0; slot < 100; ++slot)
     {
         const auto preset = fresh->presetManager.getPreset (100 + slot);
-        const bool whole = preset.name == "SLOT " + juce::String (slot) && preset.values.size() == paramSpecs().size();
+        const bool whole =
+            preset.name == "SLOT " + juce::String (slot) && preset.values.size() == paramSpecs().size();
         EXPECT_TRUE (whole) << "slot " << slot << " holds " << preset.name;
         kept += whole ? 1 : 0;
     }

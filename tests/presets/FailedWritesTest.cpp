@@ -36,7 +36,8 @@ TEST_F (FailedWritesTest, AFailedSaveLeavesTheSlotAndTheProgramAsTheyWere)
     const auto slot = processor->presetManager.getPreset (103);
     processor->setCurrentProgram (12);
     for (const auto& spec : paramSpecs())
-        EXPECT_EQ (slot.values.at (spec.id), appliedValue (*processor, spec.id, parameterValue (*processor, spec.id)))
+        EXPECT_EQ (slot.values.at (spec.id),
+                   appliedValue (*processor, spec.id, parameterValue (*processor, spec.id)))
             << spec.id << ": the slot holds program 12's sound, saved before";
 
     const auto empty = processor->presetManager.saveToUserSlot (8, "nowhere");

@@ -80,8 +80,8 @@ TEST_F (StoredNumbersTest, EveryTextGetsTheSameDecisionInAStateAndInTheBank)
         state->setCurrentProgram (57);
         state->presetManager.setKeepPattern (true);
         state->midiProgramChange.setEnabled (true);
-        const juce::String attributes = "presetIndex=\"" + text + "\" keepPattern=\"" + text +
-                                        "\" midiProgramChange=\"" + text + "\"";
+        const juce::String attributes =
+            "presetIndex=\"" + text + "\" keepPattern=\"" + text + "\" midiProgramChange=\"" + text + "\"";
         const auto blob = stateBlob ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS " + attributes +
                                      "><PARAM id=\"cutoff\" value=\"" + text + "\"/></PARAMETERS>");
         state->setStateInformation (blob.getData(), (int) blob.getSize());
@@ -92,16 +92,18 @@ TEST_F (StoredNumbersTest, EveryTextGetsTheSameDecisionInAStateAndInTheBank)
         EXPECT_NEAR (fromState, cutoff, 1.0e-6f * std::max (1.0f, cutoff)); // each path rounds on its own
 
         // Through the bank: a slot number, and the same parameter value in another slot.
-        scratch.writeBank ("<MorvelOneUserBank><Preset slot=\"" + text +
-                           "\" name=\"BY NUMBER\" p_glide=\"0.5\"/><Preset slot=\"60\" name=\"BY VALUE\" p_cutoff=\"" +
-                           text + "\"/></MorvelOneUserBank>");
+        scratch.writeBank (
+            "<MorvelOneUserBank><Preset slot=\"" + text +
+            "\" name=\"BY NUMBER\" p_glide=\"0.5\"/><Preset slot=\"60\" name=\"BY VALUE\" p_cutoff=\"" +
+            text + "\"/></MorvelOneUserBank>");
         auto bank = freshInstance();
         const bool slotTaken = row.whole && *row.whole >= 0 && *row.whole < 100 && *row.whole != 60;
         for (int slot = 0; slot < 100; ++slot)
         {
             if (slot == 60)
                 continue;
-            EXPECT_EQ (bank->getProgramName (100 + slot) == "BY NUMBER", slotTaken && slot == *row.whole) << slot;
+            EXPECT_EQ (bank->getProgramName (100 + slot) == "BY NUMBER", slotTaken && slot == *row.whole)
+                << slot;
         }
         bank->setCurrentProgram (160);
         EXPECT_EQ (parameterValue (*bank, "cutoff"), fromState) << "the same in the bank as in a state";
@@ -117,7 +119,8 @@ TEST_F (StoredNumbersTest, WhatEarlierReleasesWroteStillReads)
     processor->setCurrentProgram (123);
     juce::MemoryBlock saved;
     processor->getStateInformation (saved);
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9);
+    const auto text =
+        juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9);
     EXPECT_TRUE (text.contains ("keepPattern=\"1\"")) << text;
     EXPECT_TRUE (text.contains ("midiProgramChange=\"1\""));
     EXPECT_TRUE (text.contains ("presetIndex=\"123\""));
@@ -136,8 +139,10 @@ TEST_F (StoredNumbersTest, LoadedNamesAreCutAtSixtyFourCharacters)
     const auto megabyte = juce::String::repeatedString ("N", 1 << 20);
     const auto sixtyFour = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\x89"), 64);
     scratch.writeBank ("<MorvelOneUserBank><Preset slot=\"0\" name=\"" + megabyte +
-                       "\" p_glide=\"0.5\"/><Preset slot=\"1\" name=\"" + sixtyFour + "X\" p_glide=\"0.5\"/>"
-                       "<Preset slot=\"2\" name=\"lower case, longer than twenty-two\" p_glide=\"0.5\"/></MorvelOneUserBank>");
+                       "\" p_glide=\"0.5\"/><Preset slot=\"1\" name=\"" + sixtyFour +
+                       "X\" p_glide=\"0.5\"/>"
+                       "<Preset slot=\"2\" name=\"lower case, longer than twenty-two\" "
+                       "p_glide=\"0.5\"/></MorvelOneUserBank>");
     const auto fresh = freshInstance();
     EXPECT_EQ (fresh->getProgramName (100), megabyte.substring (0, 64));
     EXPECT_EQ (fresh->getProgramName (101), sixtyFour) << "characters, not bytes";

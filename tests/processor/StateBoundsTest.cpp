@@ -90,7 +90,8 @@ TEST_F (StateBounds, AHundredThousandUnknownAttributesKeepTheFirstAndTheStateSta
     for (int i = 0; i < saved->getNumAttributes(); ++i)
         if (saved->getAttributeName (i).startsWith ("x"))
         {
-            EXPECT_EQ (saved->getAttributeName (i), "x" + juce::String (unknown)) << "the first ones, in order";
+            EXPECT_EQ (saved->getAttributeName (i), "x" + juce::String (unknown))
+                << "the first ones, in order";
             ++unknown;
         }
     EXPECT_EQ (unknown, UnknownStateLimits::rootAttributes);
@@ -110,7 +111,8 @@ TEST_F (StateBounds, ANewerReleasesDataSurvivesARoundTripWithinTheLimits)
     const auto saved = savedXml (processor);
     EXPECT_EQ (saved->getStringAttribute ("futureFlag"), "on");
     ASSERT_NE (saved->getChildByName ("FUTURE"), nullptr);
-    EXPECT_TRUE (saved->getChildByName ("FUTURE")->isEquivalentTo (juce::parseXML (future.upToFirstOccurrenceOf ("<PARAM", false, false)).get(), false));
+    EXPECT_TRUE (saved->getChildByName ("FUTURE")->isEquivalentTo (
+        juce::parseXML (future.upToFirstOccurrenceOf ("<PARAM", false, false)).get(), false));
     EXPECT_NE (saved->getChildByAttribute ("id", "new_knob"), nullptr);
 
     // And a state of this release, read by this release's reader, is the same state again.
@@ -129,7 +131,8 @@ TEST_F (StateBounds, UnknownChildrenAreKeptUpToTheirLimits)
     for (int i = 0; i < UnknownStateLimits::attributesPerElement + 1; ++i)
         wide << " a" << i << "=\"1\"";
     wide << "/>";
-    const auto big = "<BIG text=\"" + juce::String::repeatedString ("b", UnknownStateLimits::childBytes) + "\"/>";
+    const auto big =
+        "<BIG text=\"" + juce::String::repeatedString ("b", UnknownStateLimits::childBytes) + "\"/>";
 
     restore (processor, blobOf (stateWith ({}, wide + big + "<SMALL/>" + many)));
     const auto saved = savedXml (processor);
@@ -154,10 +157,10 @@ TEST_F (StateBounds, DuplicateAddedChildrenKeepTheFirstAndAreSavedOnce)
         element.setAttribute ("scl", juce::String (scl));
         return element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
     };
-    const juce::String children =
-        "<MIDI_LEARN><CC number=\"74\" param=\"cutoff\"/></MIDI_LEARN>"
-        "<MIDI_LEARN><CC number=\"74\" param=\"resonance\"/></MIDI_LEARN>" +
-        scale (tuning_fixtures::justDiatonic7, "first") + scale (tuning_fixtures::justMajor12, "second");
+    const juce::String children = "<MIDI_LEARN><CC number=\"74\" param=\"cutoff\"/></MIDI_LEARN>"
+                                  "<MIDI_LEARN><CC number=\"74\" param=\"resonance\"/></MIDI_LEARN>" +
+                                  scale (tuning_fixtures::justDiatonic7, "first") +
+                                  scale (tuning_fixtures::justMajor12, "second");
     restore (processor, blobOf (stateWith ({}, children)));
     EXPECT_EQ (processor.midiLearn.parameterOf (74), row ("cutoff"));
     EXPECT_EQ (processor.tuning.name(), "first");
