@@ -181,7 +181,7 @@ void MorvelPanel::installPlayMenus()
         if (processor.getUserFolder() == juce::File() ||
             writeFavourites (favouritesFile (processor.getUserFolder()), marks))
             return true;
-        oled.showMessage ("FAVOURITES NOT SAVED: THE FILE CANNOT BE WRITTEN");
+        oled.showMessage ("FAVOURITES NOT SAVED: FILE CANNOT BE WRITTEN");
         return false;
     };
     // A bank that did not read as written is told once the panel is there to tell it.

@@ -155,11 +155,11 @@ PresetManager::SaveResult PresetManager::writeBankKeepingOthers (int savedSlot)
     // only the slot just saved comes from memory.
     const auto written = saveSlotToUserBankFile (userBankFile (bankFolder), savedSlot, memory);
     if (!written.written)
-        return {false, "SAVE FAILED: " + written.failure};
+        return {false, written.failure};
 
     juce::String message;
     if (written.keptAs.isNotEmpty())
-        message = "OLD BANK KEPT AS " + written.keptAs;
+        message = "OLD BANK KEPT: " + written.keptAs;
     const juce::ScopedLock lock (presetLock);
     bankNotice.clear();
     return {true, message};

@@ -183,7 +183,7 @@ UserBankRead readUserBank (const juce::File& file)
     if (!isRegularFile (file) || file.getSize() > maxUserBankFileBytes || !readBytes (file, result.bytes))
     {
         result.outcome = Outcome::unreadable;
-        result.problem = "THE USER BANK CANNOT BE READ";
+        result.problem = "USER BANK CANNOT BE READ";
         return result;
     }
     if (result.bytes.isEmpty())
@@ -194,7 +194,7 @@ UserBankRead readUserBank (const juce::File& file)
     if (document == nullptr || document->getTagName() != rootTag) // hasTagName ignores case
     {
         result.outcome = Outcome::refused;
-        result.problem = "THE USER BANK DOES NOT READ: NO USER PROGRAMS";
+        result.problem = "USER BANK DOES NOT READ: NO USER PROGRAMS";
         return result;
     }
     result.document = std::move (document);
@@ -222,7 +222,7 @@ UserBankSave saveSlotToUserBankFile (const juce::File& file, int slot, const std
     UserBankSave result;
     if (file == juce::File())
     {
-        result.failure = "THERE IS NO FOLDER FOR THE USER BANK";
+        result.failure = "SAVE FAILED: NO FOLDER FOR THE USER BANK";
         return result;
     }
 
@@ -234,7 +234,7 @@ UserBankSave saveSlotToUserBankFile (const juce::File& file, int slot, const std
     auto read = readUserBank (file);
     if (read.outcome == Outcome::unreadable)
     {
-        result.failure = "THE USER BANK CANNOT BE READ: NOT SAVED";
+        result.failure = "SAVE FAILED: BANK FILE CANNOT BE READ";
         return result;
     }
     if (read.outcome == Outcome::refused || read.outcome == Outcome::recovered)
@@ -242,7 +242,7 @@ UserBankSave saveSlotToUserBankFile (const juce::File& file, int slot, const std
         result.keptAs = keepAside (file, read.bytes);
         if (result.keptAs.isEmpty())
         {
-            result.failure = "THE OLD USER BANK COULD NOT BE KEPT: NOT SAVED";
+            result.failure = "SAVE FAILED: OLD BANK COULD NOT BE KEPT";
             return result;
         }
     }
@@ -260,7 +260,7 @@ UserBankSave saveSlotToUserBankFile (const juce::File& file, int slot, const std
 
     result.written = replaceFileWithXml (file, *root);
     if (!result.written)
-        result.failure = "THE USER BANK COULD NOT BE WRITTEN: NOT SAVED";
+        result.failure = "SAVE FAILED: BANK FILE CANNOT BE WRITTEN";
     return result;
 }
 } // namespace morvel

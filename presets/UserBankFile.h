@@ -57,7 +57,7 @@ struct UserBankSave
 {
     bool written = false;
     juce::String keptAs;  ///< the copy of a file that did not read, when one was made
-    juce::String failure; ///< why nothing was written, for the display
+    juce::String failure; ///< why nothing was written, as the display says it
 };
 
 /** Saves one slot into the file, under a lock that instances in this process share and one that other

@@ -27,7 +27,7 @@ void saveMappingAsTheDefault (MorvelOneAudioProcessor& processor, const ShowMess
 {
     const bool saved = processor.saveMidiLearnAsDefault();
     if (showMessage)
-        showMessage (saved ? "MAPPING SAVED AS DEFAULT" : "MAPPING NOT SAVED: THE FILE CANNOT BE WRITTEN");
+        showMessage (saved ? "MAPPING SAVED AS DEFAULT" : "MAPPING NOT SAVED: FILE CANNOT BE WRITTEN");
 }
 
 void chooseTuning (MorvelOneAudioProcessor& processor, juce::Component& owner, bool withMapping)

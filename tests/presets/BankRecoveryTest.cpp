@@ -91,23 +91,20 @@ TEST_F (BankRecoveryTest, DamagedFilesOfferWhatReadsAndAreKeptAsideBeforeTheNext
         {"truncated",
          bytesOf (threePrograms.substring (0, threePrograms.length() - 30)),
          {},
-         "THE USER BANK DOES NOT READ: NO USER PROGRAMS"},
+         "USER BANK DOES NOT READ: NO USER PROGRAMS"},
         {"a document type",
          bytesOf (threePrograms.replace ("<MorvelOneUserBank>", "<!DOCTYPE x><MorvelOneUserBank>")),
          {},
-         "THE USER BANK DOES NOT READ: NO USER PROGRAMS"},
+         "USER BANK DOES NOT READ: NO USER PROGRAMS"},
         {"an instruction inside",
          bytesOf (threePrograms.replace ("<Preset slot=\"1\"", "<?x?><Preset slot=\"1\"")),
          {},
-         "THE USER BANK DOES NOT READ: NO USER PROGRAMS"},
+         "USER BANK DOES NOT READ: NO USER PROGRAMS"},
         {"root in another case",
          bytesOf (threePrograms.replace ("MorvelOneUserBank", "morvelOneUserBank")),
          {},
-         "THE USER BANK DOES NOT READ: NO USER PROGRAMS"},
-        {"zero bytes",
-         juce::MemoryBlock ("<M\0\0x>", 6),
-         {},
-         "THE USER BANK DOES NOT READ: NO USER PROGRAMS"},
+         "USER BANK DOES NOT READ: NO USER PROGRAMS"},
+        {"zero bytes", juce::MemoryBlock ("<M\0\0x>", 6), {}, "USER BANK DOES NOT READ: NO USER PROGRAMS"},
     };
 
     for (const auto& c : cases)
@@ -137,7 +134,7 @@ TEST_F (BankRecoveryTest, DamagedFilesOfferWhatReadsAndAreKeptAsideBeforeTheNext
         // A second instance saved nothing yet; this one saves: the damaged file is kept first.
         const auto saved = first->presetManager.saveToUserSlot (50, "new one");
         EXPECT_TRUE (saved.saved) << c.what;
-        EXPECT_EQ (saved.message, "OLD BANK KEPT AS user_presets unreadable.xml") << c.what;
+        EXPECT_EQ (saved.message, "OLD BANK KEPT: user_presets unreadable.xml") << c.what;
         const auto copies = keptCopies (scratch.folder);
         ASSERT_EQ (copies.size(), 1) << c.what;
         EXPECT_EQ (onDisk (copies[0]), c.bytes) << c.what << ": the copy is byte for byte the file";
@@ -162,7 +159,7 @@ TEST_F (BankRecoveryTest, EveryCopyKeepsItsOwnName)
     ASSERT_TRUE (freshInstance()->presetManager.saveToUserSlot (1, "a").saved);
     scratch.writeBank ("not a bank either");
     const auto saved = freshInstance()->presetManager.saveToUserSlot (2, "b");
-    EXPECT_EQ (saved.message, "OLD BANK KEPT AS user_presets unreadable (2).xml");
+    EXPECT_EQ (saved.message, "OLD BANK KEPT: user_presets unreadable (2).xml");
     EXPECT_EQ (scratch.folder.getChildFile ("user_presets unreadable.xml").loadFileAsString(), "not a bank");
     EXPECT_EQ (scratch.folder.getChildFile ("user_presets unreadable (2).xml").loadFileAsString(),
                "not a bank either");
@@ -212,15 +209,15 @@ TEST_F (BankRecoveryTest, TheCommentWithAnInstructionLoadsItsPrograms)
         }
     }
     else
-        EXPECT_EQ (fresh->presetManager.userBankNotice(), "THE USER BANK DOES NOT READ: NO USER PROGRAMS");
+        EXPECT_EQ (fresh->presetManager.userBankNotice(), "USER BANK DOES NOT READ: NO USER PROGRAMS");
 
     ASSERT_TRUE (fresh->presetManager.saveToUserSlot (20, "saved").saved);
     if (guardReadsComments)
     {
-        EXPECT_TRUE (keptCopies (scratch.folder).isEmpty());
-        EXPECT_TRUE (scratch.bankFile().loadFileAsString().contains ("<!-- <?not a pi?> -->"))
-            << "the comment stays where it was";
-        EXPECT_EQ (freshInstance()->getProgramName (102), "GAMMA");
+        EXPECT_TRUE (keptCopies (scratch.folder).isEmpty()) << "a bank that reads needs no copy";
+        const auto next = freshInstance();
+        EXPECT_EQ (next->getProgramName (102), "GAMMA");
+        EXPECT_EQ (next->getProgramName (120), "SAVED");
     }
     else
         EXPECT_EQ (onDisk (scratch.folder.getChildFile ("user_presets unreadable.xml")), original);
@@ -240,10 +237,10 @@ TEST_F (BankRecoveryTest, WhatCannotBeReadIsNeverWrittenOver)
             ASSERT_TRUE (file.createDirectory());
 
         auto fresh = freshInstance();
-        EXPECT_EQ (fresh->presetManager.userBankNotice(), "THE USER BANK CANNOT BE READ");
+        EXPECT_EQ (fresh->presetManager.userBankNotice(), "USER BANK CANNOT BE READ");
         const auto saved = fresh->presetManager.saveToUserSlot (4, "refused");
         EXPECT_FALSE (saved.saved);
-        EXPECT_EQ (saved.message, "SAVE FAILED: THE USER BANK CANNOT BE READ: NOT SAVED");
+        EXPECT_EQ (saved.message, "SAVE FAILED: BANK FILE CANNOT BE READ");
         EXPECT_EQ (fresh->getProgramName (104), "USER 005");
         EXPECT_EQ (fresh->getCurrentProgram(), 0);
         struct stat info

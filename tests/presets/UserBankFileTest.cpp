@@ -363,7 +363,7 @@ TEST_F (UserBankFileTest, FailedWriteKeepsThePreviousFileAndSaysSo)
     }
 
     EXPECT_FALSE (failed.saved);
-    EXPECT_EQ (failed.message, "SAVE FAILED: THE USER BANK COULD NOT BE WRITTEN: NOT SAVED");
+    EXPECT_EQ (failed.message, "SAVE FAILED: BANK FILE CANNOT BE WRITTEN");
     EXPECT_EQ (scratch.bankFile().loadFileAsString(), before);
     EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no temp left
     // Nothing shows as saved: the slot and the current program are as they were.
