@@ -113,7 +113,10 @@ void MorvelPanel::installPlayMenus()
     auto learnable = [this] (auto& control, const juce::String& parameterId)
     {
         control.onContextMenu = [this, &control, parameterId]
-        { control_menus::showLearnMenu (processor, parameterId, control); };
+        {
+            control_menus::showLearnMenu (processor, parameterId, control,
+                                          [this] (const juce::String& text) { oled.showMessage (text); });
+        };
         control.tooltipText = [this, parameterId]
         { return control_menus::controlTooltip (processor, parameterId); };
     };
@@ -143,7 +146,11 @@ void MorvelPanel::installPlayMenus()
         if (auto* control = dynamic_cast<ui::Learnable<ui::ChoiceStrip>*> (strip.get()))
             learnable (*control, control->getComponentID());
 
-    oled.onContextMenu = [this] { control_menus::showOptionsMenu (processor, oled); };
+    oled.onContextMenu = [this]
+    {
+        control_menus::showOptionsMenu (processor, oled,
+                                        [this] (const juce::String& text) { oled.showMessage (text); });
+    };
     oled.onProgramLineClicked = [this] { openProgramBrowser(); };
     presetNameField.setTooltip ("Click to rename; SAVE keeps the sound under this name");
     prevButton.setTooltip ("Previous program");
@@ -171,9 +178,15 @@ void MorvelPanel::installPlayMenus()
     };
     browser.onFavouritesChanged = [this] (const std::set<int>& marks)
     {
-        if (processor.getUserFolder() != juce::File())
-            writeFavourites (favouritesFile (processor.getUserFolder()), marks);
+        if (processor.getUserFolder() == juce::File() ||
+            writeFavourites (favouritesFile (processor.getUserFolder()), marks))
+            return true;
+        oled.showMessage ("FAVOURITES NOT SAVED: FILE CANNOT BE WRITTEN");
+        return false;
     };
+    // A bank that did not read as written is told once the panel is there to tell it.
+    if (const auto notice = processor.presetManager.userBankNotice(); notice.isNotEmpty())
+        oled.showMessage (notice);
 }
 
 void MorvelPanel::openProgramBrowser()
@@ -246,7 +259,9 @@ void MorvelPanel::saveToSelectedSlot()
     const auto name = presetNameField.getText();
     auto save = [this, slot, name]
     {
-        processor.presetManager.saveToUserSlot (slot, name);
+        const auto saved = processor.presetManager.saveToUserSlot (slot, name);
+        if (saved.message.isNotEmpty())
+            oled.showMessage (saved.message);
         refreshUserSlotNames();
         refreshPresetControls();
     };

@@ -9,13 +9,6 @@ namespace morvel
 {
 namespace
 {
-/** Instances in one process serialise their read-merge-write of the shared bank file. */
-juce::CriticalSection& bankFileLock()
-{
-    static juce::CriticalSection lock;
-    return lock;
-}
-
 int limitProgram (int program) noexcept
 {
     return juce::jlimit (0, PresetManager::numPrograms - 1, program);
@@ -103,7 +96,7 @@ juce::String PresetManager::programName (int program) const
     return getPreset (program).name;
 }
 
-void PresetManager::saveToUserSlot (int slot, const juce::String& requestedName)
+PresetManager::SaveResult PresetManager::saveToUserSlot (int slot, const juce::String& requestedName)
 {
     slot = juce::jlimit (0, numUserPresets - 1, slot);
 
@@ -121,46 +114,57 @@ void PresetManager::saveToUserSlot (int slot, const juce::String& requestedName)
         }
     const auto pattern = livePattern->load();
 
+    Preset before;
     {
         const juce::ScopedLock lock (presetLock);
         auto& preset = userPresets[(size_t) slot];
+        before = preset;
         preset.name = name;
         preset.values = std::move (values);
         preset.pattern = pattern;
+    }
+    auto result = writeBankKeepingOthers (slot);
+    if (!result.saved)
+    {
+        // The slot shows what the file holds, not a save that did not happen.
+        const juce::ScopedLock lock (presetLock);
+        userPresets[(size_t) slot] = std::move (before);
+        return result;
     }
     if (observer != nullptr)
         observer->programStored (numFactoryPresets + slot);
     currentIndex.store (numFactoryPresets + slot);
     lastSavedSlot.store (slot);
-    writeBankKeepingOthers (slot);
+    return result;
 }
 
-void PresetManager::saveUserBank()
+PresetManager::SaveResult PresetManager::saveUserBank()
 {
-    writeBankKeepingOthers (lastSavedSlot.load());
+    return writeBankKeepingOthers (lastSavedSlot.load());
 }
 
-void PresetManager::writeBankKeepingOthers (int savedSlot)
+PresetManager::SaveResult PresetManager::writeBankKeepingOthers (int savedSlot)
 {
     if (bankFolder == juce::File())
-        return;
+        return {true, {}};
 
-    const juce::ScopedLock fileLock (bankFileLock());
-    std::vector<Preset> merged;
+    std::vector<Preset> memory;
     {
         const juce::ScopedLock lock (presetLock);
-        merged = userPresets;
+        memory = userPresets;
     }
-    const auto savedPreset = savedSlot >= 0 ? merged[(size_t) savedSlot] : Preset{};
-
     // Slots saved by other instances since this one read the file win over this instance's copies;
     // only the slot just saved comes from memory.
-    const auto file = userBankFile (bankFolder);
-    readUserBankFile (file, merged);
-    if (savedSlot >= 0)
-        merged[(size_t) savedSlot] = savedPreset;
+    const auto written = saveSlotToUserBankFile (userBankFile (bankFolder), savedSlot, memory);
+    if (!written.written)
+        return {false, written.failure};
 
-    writeUserBankFile (file, merged);
+    juce::String message;
+    if (written.keptAs.isNotEmpty())
+        message = "OLD BANK KEPT: " + written.keptAs;
+    const juce::ScopedLock lock (presetLock);
+    bankNotice.clear();
+    return {true, message};
 }
 
 void PresetManager::loadUserBank()
@@ -173,11 +177,19 @@ void PresetManager::loadUserBank()
         const juce::ScopedLock lock (presetLock);
         loaded = userPresets;
     }
-    if (!readUserBankFile (userBankFile (bankFolder), loaded))
-        return;
+    const auto read = readUserBank (userBankFile (bankFolder));
+    const bool applied = read.document != nullptr && applyUserBankXml (*read.document, loaded);
 
     const juce::ScopedLock lock (presetLock);
-    userPresets = std::move (loaded);
+    bankNotice = read.problem;
+    if (applied)
+        userPresets = std::move (loaded);
+}
+
+juce::String PresetManager::userBankNotice() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return bankNotice;
 }
 
 void PresetManager::setCurrentIndex (int program) noexcept

@@ -62,12 +62,23 @@ public:
     /** As selectProgram, leaving the parameters of the given table rows as they are. */
     void selectProgram (int program, const TableRows& keep, PatternWrite pattern = PatternWrite::install);
     juce::String programName (int program) const;
-    /** Captures the current sound into the slot (limited to 0..99), makes it current and writes the file. */
-    void saveToUserSlot (int slot, const juce::String& requestedName);
+    /** What a save did, for the display: message is empty when there is nothing to tell. */
+    struct SaveResult
+    {
+        bool saved = false;
+        juce::String message;
+    };
+    /** Captures the current sound into the slot (limited to 0..99), makes it current and writes the file.
+        When the file cannot be written the slot and the current program stay as they were. Without a
+        bank folder the slot is kept in memory only. */
+    SaveResult saveToUserSlot (int slot, const juce::String& requestedName);
     /** Rewrites the user bank file, keeping every slot another instance saved since this one read it. */
-    void saveUserBank();
+    SaveResult saveUserBank();
     /** Reads the user bank file into the user slots. */
     void loadUserBank();
+    /** Why the user bank did not read as written when this instance read it ("" when it did, or when
+        there was none), for the display. */
+    juce::String userBankNotice() const;
 
     int getCurrentIndex() const noexcept { return currentIndex.load(); }
     /** Used by the state restore: stores the number (limited to 0..199) without applying it. */
@@ -82,7 +93,7 @@ public:
     const juce::File& getBankFolder() const noexcept { return bankFolder; }
 
 private:
-    void writeBankKeepingOthers (int savedSlot);
+    SaveResult writeBankKeepingOthers (int savedSlot);
 
     juce::AudioProcessorValueTreeState& parameters;
     AcidPattern* livePattern;
@@ -92,7 +103,8 @@ private:
     std::atomic<int> currentIndex{0};
     std::atomic<int> lastSavedSlot{-1};
     std::atomic<bool> keepPattern{false};
-    mutable juce::CriticalSection presetLock; ///< guards both preset vectors
+    juce::String bankNotice;                  ///< guarded by presetLock
+    mutable juce::CriticalSection presetLock; ///< guards both preset vectors and the notice
     Observer* observer = nullptr;
 };
 } // namespace morvel

@@ -14,6 +14,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,8 @@ public:
 
     /** Writes the current controller mapping as the one new instances start with. */
     bool saveMidiLearnAsDefault() const;
+    /** What the last state restore took but could not use (its tuning), one line each, for a tool to tell. */
+    juce::StringArray lastRestoreWarnings() const;
     /** The folder of the user bank and the files beside it; empty: no files at all. */
     const juce::File& getUserFolder() const noexcept { return userFolder; }
 
@@ -130,6 +133,8 @@ private:
     std::vector<int> tableRowOfParameter; ///< by the framework's parameter index
     juce::File userFolder;
     EditorFactory editorFactory = nullptr;
+    mutable std::mutex restoreWarningsLock;
+    juce::StringArray restoreWarnings;
 
     // Applying a program locks, allocates and notifies 68 parameters: never on the audio thread.
     std::atomic<std::thread::id> processingThread{}; ///< inside processBlock, else none

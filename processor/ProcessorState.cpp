@@ -10,16 +10,23 @@ namespace morvel
 {
 namespace
 {
-/** A parameter value that is not a finite float (corruption: "nan", "inf", 1e39) must never reach
-    a parameter; its child is dropped, so the parameter tree treats it as missing (its default). */
-void dropNonFiniteValues (juce::ValueTree& state)
+/** A parameter value that is not a finite number in full ("nan", "inf", 1e39, "0.5x") must never reach
+    a parameter; its child is dropped, so the parameter tree treats it as missing (its default), as the
+    user bank does with such a value. */
+void dropMalformedValues (juce::ValueTree& state)
 {
     for (int i = state.getNumChildren(); --i >= 0;)
     {
         const auto child = state.getChild (i);
-        if (child.hasProperty ("value") && !std::isfinite ((float) child.getProperty ("value")))
+        if (child.hasProperty ("value") && !strictFiniteFloat (child.getProperty ("value").toString()))
             state.removeChild (i, nullptr);
     }
+}
+
+/** An on/off attribute: exactly what the writer writes ("1"), or off. */
+bool flagIsOn (const juce::ValueTree& state, const char* name)
+{
+    return strictOnOff (state.getProperty (name).toString()).value_or (false);
 }
 } // namespace
 
@@ -63,22 +70,32 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
     const auto dropped = waitingProgram.cancel();
     applyingThread.store (std::this_thread::get_id());
 
-    auto state = juce::ValueTree::fromXml (*xml);
-    dropNonFiniteValues (state);
-    // The added children live here, not in the parameter tree, which would carry stale copies on.
-    for (const auto* tag : {MidiLearn::xmlTag, LoadedTuning::xmlTag})
-        state.removeChild (state.getChildWithName (tag), nullptr);
+    // The added children live here, not in the parameter tree, which would carry stale copies on (and
+    // save a second one ahead of ours): every one of them is left out, the first is applied.
+    auto state = stateTreeFromXml (
+        *xml, [this] (const juce::String& id) { return parameters.getParameter (id) != nullptr; },
+        {"presetIndex", "pattern", "stateVersion", "keepPattern", "midiProgramChange"},
+        {MidiLearn::xmlTag, LoadedTuning::xmlTag});
+    dropMalformedValues (state);
     parameters.replaceState (state);
     settleParametersOnTheirValues (parameters);
     midiLearn.restoreFromXml (xml->getChildByName (MidiLearn::xmlTag));
-    tuning.restoreFromXml (xml->getChildByName (LoadedTuning::xmlTag));
-    midiProgramChange.setEnabled (leadingInteger (state.getProperty ("midiProgramChange", 0).toString()) ==
-                                  1);
+    juce::StringArray warnings;
+    if (const auto problem = tuning.restoreFromXml (xml->getChildByName (LoadedTuning::xmlTag));
+        problem.isNotEmpty())
+        warnings.add ("the state's tuning does not read (" + problem + "): it plays in 12-TET");
+    midiProgramChange.setEnabled (flagIsOn (state, "midiProgramChange"));
 
-    presetManager.setCurrentIndex (leadingInteger (state.getProperty ("presetIndex", 0).toString()));
+    // A program number that is not a whole number is no program: the default, program 0.
+    presetManager.setCurrentIndex (
+        strictWholeNumber (state.getProperty ("presetIndex").toString()).value_or (0));
     restoredProgram.store (presetManager.getCurrentIndex());
     patternFromString (acidPattern, state.getProperty ("pattern", "").toString().toStdString());
-    presetManager.setKeepPattern (leadingInteger (state.getProperty ("keepPattern", 0).toString()) != 0);
+    presetManager.setKeepPattern (flagIsOn (state, "keepPattern"));
+    {
+        const std::lock_guard<std::mutex> guard (restoreWarningsLock);
+        restoreWarnings = warnings;
+    }
 
     announceEveryParameter (*this);
     if (programValuesQueued.load())
@@ -86,5 +103,10 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
     // The restored values replace a program the audio thread played and the tree had not been told of.
     waitingProgram.acknowledge (dropped);
     applyingThread.store (std::thread::id{});
+}
+juce::StringArray MorvelOneAudioProcessor::lastRestoreWarnings() const
+{
+    const std::lock_guard<std::mutex> guard (restoreWarningsLock);
+    return restoreWarnings;
 }
 } // namespace morvel

@@ -198,9 +198,10 @@ void ProgramBrowser::toggleFavourite (int program)
     auto marks = programs.favouritePrograms();
     if (!marks.erase (program))
         marks.insert (program);
+    // A mark that could not be stored is not shown as made.
+    if (onFavouritesChanged && !onFavouritesChanged (marks))
+        return;
     programs.setFavourites (marks);
-    if (onFavouritesChanged)
-        onFavouritesChanged (marks);
     if (programs.rowOfProgram (highlighted) < 0)
         highlighted = programs.programAfter (-1, 1);
     keepHighlightVisible();

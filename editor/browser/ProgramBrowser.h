@@ -28,7 +28,8 @@ public:
     std::function<void (int)> onAudition; ///< arrow keys, a click
     std::function<void (int)> onChoose;   ///< Enter, a double click
     std::function<void()> onClose;        ///< Escape, the close button, after choosing
-    std::function<void (const std::set<int>&)> onFavouritesChanged; ///< a star was clicked
+    /** A star was clicked: the new marks, kept shown only when this returns true (they were stored). */
+    std::function<bool (const std::set<int>&)> onFavouritesChanged;
 
     const ProgramList& list() const noexcept { return programs; }
     int highlightedProgram() const noexcept { return highlighted; }

@@ -23,6 +23,13 @@ void tell (juce::Component& owner, const juce::String& message)
                                             &owner);
 }
 
+void saveMappingAsTheDefault (MorvelOneAudioProcessor& processor, const ShowMessage& showMessage)
+{
+    const bool saved = processor.saveMidiLearnAsDefault();
+    if (showMessage)
+        showMessage (saved ? "MAPPING SAVED AS DEFAULT" : "MAPPING NOT SAVED: FILE CANNOT BE WRITTEN");
+}
+
 void chooseTuning (MorvelOneAudioProcessor& processor, juce::Component& owner, bool withMapping)
 {
     auto scaleChooser = std::make_shared<juce::FileChooser> ("Load a Scala scale", juce::File(), "*.scl");
@@ -101,7 +108,8 @@ juce::PopupMenu learnMenu (MorvelOneAudioProcessor& processor, const juce::Strin
     return menu;
 }
 
-void applyLearnChoice (MorvelOneAudioProcessor& processor, const juce::String& parameterId, int choice)
+void applyLearnChoice (MorvelOneAudioProcessor& processor, const juce::String& parameterId, int choice,
+                       const ShowMessage& showMessage)
 {
     const int row = tableRow (parameterId);
     if (row < 0)
@@ -118,7 +126,7 @@ void applyLearnChoice (MorvelOneAudioProcessor& processor, const juce::String& p
         processor.midiLearn.forget (row);
         break;
     case saveMappingAsDefault:
-        processor.saveMidiLearnAsDefault();
+        saveMappingAsTheDefault (processor, showMessage);
         break;
     default:
         break;
@@ -126,12 +134,12 @@ void applyLearnChoice (MorvelOneAudioProcessor& processor, const juce::String& p
 }
 
 void showLearnMenu (MorvelOneAudioProcessor& processor, const juce::String& parameterId,
-                    juce::Component& target)
+                    juce::Component& target, ShowMessage showMessage)
 {
     learnMenu (processor, parameterId)
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [&processor, parameterId] (int choice)
-                        { applyLearnChoice (processor, parameterId, choice); });
+                        [&processor, parameterId, showMessage] (int choice)
+                        { applyLearnChoice (processor, parameterId, choice, showMessage); });
 }
 
 juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor)
@@ -149,7 +157,8 @@ juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor)
     return menu;
 }
 
-void applyOptionChoice (MorvelOneAudioProcessor& processor, int choice, juce::Component& owner)
+void applyOptionChoice (MorvelOneAudioProcessor& processor, int choice, juce::Component& owner,
+                        const ShowMessage& showMessage)
 {
     switch (choice)
     {
@@ -166,21 +175,22 @@ void applyOptionChoice (MorvelOneAudioProcessor& processor, int choice, juce::Co
         processor.midiProgramChange.setEnabled (!processor.midiProgramChange.isEnabled());
         break;
     case saveMappingDefault:
-        processor.saveMidiLearnAsDefault();
+        saveMappingAsTheDefault (processor, showMessage);
         break;
     default:
         break;
     }
 }
 
-void showOptionsMenu (MorvelOneAudioProcessor& processor, juce::Component& target)
+void showOptionsMenu (MorvelOneAudioProcessor& processor, juce::Component& target, ShowMessage showMessage)
 {
     juce::Component::SafePointer<juce::Component> safeTarget (&target);
     optionsMenu (processor).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                                           [&processor, safeTarget] (int choice)
+                                           [&processor, safeTarget, showMessage] (int choice)
                                            {
                                                if (safeTarget != nullptr)
-                                                   applyOptionChoice (processor, choice, *safeTarget);
+                                                   applyOptionChoice (processor, choice, *safeTarget,
+                                                                      showMessage);
                                            });
 }
 } // namespace control_menus

@@ -23,9 +23,13 @@ enum LearnChoice
 juce::String controlTooltip (MorvelOneAudioProcessor& processor, const juce::String& parameterId);
 
 juce::PopupMenu learnMenu (MorvelOneAudioProcessor& processor, const juce::String& parameterId);
-void applyLearnChoice (MorvelOneAudioProcessor& processor, const juce::String& parameterId, int choice);
+/** A result to tell the user ("MAPPING NOT SAVED: ...") goes to showMessage, the display's message line. */
+using ShowMessage = std::function<void (const juce::String&)>;
+
+void applyLearnChoice (MorvelOneAudioProcessor& processor, const juce::String& parameterId, int choice,
+                       const ShowMessage& showMessage = {});
 void showLearnMenu (MorvelOneAudioProcessor& processor, const juce::String& parameterId,
-                    juce::Component& target);
+                    juce::Component& target, ShowMessage showMessage = {});
 
 enum OptionChoice
 {
@@ -38,7 +42,9 @@ enum OptionChoice
 
 juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor);
 /** File choices open a chooser; a refused file is told in one line. */
-void applyOptionChoice (MorvelOneAudioProcessor& processor, int choice, juce::Component& owner);
-void showOptionsMenu (MorvelOneAudioProcessor& processor, juce::Component& target);
+void applyOptionChoice (MorvelOneAudioProcessor& processor, int choice, juce::Component& owner,
+                        const ShowMessage& showMessage = {});
+void showOptionsMenu (MorvelOneAudioProcessor& processor, juce::Component& target,
+                      ShowMessage showMessage = {});
 } // namespace control_menus
 } // namespace morvel

@@ -91,12 +91,17 @@ std::unique_ptr<juce::XmlElement> LoadedTuning::toXml() const
     return element;
 }
 
-void LoadedTuning::restoreFromXml (const juce::XmlElement* element)
+juce::String LoadedTuning::restoreFromXml (const juce::XmlElement* element)
 {
-    if (element == nullptr || !element->hasTagName (xmlTag) ||
-        load (element->getStringAttribute ("scl"), element->getStringAttribute ("kbm"),
-              element->getStringAttribute ("name"))
-            .isNotEmpty())
+    if (element == nullptr || !element->hasTagName (xmlTag))
+    {
         reset();
+        return {};
+    }
+    const auto problem = load (element->getStringAttribute ("scl"), element->getStringAttribute ("kbm"),
+                               element->getStringAttribute ("name"));
+    if (problem.isNotEmpty())
+        reset();
+    return problem;
 }
 } // namespace morvel

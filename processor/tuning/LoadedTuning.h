@@ -33,8 +33,9 @@ public:
     /** <TUNING name=".." scl=".." kbm=".."/>, or nullptr under 12-TET. */
     std::unique_ptr<juce::XmlElement> toXml() const;
     /** A state's tuning: nullptr (an older state, or none) gives 12-TET; a malformed one as well, since
-        the state's own sound is then unknown and 12-TET is what it was made with at worst. */
-    void restoreFromXml (const juce::XmlElement* element);
+        the state's own sound is then unknown and 12-TET is what it was made with at worst. Returns why a
+        tuning that is there was not taken, empty otherwise. */
+    juce::String restoreFromXml (const juce::XmlElement* element);
 
 private:
     SharedNoteTuning& target;

@@ -93,7 +93,11 @@ struct BrowserRig : ::testing::Test
         browser.onAudition = [this] (int p) { auditioned.push_back (p); };
         browser.onChoose = [this] (int p) { chosen.push_back (p); };
         browser.onClose = [this] { ++closes; };
-        browser.onFavouritesChanged = [this] (const std::set<int>& f) { savedFavourites = f; };
+        browser.onFavouritesChanged = [this] (const std::set<int>& f)
+        {
+            savedFavourites = f;
+            return true;
+        };
         browser.open (smallBank(), {}, 2);
     }
 

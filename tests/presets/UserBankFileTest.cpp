@@ -77,20 +77,23 @@ TEST (UserBankReading, ElementsAndAttributes)
     };
     const auto user = [] (int slot) { return PresetManager::placeholderName (slot); };
     const std::vector<Case> cases{
-        {"trailing text after the slot digits",
+        // A slot is a whole number or no slot: the element is refused (and kept in the file at a save).
+        {"trailing text after the slot digits is refused",
          "<Preset slot=\"7abc\" name=\"A\" p_cutoff=\"450\"/>",
-         7,
-         "A",
-         {{"cutoff", 450.0f}},
-         stockPattern0Text},
-        {"slot without digits reads as 0",
-         "<Preset slot=\"x\" name=\"B\" p_glide=\"0.5\"/>",
-         0,
-         "B",
-         {{"glide", 0.5f}},
-         stockPattern0Text},
-        {"white space and sign before the digits",
-         "<Preset slot=\" +12\" p_glide=\"0.5\"/>",
+         -1,
+         {},
+         {},
+         {}},
+        {"slot without digits is refused", "<Preset slot=\"x\" name=\"B\" p_glide=\"0.5\"/>", -1, {}, {}, {}},
+        {"white space before the digits is refused",
+         "<Preset slot=\" 12\" p_glide=\"0.5\"/>",
+         -1,
+         {},
+         {},
+         {}},
+        {"a real number is no slot", "<Preset slot=\"5.0\" p_glide=\"0.5\"/>", -1, {}, {}, {}},
+        {"a sign before the digits is taken",
+         "<Preset slot=\"+12\" p_glide=\"0.5\"/>",
          12,
          user (12),
          {{"glide", 0.5f}},
@@ -129,18 +132,19 @@ TEST (UserBankReading, ElementsAndAttributes)
          "E",
          {},
          sixteenPairs.toStdString()},
+        // A value that is not a number in full is left out: the parameter gets its default, as in a state.
         {"numbers: leading space, malformed and unknown IDs",
          "<Preset slot=\"1\" p_cutoff=\" 880.5\" p_glide=\"abc\" p_no_such=\"3\" p_a_decay=\"0.25s\"/>",
          1,
          user (1),
-         {{"cutoff", 880.5f}, {"glide", 0.0f}, {"no_such", 3.0f}, {"a_decay", 0.25f}},
+         {{"cutoff", 880.5f}, {"no_such", 3.0f}},
          stockPattern0Text},
         {"non-finite numbers are malformed",
          "<Preset slot=\"1\" p_cutoff=\"nan\" p_glide=\"inf\" p_a_decay=\"-inf\" p_mono=\"1e39\" "
-         "p_env_amt=\"-0.5\"/>",
+         "p_env_amt=\"-0.5\" p_uni_detune=\"1e-06\"/>",
          1,
          user (1),
-         {{"cutoff", 0.0f}, {"glide", 0.0f}, {"a_decay", 0.0f}, {"mono", 0.0f}, {"env_amt", -0.5f}},
+         {{"env_amt", -0.5f}, {"uni_detune", 1.0e-6f}},
          stockPattern0Text},
         {"later elements win values; names and patterns only when present and valid",
          "<Preset slot=\"6\" name=\"FIRST\" pattern=\"" + sixteenPairs +
@@ -343,23 +347,28 @@ TEST_F (UserBankFileTest, TwoInstancesSharingTheFileKeepBothUsersSlots)
 }
 
 #if JUCE_LINUX || JUCE_MAC
-TEST_F (UserBankFileTest, FailedWriteKeepsThePreviousFileAndTheSlotInMemory)
+TEST_F (UserBankFileTest, FailedWriteKeepsThePreviousFileAndSaysSo)
 {
-    processor->presetManager.saveToUserSlot (3, "kept");
+    ASSERT_TRUE (processor->presetManager.saveToUserSlot (3, "kept").saved);
     const auto before = scratch.bankFile().loadFileAsString();
     ASSERT_TRUE (before.contains ("KEPT"));
+    const auto slotFourBefore = processor->presetManager.getPreset (104);
 
+    PresetManager::SaveResult failed;
     {
         // A file-size limit below the new file's size makes the write fail half-way, as a full disk does.
         const ScopedFileSizeLimit limit (1024);
         ASSERT_TRUE (limit.isActive());
-        processor->presetManager.saveToUserSlot (4, "lost on disk");
+        failed = processor->presetManager.saveToUserSlot (4, "lost on disk");
     }
 
+    EXPECT_FALSE (failed.saved);
+    EXPECT_EQ (failed.message, "SAVE FAILED: BANK FILE CANNOT BE WRITTEN");
     EXPECT_EQ (scratch.bankFile().loadFileAsString(), before);
     EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no temp left
-    EXPECT_EQ (processor->getCurrentProgram(), 104);
-    EXPECT_EQ (processor->getProgramName (104), "LOST ON DISK");
-    EXPECT_EQ (processor->presetManager.getPreset (104).values.size(), paramSpecs().size());
+    // Nothing shows as saved: the slot and the current program are as they were.
+    EXPECT_EQ (processor->getCurrentProgram(), 103);
+    EXPECT_EQ (processor->getProgramName (104), slotFourBefore.name);
+    EXPECT_TRUE (processor->presetManager.getPreset (104).values.empty());
 }
 #endif

@@ -42,6 +42,8 @@ void restoreState (MorvelOneAudioProcessor& processor, const juce::File& file)
     if (readStateXml (blob.getData(), (int) blob.getSize()) == nullptr)
         throw RenderError{"not a plug-in state: '" + file.getFullPathName() + "'"};
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    for (const auto& warning : processor.lastRestoreWarnings())
+        std::cerr << "morvel-render: warning: " << warning << "\n";
 }
 
 /** Peak and RMS over both channels, gathered block by block. */

@@ -1,11 +1,13 @@
 // Any bytes as the user bank file "user_presets.xml". A file that is not the bank (not XML, another root,
-// XML the framework cannot read in bounded time) loads nothing; whatever loads holds only finite numbers
+// XML the framework cannot read in bounded time) loads nothing (bytes that are not UTF-8 are read as
+// Latin-1, or as UTF-16 without its mark); whatever loads holds only finite numbers
 // and legal patterns; the factory programs and the file itself are never touched by loading.
 
 #include "../../support/UniqueScratchFolder.h"
 #include "FuzzCheck.h"
 #include "params/ParamSpecs.h"
 #include "presets/UntrustedXml.h"
+#include "presets/UserBankText.h"
 #include "processor/MorvelOneAudioProcessor.h"
 
 #include <cmath>
@@ -57,19 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (int i = 0; i < 100; ++i)
         MORVEL_FUZZ_CHECK (processor.getProgramName (i) == f.factoryNames[i]);
 
-    // Only UTF-8 (or UTF-16 with its mark) can be the bank; the framework's reader must never see more.
-    const auto* text = reinterpret_cast<const char*> (data);
-    const bool utf16 = size >= 2 && (((uint8_t) text[0] == 0xff && (uint8_t) text[1] == 0xfe) ||
-                                     ((uint8_t) text[0] == 0xfe && (uint8_t) text[1] == 0xff));
-    const bool readable = utf16 || juce::CharPointer_UTF8::isValidString (text, (int) size);
-    // The framework reads one character past a text that is only a byte-order mark: a zero after the
-    // copy keeps that read inside it, as the bank reader does.
-    juce::MemoryBlock terminated (data, size);
-    terminated.append ("", 1);
-    const auto document =
-        readable ? parseUntrustedXml (juce::String::createStringFromData (terminated.getData(), (int) size))
-                 : nullptr;
-    const bool isBank = document != nullptr && document->hasTagName ("MorvelOneUserBank");
+    // Only bytes that decode to a document the XML guard passes, with the bank's root, can be the bank; the
+    // framework's reader must never see more.
+    const auto decoded = decodeBankText (juce::MemoryBlock (data, size));
+    const auto document = decoded.form == BankTextForm::none ? nullptr : parseUntrustedXml (decoded.text);
+    const bool isBank = document != nullptr && document->getTagName() == "MorvelOneUserBank";
     for (int slot = 0; slot < 100; ++slot)
     {
         const auto preset = presets.getPreset (100 + slot);
@@ -80,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         }
         for (const auto& [id, value] : preset.values)
             MORVEL_FUZZ_CHECK (std::isfinite (value));
+        MORVEL_FUZZ_CHECK (preset.name.length() <= 64);
         for (size_t i = 0; i < 16; ++i)
         {
             MORVEL_FUZZ_CHECK (preset.pattern.stepFlags[i] <= 7);
