@@ -16,7 +16,7 @@ namespace
 {
 using BankRecoveryTest = ProcessorWithScratchBank;
 
-const juce::File dataFolder = juce::File (__FILE__).getSiblingFile ("data");
+const juce::File dataFolder{MORVEL_PRESETS_TEST_DATA};
 
 juce::MemoryBlock bytesOf (const juce::String& text)
 {
