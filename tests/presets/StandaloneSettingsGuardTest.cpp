@@ -91,7 +91,7 @@ TEST_F (StandaloneSettingsGuard, DamagedFilesAreMovedAsideUnchanged)
     const auto add = [&files] (const std::string& what, const juce::String& text)
     { files.emplace_back (what, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())); };
     for (const auto& seed :
-         seeds.getChildFile ("settings").findChildFiles (juce::File::findFiles, false, "*.settings"))
+         seeds.getChildFile ("settings").findChildFiles (juce::File::findFiles, false, "settings_*.settings"))
         files.emplace_back (seed.getFileName().toStdString(), fileBytes (seed));
     ASSERT_GE (files.size(), 2u) << "the regression seeds are missing";
 
