@@ -64,9 +64,44 @@ int digitValue (char c, bool hex) noexcept
     return -1;
 }
 
+/** Whether every character is in the shortest UTF-8 form. The framework's reader decodes each character
+    before it compares it with markup, and takes a longer form of an ASCII character ("\xc0\xbc") for the
+    character itself; a byte scan would read it as text. Surrogates are let through, as the framework's
+    strings hold them. */
+bool isShortestUtf8 (const char* at) noexcept
+{
+    const auto continues = [] (unsigned char c) { return (c & 0xc0) == 0x80; };
+    for (;;)
+    {
+        const auto lead = (unsigned char) *at;
+        if (lead == 0)
+            return true;
+        if (lead < 0x80)
+        {
+            ++at;
+            continue;
+        }
+        const int extra = lead >= 0xc2 && lead <= 0xdf   ? 1
+                          : lead >= 0xe0 && lead <= 0xef ? 2
+                          : lead >= 0xf0 && lead <= 0xf4 ? 3
+                                                         : 0;
+        if (extra == 0)
+            return false;
+        const auto second = (unsigned char) at[1];
+        if ((lead == 0xe0 && second < 0xa0) || (lead == 0xf0 && second < 0x90) ||
+            (lead == 0xf4 && second > 0x8f))
+            return false;
+        for (int i = 1; i <= extra; ++i)
+            if (!continues ((unsigned char) at[i]))
+                return false;
+        at += 1 + extra;
+    }
+}
+
 /** Past a reference at `at` (its `&`): one of the five predefined entities (there is no document type to
-    declare others), or a character reference to a character a string can hold, in as many digits as the
-    framework's reader takes (it writes every character it cannot write plainly as one). Anything else is
+    declare others), or a character reference to a character a string can hold (surrogates too, as the
+    framework's writer writes them), in as many digits as the framework's reader takes (it writes every
+    character it cannot write plainly as one). Anything else is
     refused: the framework's reader would take a malformed reference up to wherever the next `;` is, or
     skip the character after it, and so read markup where we read a value or text. */
 const char* pastReference (const char* at) noexcept
@@ -90,8 +125,7 @@ const char* pastReference (const char* at) noexcept
             return nullptr;
         code = code * (hex ? 16u : 10u) + (std::uint64_t) value;
     }
-    const bool character = code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
-    return digits > 0 && *at == ';' && character ? at + 1 : nullptr;
+    return digits > 0 && *at == ';' && code > 0 && code <= 0x10ffff ? at + 1 : nullptr;
 }
 
 /** Past a start tag at `at` (its `<`), with whether it closes itself, or nullptr when it is malformed:
@@ -200,9 +234,10 @@ const char* pastRootElement (const char* at, int maxDepth) noexcept
 
 bool isSafeForXmlReader (const juce::String& text, int maxDepth)
 {
+    // A byte-order mark the string kept is not white space to the framework's reader: it reads nothing.
     const char* at = text.toRawUTF8();
-    if (startsWith (at, "\xef\xbb\xbf")) // a byte-order mark the string kept
-        at += 3;
+    if (!isShortestUtf8 (at))
+        return false;
     at = skipSpace (at);
     if (startsWith (at, "<?xml") && (at = pastTerminator (at + 5, "?>")) == nullptr)
         return false;

@@ -98,9 +98,16 @@ bool isReadableCompressed (const void* data, size_t size)
 bool isReadableXml (const juce::MemoryBlock& bytes)
 {
     const auto* text = static_cast<const char*> (bytes.getData());
-    if (!juce::CharPointer_UTF8::isValidString (text, (int) bytes.getSize()))
+    auto size = (int) bytes.getSize();
+    // The framework's file reader steps over a UTF-8 byte-order mark.
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+    {
+        text += 3;
+        size -= 3;
+    }
+    if (!juce::CharPointer_UTF8::isValidString (text, size))
         return false;
-    const auto document = parseUntrustedXml (juce::String::fromUTF8 (text, (int) bytes.getSize()));
+    const auto document = parseUntrustedXml (juce::String::fromUTF8 (text, size));
     if (document == nullptr)
         return false;
     if (!document->hasTagName ("PROPERTIES"))

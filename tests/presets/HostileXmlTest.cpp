@@ -117,7 +117,16 @@ TEST (UntrustedXml, RefusesWhatTheFrameworkCannotReadInBoundedTime)
         {"an unknown entity", "<a>&lt;a&b;</a>", false},
         {"a reference to no character", "<a>&#0;</a>", false},
         {"a reference past the last character", "<a>&#x110000;</a>", false},
-        {"a reference to a surrogate", "<a>&#xD800;</a>", false},
+        {"a reference to a surrogate, as the framework writes one", "<a>&#xD800;</a>", true},
+        {"a longer form of <",
+         juce::String::fromUTF8 ("<r>\xc0\xbc"
+                                 "a>\xc0\xbc"
+                                 "a></r>"),
+         false},
+        {"a longer form of -", juce::String::fromUTF8 ("<r><!-- \xe0\x80\xad-> <a> --></r>"), false},
+        {"a byte-order mark the string kept", juce::String::fromUTF8 ("\xef\xbb\xbf<a/>"), false},
+        {"letters beyond ASCII",
+         juce::String::fromUTF8 ("<a x=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\">\xc3\xa9</a>"), true},
         {"too many digits", "<a>&#0000000000065;</a>", false},
         {"a name starting with a digit", "<1a/>", false},
         {"a name the framework ends earlier", juce::String::fromUTF8 ("<a\xc3\xa9 x=\"<b>\"/>"), false},
