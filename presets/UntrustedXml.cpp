@@ -99,11 +99,10 @@ bool isShortestUtf8 (const char* at) noexcept
 }
 
 /** Past a reference at `at` (its `&`): one of the five predefined entities (there is no document type to
-    declare others), or a character reference to a character a string can hold (surrogates too, as the
-    framework's writer writes them), in as many digits as the framework's reader takes (it writes every
-    character it cannot write plainly as one). Anything else is
-    refused: the framework's reader would take a malformed reference up to wherever the next `;` is, or
-    skip the character after it, and so read markup where we read a value or text. */
+    declare others), or a reference to a character a string can hold (surrogates too: the framework's
+    writer writes every character it cannot write plainly as one), in as many digits as the framework's
+    reader takes. Anything else is refused: the framework's reader would take a malformed reference up to
+    wherever the next `;` is, or skip the character after it, and so read markup where we read text. */
 const char* pastReference (const char* at) noexcept
 {
     ++at;
