@@ -2,6 +2,7 @@
 
 #include "../patterns/PatternTransforms.h"
 #include "../presets/FactoryData.h"
+#include "../presets/RegularFile.h"
 #include "../presets/ReplaceFileSafely.h"
 #include "../processor/MorvelOneAudioProcessor.h"
 
@@ -113,8 +114,10 @@ juce::File PatternActions::clipForDragging() const
 juce::Result PatternActions::importClip (const juce::File& file)
 {
     juce::MemoryBlock data;
-    if (!file.existsAsFile() || !file.loadFileAsData (data))
-        return juce::Result::fail ("CANNOT READ " + file.getFileName().toUpperCase());
+    const auto read = readRegularFile (file, maxPatternClipFileBytes, data);
+    if (read.failed())
+        return juce::Result::fail ("CANNOT READ " + file.getFileName().toUpperCase() + ": " +
+                                   read.getErrorMessage().toUpperCase());
     return importClip (data);
 }
 

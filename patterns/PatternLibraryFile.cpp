@@ -1,5 +1,6 @@
 #include "PatternLibraryFile.h"
 
+#include "../presets/RegularFile.h"
 #include "../presets/ReplaceFileSafely.h"
 #include "../presets/UntrustedXml.h"
 
@@ -59,6 +60,9 @@ juce::Result editLibrary (const juce::File& file, const std::function<juce::Resu
     otherProcesses.enter (3000); // on a timeout the re-read just before writing still keeps most
 
     std::unique_ptr<juce::XmlElement> root;
+    // Something else in the library's place (a FIFO would block the copy) is neither read nor replaced.
+    if (file.exists() && !isRegularFile (file))
+        return juce::Result::fail ("the pattern library is not a regular file");
     if (file.exists())
     {
         root = parseUntrustedXmlFile (file);

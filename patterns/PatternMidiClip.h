@@ -31,6 +31,9 @@ inline constexpr int slideOverlapTicks = 10;
 juce::MemoryBlock writePatternClip (const PatternBytes& pattern, const PatternClipSettings& settings,
                                     bool withPatternText = true);
 
+/** The largest clip file read: far beyond a pattern's bar, but a whole song's file still reads. */
+inline constexpr size_t maxPatternClipFileBytes = 16 * 1024 * 1024;
+
 /** What reading a clip gave: a pattern, or the one line that says why the file was refused. */
 struct PatternClipReading
 {

@@ -14,7 +14,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 # is the deliverables). The parameter model (params/) sits beside the engine, whose types it uses, and below
 # everything else; the file rules (morvel_file_rules in presets/) sit below the folder they are in, as a
 # library of their own.
-FILE_RULES = {"presets/UntrustedXml.h", "presets/ReplaceFileSafely.h"}
+FILE_RULES = {"presets/UntrustedXml.h", "presets/RegularFile.h", "presets/ReplaceFileSafely.h"}
 ALLOWED = {
     "engine": set(),
     "params": {"engine"},

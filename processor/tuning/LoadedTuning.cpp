@@ -1,21 +1,23 @@
 #include "LoadedTuning.h"
 
 #include "../../engine/tuning/TuningText.h"
+#include "../../presets/RegularFile.h"
 
 namespace morvel
 {
 namespace
 {
-/** False when the file cannot be read. One beyond the size a tuning file may have is not read whole:
-    its first bytes past the limit are enough for the reader to refuse it. */
-bool readFileText (const juce::File& file, std::string& text)
+/** Why the file cannot be read, or nothing. One beyond the size a tuning file may have is not read
+    whole: its first bytes past the limit are enough for the reader to refuse it. */
+juce::String readFileText (const juce::File& file, std::string& text)
 {
-    juce::FileInputStream in (file);
-    if (!in.openedOk())
-        return false;
-    text.resize (tuning_text::maxFileBytes + 1);
-    text.resize ((size_t) std::max (0, in.read (text.data(), (int) text.size())));
-    return true;
+    juce::MemoryBlock bytes;
+    const auto read = readRegularFileStart (file, tuning_text::maxFileBytes + 1, bytes);
+    if (read.failed())
+        return read.getErrorMessage() == fileIsNotRegular ? "the file is not a regular file"
+                                                          : "the file cannot be read";
+    text.assign (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    return {};
 }
 
 juce::String asString (const std::string& text)
@@ -41,8 +43,8 @@ juce::String LoadedTuning::load (const juce::String& sclText, const juce::String
 juce::String LoadedTuning::loadFiles (const juce::File& sclFile, const juce::File& kbmFile)
 {
     std::string sclBytes;
-    if (!readFileText (sclFile, sclBytes))
-        return "Scale: the file cannot be read";
+    if (const auto why = readFileText (sclFile, sclBytes); why.isNotEmpty())
+        return "Scale: " + why;
     // Checked as bytes first: a file that is not UTF-8 text must not be turned into a string.
     const auto scale = parseScalaScale (sclBytes);
     if (!scale.ok)
@@ -50,8 +52,8 @@ juce::String LoadedTuning::loadFiles (const juce::File& sclFile, const juce::Fil
     std::string kbmBytes;
     if (kbmFile != juce::File())
     {
-        if (!readFileText (kbmFile, kbmBytes))
-            return "Keyboard mapping: the file cannot be read";
+        if (const auto why = readFileText (kbmFile, kbmBytes); why.isNotEmpty())
+            return "Keyboard mapping: " + why;
         const auto mapping = parseKeyboardMapping (kbmBytes);
         if (!mapping.ok)
             return "Keyboard mapping: " + asString (mapping.message);

@@ -1,5 +1,6 @@
 #include "MidiPhrase.h"
 
+#include "../../presets/RegularFile.h"
 #include "RenderOptions.h"
 #include "StandardMidiFile.h"
 
@@ -7,13 +8,12 @@ namespace morvel
 {
 MidiPhrase loadMidiPhrase (const juce::File& file)
 {
-    juce::FileInputStream stream (file);
-    if (!file.existsAsFile() || !stream.openedOk())
-        throw RenderError{"cannot open MIDI file '" + file.getFullPathName() + "'"};
-
     // One byte past the limit is enough for the reader to refuse a file that is too large.
     juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock (bytes, (ssize_t) maxMidiFileBytes + 1);
+    const auto read = readRegularFileStart (file, maxMidiFileBytes + 1, bytes);
+    if (read.failed())
+        throw RenderError{"cannot open MIDI file '" + file.getFullPathName() +
+                          "': " + read.getErrorMessage()};
     auto reading = readStandardMidiFile (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
     if (reading.error.isNotEmpty())
         throw RenderError{"not a Standard MIDI File: '" + file.getFullPathName() + "': " + reading.error};

@@ -1,6 +1,7 @@
 #include "PatternClipFiles.h"
 
 #include "../../patterns/PatternMidiClip.h"
+#include "../../presets/RegularFile.h"
 #include "../../presets/ReplaceFileSafely.h"
 #include "RenderOptions.h"
 #include "WavOutput.h"
@@ -33,8 +34,10 @@ void importPatternClip (MorvelOneAudioProcessor& processor, const juce::File& cl
                         std::optional<int> rootNote)
 {
     juce::MemoryBlock data;
-    if (!clip.existsAsFile() || !clip.loadFileAsData (data))
-        throw RenderError{"cannot read MIDI clip '" + clip.getFullPathName() + "'"};
+    const auto read = readRegularFile (clip, maxPatternClipFileBytes, data);
+    if (read.failed())
+        throw RenderError{"cannot read MIDI clip '" + clip.getFullPathName() +
+                          "': " + read.getErrorMessage()};
     const auto reading = readPatternClip (data.getData(), data.getSize(),
                                           juce::roundToInt (raw (processor, "arp_rate")), rootNote);
     if (!reading.pattern)

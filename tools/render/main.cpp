@@ -1,5 +1,6 @@
 // morvel-render: renders MIDI through the synthesizer's processor, headless, to a WAV file.
 
+#include "../../presets/RegularFile.h"
 #include "../../processor/MorvelOneAudioProcessor.h"
 #include "../../processor/StateBlob.h"
 #include "MidiPhrase.h"
@@ -34,11 +35,16 @@ int findProgram (MorvelOneAudioProcessor& processor, const juce::String& text)
     throw RenderError{"no program named '" + trimmed + "'"};
 }
 
+/** Far beyond any state the plug-in writes. */
+constexpr size_t maxStateFileBytes = 64 * 1024 * 1024;
+
 void restoreState (MorvelOneAudioProcessor& processor, const juce::File& file)
 {
     juce::MemoryBlock blob;
-    if (!file.existsAsFile() || !file.loadFileAsData (blob))
-        throw RenderError{"cannot read state file '" + file.getFullPathName() + "'"};
+    const auto read = readRegularFile (file, maxStateFileBytes, blob);
+    if (read.failed())
+        throw RenderError{"cannot read state file '" + file.getFullPathName() +
+                          "': " + read.getErrorMessage()};
     if (readStateXml (blob.getData(), (int) blob.getSize()) == nullptr)
         throw RenderError{"not a plug-in state: '" + file.getFullPathName() + "'"};
     processor.setStateInformation (blob.getData(), (int) blob.getSize());

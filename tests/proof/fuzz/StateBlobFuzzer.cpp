@@ -7,6 +7,7 @@
 #include "params/ParamSpecs.h"
 #include "presets/UntrustedXml.h"
 #include "processor/MorvelOneAudioProcessor.h"
+#include "processor/StateBlob.h"
 
 #include <cmath>
 #include <cstring>
@@ -105,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     };
     juce::MemoryBlock saved;
     restoreThroughSave (saved);
+    // What was accepted is saved in a form the guard accepts again.
+    MORVEL_FUZZ_CHECK (readStateXml (saved.getData(), (int) saved.getSize()) != nullptr);
     std::vector<float> values;
     for (auto* parameter : processor.getParameters())
         values.push_back (parameter->getValue());
