@@ -30,7 +30,8 @@ refused "cannot read state file '.*fifo': not a regular file" --state "$work/fif
 refused "Scale: the file is not a regular file" --tuning "$work/fifo" -o "$work/a.wav"
 refused "Keyboard mapping: the file is not a regular file" --tuning "$work/equal.scl" --keymap "$work/fifo" -o "$work/a.wav"
 refused "cannot read MIDI clip '.*fifo': not a regular file" --import-pattern "$work/fifo" -o "$work/a.wav"
-refused "cannot read state file '.*': not a regular file" --state "$work" -o "$work/a.wav"
+# A folder is refused by the options' own check before any file is opened.
+refused "--state: '.*' is a folder, not a file" --state "$work" -o "$work/a.wav"
 refused "not a plug-in state: '.*st_deep_compact_6000.bin'" --state "$states/st_deep_compact_6000.bin" -o "$work/a.wav"
 [ ! -e "$work/a.wav" ] || { echo "FAIL: a WAV file was written"; failures=$((failures + 1)); }
 
