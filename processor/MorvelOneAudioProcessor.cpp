@@ -29,7 +29,7 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout()), acidPattern(),
       presetManager (parameters, &acidPattern, bankFolder), midiLearn (parametersInTableOrder (parameters)),
-      tuning (engine.getSharedTuning()), userFolder (bankFolder)
+      tuning (engine.getSharedTuning()), patternMemory (acidPattern), userFolder (bankFolder)
 {
     for (const auto& spec : paramSpecs())
         rawValues.push_back (parameters.getRawParameterValue (spec.id));
@@ -53,6 +53,7 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
     presetManager.setObserver (this);
 
     engine.setLearnedControllers (&midiLearn);
+    engine.setPatternMemory (&patternMemory);
     if (userFolder != juce::File())
         loadMidiLearnDefault (midiLearnDefaultFile (userFolder), midiLearn);
     presetManager.selectProgram (0);
@@ -81,6 +82,7 @@ const juce::String MorvelOneAudioProcessor::getName() const
 void MorvelOneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     engine.prepare (sampleRate > 0.0 ? sampleRate : 44100.0, maximumExpectedSamplesPerBlock);
+    patternKeys.prepare (maximumExpectedSamplesPerBlock * 16);
 
     // The LV2 wrapper starts listening after construction, so the host never heard of the program
     // applied then, and its description holds the table defaults instead.
@@ -146,7 +148,7 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     engine.uiModWheel = modWheel.load();
 
     buffer.clear();
-    engine.render (buffer, midiMessages, params, transport, acidPattern);
+    engine.render (buffer, patternKeys.split (midiMessages, patternMemory), params, transport, acidPattern);
     midiMessages.clear();
     processingThread.store (std::thread::id{});
 }
@@ -254,6 +256,7 @@ void MorvelOneAudioProcessor::runMessageThreadWork()
 {
     if (waitingProgram.isWaiting())
         applyWaitingProgram();
+    patternMemory.settle();
     // Values that learned controllers moved reach the host here, so that its automation records them.
     midiLearn.notifyHost();
 }
@@ -282,6 +285,7 @@ void MorvelOneAudioProcessor::parameterValueChanged (int parameterIndex, float)
 void MorvelOneAudioProcessor::programWillApply (int)
 {
     applyingThread.store (std::this_thread::get_id());
+    patternMemory.settle(); // the program's pattern goes into the slot that plays now
     if (!juce::MessageManager::existsAndIsCurrentThread())
         programValuesQueued.store (true);
     restoredProgram.store (noProgram);
@@ -292,6 +296,9 @@ void MorvelOneAudioProcessor::programWillApply (int)
 
 void MorvelOneAudioProcessor::programApplied (int)
 {
+    // The program's pattern plays whole, as it was stored.
+    if (!presetManager.keepsPattern())
+        patternMemory.resetTiming (patternMemory.playingSlot());
     applyingThread.store (std::thread::id{});
     // Hosts hear of every program change, theirs too: the VST3 wrapper, told while its program
     // parameter still holds the previous program, asks its host to read every value again, which a

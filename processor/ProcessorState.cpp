@@ -3,7 +3,9 @@
 #include "../params/TextNumbers.h"
 #include "HostParameterSync.h"
 #include "StateBlob.h"
+#include "patterns/PatternMemoryState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace morvel
@@ -22,6 +24,21 @@ void dropNonFiniteValues (juce::ValueTree& state)
     }
 }
 } // namespace
+
+void MorvelOneAudioProcessor::restorePatternMemory (const juce::XmlElement* element)
+{
+    // A state without the element (every earlier release's) plays its pattern from A1, the rest empty.
+    // The playing slot keeps what plays now until the "pattern" attribute replaces it.
+    PatternMemoryContent content;
+    content.steps.fill (acidPattern.load());
+    PatternKeySettings keys;
+    if (element != nullptr && patternMemoryFromXml (*element, content, keys).isNotEmpty())
+        return; // malformed: the memory stays as it was
+    if (element == nullptr)
+        std::fill (content.steps.begin() + 1, content.steps.end(), PatternBytes{});
+    patternMemory.replaceContent (content);
+    patternKeys.setSettings (keys);
+}
 
 void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -47,6 +64,8 @@ void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         state.appendChild (juce::ValueTree::fromXml (*mapping), nullptr);
     if (const auto scale = tuning.toXml())
         state.appendChild (juce::ValueTree::fromXml (*scale), nullptr);
+    if (const auto memory = patternMemoryToXml (patternMemory.content(), patternKeys.settings()))
+        state.appendChild (juce::ValueTree::fromXml (*memory), nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -66,7 +85,7 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
     auto state = juce::ValueTree::fromXml (*xml);
     dropNonFiniteValues (state);
     // The added children live here, not in the parameter tree, which would carry stale copies on.
-    for (const auto* tag : {MidiLearn::xmlTag, LoadedTuning::xmlTag})
+    for (const auto* tag : {MidiLearn::xmlTag, LoadedTuning::xmlTag, patternMemoryXmlTag})
         state.removeChild (state.getChildWithName (tag), nullptr);
     parameters.replaceState (state);
     settleParametersOnTheirValues (parameters);
@@ -77,6 +96,7 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     presetManager.setCurrentIndex (leadingInteger (state.getProperty ("presetIndex", 0).toString()));
     restoredProgram.store (presetManager.getCurrentIndex());
+    restorePatternMemory (xml->getChildByName (patternMemoryXmlTag));
     patternFromString (acidPattern, state.getProperty ("pattern", "").toString().toStdString());
     presetManager.setKeepPattern (leadingInteger (state.getProperty ("keepPattern", 0).toString()) != 0);
 

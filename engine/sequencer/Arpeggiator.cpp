@@ -192,6 +192,10 @@ void Arpeggiator::runSteps (const EngineParams& params, const AcidPattern& patte
         if (w < start - stepTolerance)
             continue;
 
+        // The memory's pattern changes at its pattern ends, also while no key is down.
+        const auto played = patternPlayer.attached() ? patternPlayer.step (o, w)
+                                                     : PatternPlayer::Step{&pattern, patternStepOf (o)};
+
         if (noteOffBeat >= 0.0 && noteOffBeat <= w)
         {
             releaseAll (offsetOf (noteOffBeat), output);
@@ -201,7 +205,7 @@ void Arpeggiator::runSteps (const EngineParams& params, const AcidPattern& patte
         if (activeNotes.empty())
             continue;
 
-        const int32_t patternStep = patternStepOf (o);
+        const int32_t patternStep = played.patternStep;
         currentStep.store (patternStep);
         const int32_t s = offsetOf (w);
 
@@ -209,8 +213,10 @@ void Arpeggiator::runSteps (const EngineParams& params, const AcidPattern& patte
         int32_t semis = 0;
         if (params.arp_pattern)
         {
-            flags = pattern.stepFlags[(size_t) patternStep].load();
-            semis = pattern.stepSemis[(size_t) patternStep].load();
+            flags = played.steps->stepFlags[(size_t) patternStep].load();
+            semis = played.steps->stepSemis[(size_t) patternStep].load();
+            if (!PatternPlayer::chanceAllows (o, played.chance))
+                flags = 0;
         }
 
         buildSequence (params);
@@ -297,6 +303,7 @@ void Arpeggiator::process (const EngineParams& params, const HostTransport& tran
             currentStep.store (-1);
         }
         output.insert (output.end(), input.begin(), input.end());
+        patternPlayer.idleBlock();
         return;
     }
 
@@ -330,6 +337,7 @@ void Arpeggiator::process (const EngineParams& params, const HostTransport& tran
             // Beat 0 falls on the restarting key's sample.
             stepCounter = 0;
             beatPosition = -((double) restartAt * beatsPerSample);
+            patternPlayer.restart();
         }
         start = beatPosition;
     }
@@ -337,6 +345,8 @@ void Arpeggiator::process (const EngineParams& params, const HostTransport& tran
     if (!hostLocked)
         beatPosition = end;
 
+    patternPlayer.beginBlock (start, beatsPerSample);
     runSteps (params, pattern, start, end, beatsPerSample, numSamples, output);
+    patternPlayer.endBlock();
 }
 } // namespace morvel

@@ -4,6 +4,7 @@
 #include "../HostTransport.h"
 #include "../NoteEvent.h"
 #include "AcidPattern.h"
+#include "PatternPlayer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -49,6 +50,10 @@ public:
                   const std::vector<NoteEvent>& input, std::vector<NoteEvent>& output,
                   const AcidPattern& pattern) noexcept;
 
+    /** Plays the slots, lengths and chain of a pattern memory instead of the pattern process is given;
+        nullptr (the default): that pattern. Set before the audio thread runs. */
+    void setPatternMemory (PatternMemory* memory) noexcept { patternPlayer.attach (memory); }
+
     /** Pattern step (0..15) of the last step that had notes; -1 when idle. Read by the editor. */
     std::atomic<int32_t> currentStep{-1};
 
@@ -77,6 +82,7 @@ private:
     std::vector<HeldNote> arpSequence;
     std::vector<HeldNote> sortedNotes; // scratch for buildSequence
     std::vector<int32_t> soundingNotes;
+    PatternPlayer patternPlayer;
 };
 
 /** Sample offset of beat x in a block whose window starts at beat start: floor((x - start) / d) as a 32-bit
