@@ -4,6 +4,19 @@
 
 namespace morvel
 {
+namespace
+{
+/** At most 16 characters of what the user typed, control characters shown as '?', for a one-line reply. */
+std::string shown (const std::string& text)
+{
+    auto part = text.substr (0, 16);
+    for (auto& c : part)
+        if ((unsigned char) c < 0x20 || c == 0x7f)
+            c = '?';
+    return part;
+}
+} // namespace
+
 std::string patternChainToString (const PatternChain& chain)
 {
     std::string text;
@@ -16,7 +29,8 @@ std::string parsePatternChain (const std::string& text, PatternChain& chain)
 {
     PatternChain read;
     size_t i = 0;
-    const auto isSpace = [&text] (size_t at) { return text[at] == ' ' || text[at] == '\t'; };
+    const auto isSpace = [&text] (size_t at)
+    { return text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'; };
     while (i < text.size())
     {
         if (isSpace (i))
@@ -30,7 +44,7 @@ std::string parsePatternChain (const std::string& text, PatternChain& chain)
         const auto name = text.substr (i, end - i);
         const auto slot = parsePatternSlot (name);
         if (!slot)
-            return "not a pattern slot in the chain: \"" + name.substr (0, 16) + "\" (A1 to D16)";
+            return "not a pattern slot in the chain: \"" + shown (name) + "\" (A1 to D16)";
         if (read.count == PatternChain::maxEntries)
             return "a chain holds at most 64 patterns";
         read.slots[(size_t) read.count++] = (uint8_t) *slot;

@@ -23,7 +23,7 @@ struct PatternChain
 /** Text form: slot names separated by single spaces ("A1 A1 A2 B5"); the empty chain is "". */
 std::string patternChainToString (const PatternChain& chain);
 
-/** Reads slot names separated by spaces or tabs (1 to 64 of them). On success fills chain and returns an
-    empty string; otherwise returns the one-line reason and leaves chain as it was. */
+/** Reads slot names separated by spaces, tabs or line breaks (1 to 64 of them). On success fills chain and
+   returns an empty string; otherwise returns the one-line reason and leaves chain as it was. */
 std::string parsePatternChain (const std::string& text, PatternChain& chain);
 } // namespace morvel

@@ -48,6 +48,16 @@ uint16_t degreesOf (PatternScale scale) noexcept
     return 0xfff;
 }
 
+/** At most length characters of what the user typed, control characters as '?', for a one-line reply. */
+std::string shown (const std::string& text, size_t length)
+{
+    auto part = text.substr (0, length);
+    for (auto& c : part)
+        if ((unsigned char) c < 0x20 || c == 0x7f)
+            c = '?';
+    return part;
+}
+
 /** "0", "1", "0.7", "0.125", "1.0": 0 to 1 with at most three decimals, in per mille. */
 std::optional<int> perMille (const std::string& text)
 {
@@ -102,12 +112,12 @@ std::string parsePatternGeneratorSettings (const std::string& text, PatternGener
         at = comma + 1;
         const auto equals = item.find ('=');
         if (equals == std::string::npos)
-            return "a generator setting is name=value: \"" + item.substr (0, 24) + "\"";
+            return "a generator setting is name=value: \"" + shown (item, 24) + "\"";
         const auto name = item.substr (0, equals);
         const auto value = item.substr (equals + 1);
         for (const auto& earlier : seen)
             if (earlier == name)
-                return "the generator setting " + name + " is given twice";
+                return "the generator setting " + shown (name, 24) + " is given twice";
         seen.push_back (name);
 
         if (name == "density" || name == "accent" || name == "slide" || name == "octave" || name == "chance")
@@ -115,7 +125,7 @@ std::string parsePatternGeneratorSettings (const std::string& text, PatternGener
             const auto amount = perMille (value);
             if (!amount)
                 return "the generator's " + name + " is 0 to 1 (at most three decimals), not \"" +
-                       value.substr (0, 16) + "\"";
+                       shown (value, 16) + "\"";
             if (name == "density")
                 read.density = *amount;
             else if (name == "accent")
@@ -133,14 +143,14 @@ std::string parsePatternGeneratorSettings (const std::string& text, PatternGener
         {
             const auto rests = smallInteger (value, 0, 8);
             if (!rests)
-                return "the generator's rests are 0 to 8 steps, not \"" + value.substr (0, 16) + "\"";
+                return "the generator's rests are 0 to 8 steps, not \"" + shown (value, 16) + "\"";
             read.endRests = *rests;
         }
         else if (name == "low" || name == "high")
         {
             const auto offset = smallInteger (value, -24, 24);
             if (!offset)
-                return "the generator's " + name + " is -24 to 24 semitones, not \"" + value.substr (0, 16) +
+                return "the generator's " + name + " is -24 to 24 semitones, not \"" + shown (value, 16) +
                        "\"";
             (name == "low" ? read.lowest : read.highest) = *offset;
         }
@@ -151,14 +161,14 @@ std::string parsePatternGeneratorSettings (const std::string& text, PatternGener
                 if (value == s.name)
                     found = &s;
             if (found == nullptr)
-                return "no scale \"" + value.substr (0, 24) +
+                return "no scale \"" + shown (value, 24) +
                        "\" (chromatic, minor, phrygian, dorian, blues, major-pentatonic, minor-pentatonic, "
                        "harmonic-minor)";
             read.scale = found->scale;
         }
         else
         {
-            return "no generator setting \"" + name.substr (0, 24) +
+            return "no generator setting \"" + shown (name, 24) +
                    "\" (density, accent, slide, octave, rests, scale, low, high, chance)";
         }
     }

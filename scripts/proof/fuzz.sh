@@ -1,6 +1,6 @@
 #!/bin/sh
-# libFuzzer targets for the state blob, the pattern text, the user bank file, MIDI clips and the pattern
-# library, built with clang under
+# libFuzzer targets for the state blob, the pattern text, the user bank file, MIDI clips, the pattern
+# library and the pattern memory's texts, built with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer in their own build tree, each run for a bounded number
 # of inputs from the committed seed corpus. Any crash, sanitizer report or broken invariant fails.
 #   MORVEL_FUZZ_BUILD_DIR  build tree (default <repo>/build-fuzz)
@@ -27,6 +27,7 @@ ninja -C "$build" -j "$jobs" morvel_fuzz_pattern_text morvel_fuzz_state_blob mor
 ninja -C "$build" -j "$jobs" morvel_fuzz_midi_file
 ninja -C "$build" -j "$jobs" morvel_fuzz_pattern_clip morvel_fuzz_pattern_library
 ninja -C "$build" -j "$jobs" morvel_fuzz_tuning_files
+ninja -C "$build" -j "$jobs" morvel_fuzz_pattern_memory
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT INT TERM
@@ -67,4 +68,5 @@ run morvel_fuzz_midi_file midi 200000
 run morvel_fuzz_pattern_clip clip 300000
 run morvel_fuzz_pattern_library pattern_library 8000
 run morvel_fuzz_tuning_files tuning 200000
+run morvel_fuzz_pattern_memory pattern_memory 100000
 echo "fuzz: no crash, no report"

@@ -22,7 +22,7 @@ TEST (PatternSlotName, NamesAndNumbersBothWays)
 TEST (PatternChainText, ReadsSlotNamesSeparatedBySpaces)
 {
     PatternChain chain;
-    ASSERT_EQ (parsePatternChain ("A1 A1  A2\tB5 ", chain), "");
+    ASSERT_EQ (parsePatternChain ("A1 A1  A2\tB5\r\n", chain), "");
     EXPECT_EQ (chain.count, 4);
     EXPECT_EQ (patternChainToString (chain), "A1 A1 A2 B5");
 
@@ -48,6 +48,9 @@ TEST (PatternChainText, MalformedTextIsRefusedWithOneLineAndChangesNothing)
         {"A1 E2", "not a pattern slot in the chain: \"E2\" (A1 to D16)"},
         {"A1,A2", "not a pattern slot in the chain: \"A1,A2\" (A1 to D16)"},
         {"A1 A17", "not a pattern slot in the chain: \"A17\" (A1 to D16)"},
+        {"A1 \x01"
+         "B2\x7f",
+         "not a pattern slot in the chain: \"?B2?\" (A1 to D16)"},
         {sixtyFiveEntries, "a chain holds at most 64 patterns"},
     };
     for (const auto& [text, message] : cases)
