@@ -81,7 +81,74 @@ private:
     EditHistory& history;
     EditHistory::Snapshot before, after;
 };
+class SlotStep : public juce::UndoableAction
+{
+public:
+    struct Content
+    {
+        PatternBytes steps;
+        int length;
+    };
+    SlotStep (PatternMemory& m, int s, Content from, Content to)
+        : memory (m), slot (s), before (from), after (to)
+    {
+    }
+    bool perform() override { return apply (after); }
+    bool undo() override { return apply (before); }
+    int getSizeInUnits() override { return 1; }
+
+private:
+    bool apply (const Content& content)
+    {
+        memory.storeSlotSteps (slot, content.steps);
+        memory.setLength (slot, content.length);
+        return true;
+    }
+    PatternMemory& memory;
+    int slot;
+    Content before, after;
+};
+
+class ChainStep : public juce::UndoableAction
+{
+public:
+    ChainStep (PatternMemory& m, PatternChain fromChain, bool fromOn, PatternChain toChain, bool toOn)
+        : memory (m), before (fromChain), after (toChain), wasOn (fromOn), isOn (toOn)
+    {
+    }
+    bool perform() override { return apply (after, isOn); }
+    bool undo() override { return apply (before, wasOn); }
+    int getSizeInUnits() override { return 1; }
+
+private:
+    bool apply (const PatternChain& chain, bool on)
+    {
+        if (!(memory.chain() == chain))
+            memory.setChain (chain);
+        memory.setChainOn (on);
+        return true;
+    }
+    PatternMemory& memory;
+    PatternChain before, after;
+    bool wasOn, isOn;
+};
 } // namespace
+
+void EditHistory::changeSlot (int slot, const PatternBytes& steps, int length, const juce::String& name)
+{
+    auto& memory = processor.patternMemory;
+    const SlotStep::Content before{memory.slotSteps (slot), memory.length (slot)};
+    if (before.steps != steps || before.length != length)
+        perform (new SlotStep (memory, slot, before, {steps, length}), name);
+}
+
+void EditHistory::changeChain (const PatternChain& chain, bool on)
+{
+    auto& memory = processor.patternMemory;
+    const auto before = memory.chain();
+    if (!(before == chain) || memory.chainOn() != on)
+        perform (new ChainStep (memory, before, memory.chainOn(), chain, on), "Chain");
+}
 
 EditHistory::EditHistory (MorvelOneAudioProcessor& p) : processor (p)
 {
