@@ -336,3 +336,93 @@ TEST_F (PatternMemoryState, SelectionKeysChooseSlotsInTimeAndDoNotPlay)
     }
     EXPECT_EQ (processor.patternMemory.playingSlot(), 21);
 }
+
+namespace
+{
+class SyncedPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::int64 samplePosition = 0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setTimeInSamples (samplePosition);
+        // 120 BPM at 32768 Hz: 2^-14 beats per sample, so every position is exact in any block.
+        info.setPpqPosition (3.0 + (double) samplePosition / 16384.0); // the host starts at beat 3
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+} // namespace
+
+TEST_F (PatternMemoryState, SelectionKeysGiveTheSameNotesInAnyBlockSizeUnderHostSync)
+{
+    std::vector<std::vector<std::pair<juce::int64, int>>> runs;
+    for (const int blockSize : {7, 512, 8192, 200000})
+    {
+        MorvelOneAudioProcessor processor{folder};
+        setParameter (processor, "arp_on", 1.0f);
+        setParameter (processor, "arp_pattern", 1.0f);
+        setParameter (processor, "arp_sync", 1.0f);
+        setParameter (processor, "arp_rate", 3.0f);
+        for (int slot = 0; slot < 20; ++slot)
+        {
+            PatternBytes steps;
+            steps.stepFlags.fill (StepFlag::Gate);
+            steps.stepSemis.fill ((int8_t) (slot - 10));
+            processor.patternMemory.storeSlotSteps (slot, steps);
+            processor.patternMemory.setLength (slot, 3 + slot % 5);
+        }
+        processor.patternKeys.setSettings ({true, 0, 102});
+        SyncedPlayHead playHead;
+        processor.setPlayHead (&playHead);
+        processor.prepareToPlay (32768.0, blockSize);
+
+        // A selection on the same tick as the played key, two selections within a few samples, a bank
+        // change. (A played key changes every step of its block, by the arpeggiator's rule: only one.)
+        const std::vector<std::pair<int, juce::MidiMessage>> midi{
+            {0, juce::MidiMessage::noteOn (1, 50, (juce::uint8) 100)},
+            {0, juce::MidiMessage::noteOn (1, 3, (juce::uint8) 100)},
+            {30001, juce::MidiMessage::noteOn (1, 4, (juce::uint8) 100)},
+            {30005, juce::MidiMessage::noteOn (1, 6, (juce::uint8) 100)},
+            {70000, juce::MidiMessage::controllerEvent (1, 102, 1)},
+            {70000, juce::MidiMessage::noteOn (1, 2, (juce::uint8) 100)},
+        };
+        std::vector<std::pair<juce::int64, int>> starts;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer blockMidi;
+        const int total = 200000;
+        for (int start = 0; start < total; start += blockSize)
+        {
+            const int n = std::min (blockSize, total - start);
+            buffer.setSize (2, n, false, false, true);
+            blockMidi.clear();
+            for (const auto& [at, message] : midi)
+                if (at >= start && at < start + n)
+                    blockMidi.addEvent (message, at - start);
+            processor.processBlock (buffer, blockMidi);
+            for (const auto& e : processor.engine.lastBlockEvents())
+                if (e.kind == NoteEventKind::NoteOn)
+                    starts.push_back ({start + e.sampleOffset, e.number});
+            playHead.samplePosition += n;
+        }
+        processor.setPlayHead (nullptr);
+        runs.push_back (starts);
+    }
+    ASSERT_GT (runs[0].size(), 40u);
+    // A4 (-7) from the start, A7 (-4) after the second selection, B3 (+8) for the key after the bank
+    // controller; A5 never plays.
+    bool sawA7 = false, sawB3 = false;
+    EXPECT_EQ (runs[0].front().second, 50 - 7);
+    for (const auto& [at, note] : runs[0])
+    {
+        EXPECT_NE (note, 50 - 6);
+        sawA7 = sawA7 || note == 50 - 4;
+        sawB3 = sawB3 || note == 50 + 8;
+    }
+    EXPECT_TRUE (sawA7);
+    EXPECT_TRUE (sawB3);
+    for (size_t i = 1; i < runs.size(); ++i)
+        EXPECT_EQ (runs[i], runs[0]) << "run " << i;
+}

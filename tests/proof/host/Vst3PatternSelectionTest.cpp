@@ -65,7 +65,7 @@ void restoreThroughTheHost (juce::AudioPluginInstance& instance, const juce::Mem
     instance.setStateInformation (edited.getData(), (int) edited.getSize());
 }
 
-/** Key 48 held for three bars of 1/16 steps; with selections, key 2 (A3) in the first bar and key 1 (A2)
+/** Key 48 held for four bars of 1/16 steps; with selections, key 2 (A3) in the first bar and key 1 (A2)
     in the second. (The framework's VST3 host turns a controller into a parameter change at the block's
     start, so the bank controller is left out: real hosts send it at its sample.) */
 ProofPhrase clip (bool withSelections)
@@ -80,7 +80,7 @@ ProofPhrase clip (bool withSelections)
         phrase.ticks.addEvent (juce::MidiMessage::noteOn (1, 1, (juce::uint8) 100), beat (6.5));
         phrase.ticks.addEvent (juce::MidiMessage::noteOff (1, 1), beat (6.75));
     }
-    phrase.ticks.addEvent (juce::MidiMessage::noteOff (1, 48), beat (11.9));
+    phrase.ticks.addEvent (juce::MidiMessage::noteOff (1, 48), beat (15.9));
     phrase.ticks.sort();
     return phrase;
 }
@@ -104,7 +104,8 @@ TEST (Vst3PatternSelection, ClipNotesLandOnTheBarLineInSmallBlocksAndInOneLargeB
     ASSERT_GT (withKeys.getSize(), 100u);
     ASSERT_GT (asChain.getSize(), 100u);
 
-    // The large block holds both selections and both bar lines they land on. (A render that is one
+    // The large block holds both selections and the first bar line; the key's release falls into the
+    // last (by the arpeggiator's rule a key changes every step of its block). (A render that is one
     // block from start to end comes out silent through the framework's VST3 host, also for a plain
     // phrase without any of this: the clip takes two.)
     for (const int blockSize : {64, 56000})
@@ -126,7 +127,7 @@ TEST (Vst3PatternSelection, ClipNotesLandOnTheBarLineInSmallBlocksAndInOneLargeB
         const auto selected = renderWith (withKeys, true);
         const auto chained = renderWith (asChain, false);
         const auto unselected = renderWith (alone, false);
-        ASSERT_GT (selected.getNumSamples(), 6 * 16000);
+        ASSERT_GT (selected.getNumSamples(), 8 * 16000);
 
         const auto difference = compareBuffers (selected, chained, 0.0f);
         EXPECT_EQ (difference.firstOver, -1)
