@@ -88,6 +88,7 @@ public:
     {
         PatternBytes steps;
         int length;
+        std::array<uint8_t, 16> chances;
     };
     SlotStep (PatternMemory& m, int s, Content from, Content to)
         : memory (m), slot (s), before (from), after (to)
@@ -102,6 +103,8 @@ private:
     {
         memory.storeSlotSteps (slot, content.steps);
         memory.setLength (slot, content.length);
+        for (int step = 0; step < 16; ++step)
+            memory.setStepChance (slot, step, content.chances[(size_t) step]);
         return true;
     }
     PatternMemory& memory;
@@ -134,12 +137,16 @@ private:
 };
 } // namespace
 
-void EditHistory::changeSlot (int slot, const PatternBytes& steps, int length, const juce::String& name)
+void EditHistory::changeSlot (int slot, const PatternBytes& steps, int length, const juce::String& name,
+                              const std::array<uint8_t, 16>* chances)
 {
     auto& memory = processor.patternMemory;
-    const SlotStep::Content before{memory.slotSteps (slot), memory.length (slot)};
-    if (before.steps != steps || before.length != length)
-        perform (new SlotStep (memory, slot, before, {steps, length}), name);
+    SlotStep::Content before{memory.slotSteps (slot), memory.length (slot), {}};
+    for (int step = 0; step < 16; ++step)
+        before.chances[(size_t) step] = (uint8_t) memory.stepChance (slot, step);
+    const SlotStep::Content after{steps, length, chances != nullptr ? *chances : before.chances};
+    if (before.steps != after.steps || before.length != after.length || before.chances != after.chances)
+        perform (new SlotStep (memory, slot, before, after), name);
 }
 
 void EditHistory::changeChain (const PatternChain& chain, bool on)

@@ -29,8 +29,10 @@ public:
     void changePattern (const PatternBytes& after, const juce::String& name);
     /** Records an edit already stored in the live pattern (the step grid writes its bytes itself). */
     void patternEdited (const PatternBytes& before, const juce::String& name);
-    /** Stores a slot of the pattern memory (steps and length) as one undoable edit. */
-    void changeSlot (int slot, const PatternBytes& steps, int length, const juce::String& name);
+    /** Stores a slot of the pattern memory (steps, length and, when given, the steps' chances) as one
+        undoable edit. */
+    void changeSlot (int slot, const PatternBytes& steps, int length, const juce::String& name,
+                     const std::array<uint8_t, 16>* chances = nullptr);
     /** Sets the chain and whether it plays as one undoable edit. */
     void changeChain (const PatternChain& chain, bool on);
 

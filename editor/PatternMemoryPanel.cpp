@@ -114,9 +114,7 @@ void PatternMemoryPanel::generate (juce::uint64 seed)
     auto& memory = processor.patternMemory;
     const int slot = memory.playingSlot();
     const auto generated = generatePattern (seed, settings);
-    history.changeSlot (slot, generated.steps, memory.length (slot), "Generate");
-    for (int step = 0; step < 16; ++step)
-        memory.setStepChance (slot, step, generated.chances[(size_t) step]);
+    history.changeSlot (slot, generated.steps, memory.length (slot), "Generate", &generated.chances);
     show ("GENERATED " + juce::String (patternSlotName (slot)) + " SEED " + juce::String (seed));
 }
 

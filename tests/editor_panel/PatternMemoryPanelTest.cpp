@@ -94,15 +94,26 @@ TEST_F (PatternMemoryWindow, ChainTextAndLengthAreUndoableAndMalformedTextChange
 TEST_F (PatternMemoryWindow, GenerateFillsThePlayingSlotAsOneUndoableStep)
 {
     PatternMemoryPanel window (processor(), panel().getHistory());
-    const auto before = processor().acidPattern.load();
+    const auto before = processor().patternMemory.content();
     window.generate (42);
     PatternGeneratorSettings settings;
     ASSERT_EQ (parsePatternGeneratorSettings ("density=0.7,accent=0.25,slide=0.15,scale=minor", settings),
                "");
     EXPECT_EQ (processor().acidPattern.load(), generatePattern (42, settings).steps);
     EXPECT_EQ (window.message(), "GENERATED A1 SEED 42");
+
+    // The step chances come and go with the steps.
+    window.setGeneratorText ("density=1,chance=0.5");
+    window.generate (7);
+    EXPECT_EQ (processor().patternMemory.stepChance (0, 3), 50);
+    window.setGeneratorText ("density=2");
+    window.generate (8);
+    EXPECT_EQ (window.message(), "THE GENERATOR'S DENSITY IS 0 TO 1 (AT MOST THREE DECIMALS), NOT \"2\"");
     panel().getHistory().undo();
-    EXPECT_EQ (processor().acidPattern.load(), before);
+    EXPECT_EQ (processor().acidPattern.load(), generatePattern (42, settings).steps);
+    EXPECT_EQ (processor().patternMemory.stepChance (0, 3), 100);
+    panel().getHistory().undo();
+    EXPECT_TRUE (processor().patternMemory.content() == before);
 }
 
 TEST_F (PatternMemoryWindow, SlotsAndBanksCopyAndPasteAsTextAndMalformedTextIsRefused)
