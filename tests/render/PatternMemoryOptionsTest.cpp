@@ -168,3 +168,28 @@ TEST_F (RenderPatternMemory, ASelectionKeyInTheFileLandsOnTheBarLineAsAChainPlay
         EXPECT_FALSE (a == c) << "arp_sync " << sync;
     }
 }
+
+TEST_F (RenderPatternMemory, PatternSlotPointsExportAndImportAtASlotAndLeavesThePlayingOne)
+{
+    const auto clip = folder.getChildFile ("b2.mid");
+    const auto exported = render ({"--pattern", "B2", "--generate-pattern", "3", "--pattern", "A1",
+                                   "--pattern-slot", "B2", "--export-pattern", clip.getFullPathName()});
+    ASSERT_EQ (exported.exitCode, 0) << exported.output;
+    PatternGeneratorSettings settings;
+    AcidPattern generated;
+    generated.store (generatePattern (3, settings).steps);
+    EXPECT_TRUE (exported.output.contains ("pattern " + juce::String (patternToString (generated))))
+        << exported.output;
+
+    const auto state = folder.getChildFile ("imported.state");
+    const auto imported = render ({"--program", "4", "--pattern-slot", "C3", "--import-pattern",
+                                   clip.getFullPathName(), "--save-state", state.getFullPathName()});
+    ASSERT_EQ (imported.exitCode, 0) << imported.output;
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (state.loadFileAsData (blob));
+    MorvelOneAudioProcessor restored{folder};
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (restored.patternMemory.slotSteps (*parsePatternSlot ("C3")), generated.load());
+    EXPECT_EQ (restored.patternMemory.playingSlot(), 0);
+    EXPECT_EQ (restored.acidPattern.load(), restored.presetManager.getPreset (4).pattern);
+}
