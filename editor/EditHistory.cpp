@@ -81,7 +81,81 @@ private:
     EditHistory& history;
     EditHistory::Snapshot before, after;
 };
+class SlotStep : public juce::UndoableAction
+{
+public:
+    struct Content
+    {
+        PatternBytes steps;
+        int length;
+        std::array<uint8_t, 16> chances;
+    };
+    SlotStep (PatternMemory& m, int s, Content from, Content to)
+        : memory (m), slot (s), before (from), after (to)
+    {
+    }
+    bool perform() override { return apply (after); }
+    bool undo() override { return apply (before); }
+    int getSizeInUnits() override { return 1; }
+
+private:
+    bool apply (const Content& content)
+    {
+        memory.storeSlotSteps (slot, content.steps);
+        memory.setLength (slot, content.length);
+        for (int step = 0; step < 16; ++step)
+            memory.setStepChance (slot, step, content.chances[(size_t) step]);
+        return true;
+    }
+    PatternMemory& memory;
+    int slot;
+    Content before, after;
+};
+
+class ChainStep : public juce::UndoableAction
+{
+public:
+    ChainStep (PatternMemory& m, PatternChain fromChain, bool fromOn, PatternChain toChain, bool toOn)
+        : memory (m), before (fromChain), after (toChain), wasOn (fromOn), isOn (toOn)
+    {
+    }
+    bool perform() override { return apply (after, isOn); }
+    bool undo() override { return apply (before, wasOn); }
+    int getSizeInUnits() override { return 1; }
+
+private:
+    bool apply (const PatternChain& chain, bool on)
+    {
+        if (!(memory.chain() == chain))
+            memory.setChain (chain);
+        memory.setChainOn (on);
+        return true;
+    }
+    PatternMemory& memory;
+    PatternChain before, after;
+    bool wasOn, isOn;
+};
 } // namespace
+
+void EditHistory::changeSlot (int slot, const PatternBytes& steps, int length, const juce::String& name,
+                              const std::array<uint8_t, 16>* chances)
+{
+    auto& memory = processor.patternMemory;
+    SlotStep::Content before{memory.slotSteps (slot), memory.length (slot), {}};
+    for (int step = 0; step < 16; ++step)
+        before.chances[(size_t) step] = (uint8_t) memory.stepChance (slot, step);
+    const SlotStep::Content after{steps, length, chances != nullptr ? *chances : before.chances};
+    if (before.steps != after.steps || before.length != after.length || before.chances != after.chances)
+        perform (new SlotStep (memory, slot, before, after), name);
+}
+
+void EditHistory::changeChain (const PatternChain& chain, bool on)
+{
+    auto& memory = processor.patternMemory;
+    const auto before = memory.chain();
+    if (!(before == chain) || memory.chainOn() != on)
+        perform (new ChainStep (memory, before, memory.chainOn(), chain, on), "Chain");
+}
 
 EditHistory::EditHistory (MorvelOneAudioProcessor& p) : processor (p)
 {

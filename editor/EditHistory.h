@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../engine/sequencer/AcidPattern.h"
+#include "../engine/sequencer/PatternChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -28,6 +29,13 @@ public:
     void changePattern (const PatternBytes& after, const juce::String& name);
     /** Records an edit already stored in the live pattern (the step grid writes its bytes itself). */
     void patternEdited (const PatternBytes& before, const juce::String& name);
+    /** Stores a slot of the pattern memory (steps, length and, when given, the steps' chances) as one
+        undoable edit. */
+    void changeSlot (int slot, const PatternBytes& steps, int length, const juce::String& name,
+                     const std::array<uint8_t, 16>* chances = nullptr);
+    /** Sets the chain and whether it plays as one undoable edit. */
+    void changeChain (const PatternChain& chain, bool on);
+
     /** Selects the program (limited to 0..199) as one undoable step: every parameter, the pattern and the
         program number come back together. */
     void selectProgram (int program);

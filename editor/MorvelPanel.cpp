@@ -5,6 +5,7 @@
 #include "../processor/MorvelOneAudioProcessor.h"
 #include "PanelControlTable.h"
 #include "PatternButtons.h"
+#include "PatternMemoryPanel.h"
 #include "play/ControlMenus.h"
 #include "ui/Colours.h"
 #include "ui/RefreshTimer.h"
@@ -208,6 +209,9 @@ void MorvelPanel::openProgramBrowser()
 
 MorvelPanel::~MorvelPanel()
 {
+    // The window's grid edits through this panel's history.
+    if (patternMemoryWindow != nullptr)
+        delete patternMemoryWindow.getComponent();
     for (const auto& stored : storedValues)
         stored.parameter->removeListener (&parameterEdits);
     processor.editorFramesStopped();
@@ -459,6 +463,22 @@ void MorvelPanel::randomisePattern()
     history.changePattern (patternbuttons::randomPattern (random), "Random");
 }
 
+void MorvelPanel::openPatternMemory()
+{
+    if (patternMemoryWindow != nullptr)
+    {
+        patternMemoryWindow->toFront (true);
+        return;
+    }
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (new PatternMemoryPanel (processor, history));
+    options.dialogTitle = "Pattern memory";
+    options.componentToCentreAround = this;
+    options.useNativeTitleBar = false;
+    options.resizable = false;
+    patternMemoryWindow = options.launchAsync();
+}
+
 void MorvelPanel::installPatternControls()
 {
     stepGrid.onEdited = [this] (const PatternBytes& before) { history.patternEdited (before, "Step grid"); };
@@ -475,6 +495,7 @@ void MorvelPanel::installPatternControls()
     patternButton.onClick = [this] { patternMenu.showFor (patternButton); };
     addAndMakeVisible (patternButton);
     patternMenu.dialogParent = this;
+    patternMenu.openPatternMemory = [this] { openPatternMemory(); };
     midiHandle.setBounds (660, 432, 62, 22);
     midiHandle.onClipFailed = [this] { oled.showMessage ("WRITING THE CLIP FAILED"); };
     addAndMakeVisible (midiHandle);

@@ -135,6 +135,8 @@ private:
     EditHistory history;
     PatternActions patternActions;
     PatternMenu patternMenu;
+    juce::Component::SafePointer<juce::DialogWindow> patternMemoryWindow; ///< closed with the panel
+    void openPatternMemory();
     ui::MorvelLookAndFeel lookAndFeel;
     ui::CachedPicture backdrop;
     std::array<float, 4> shownStatus{}; ///< the status box's inputs at the last tick

@@ -57,6 +57,8 @@ juce::PopupMenu PatternMenu::build()
         juce::PopupMenu::Item ("Undo").setEnabled (history.canUndo()).setAction ([this] { history.undo(); }));
     menu.addItem (
         juce::PopupMenu::Item ("Redo").setEnabled (history.canRedo()).setAction ([this] { history.redo(); }));
+    if (openPatternMemory)
+        menu.addItem ("Pattern memory...", openPatternMemory);
     menu.addSeparator();
     menu.addItem ("Copy pattern",
                   [this]

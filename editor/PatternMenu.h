@@ -27,6 +27,8 @@ public:
     std::function<void (const juce::String& title, const juce::String& initial,
                         std::function<void (juce::String)>)>
         askForName;
+    /** Opens the pattern memory's window; unset: the menu has no such item. */
+    std::function<void()> openPatternMemory;
     /** Asks for a file to write or read, then calls back with it; by default the system's chooser. */
     std::function<void (bool forSaving, std::function<void (juce::File)>)> chooseClipFile;
 

@@ -68,6 +68,10 @@ public:
     /** Learned controllers are offered each controller event first; nullptr (the default): none. */
     void setLearnedControllers (LearnedControllers* learned) noexcept { learnedControllers = learned; }
 
+    /** The arpeggiator plays this memory's slots and chain; nullptr (the default): the pattern render gets.
+     */
+    void setPatternMemory (PatternMemory* memory) noexcept { arpeggiator.setPatternMemory (memory); }
+
     /** Where the message thread hands a tuning to the audio thread; unused, the engine plays 12-TET. */
     SharedNoteTuning& getSharedTuning() noexcept { return sharedTuning; }
 

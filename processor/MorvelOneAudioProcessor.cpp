@@ -29,7 +29,7 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout()), acidPattern(),
       presetManager (parameters, &acidPattern, bankFolder), midiLearn (parametersInTableOrder (parameters)),
-      tuning (engine.getSharedTuning()), userFolder (bankFolder)
+      tuning (engine.getSharedTuning()), patternMemory (acidPattern), userFolder (bankFolder)
 {
     for (const auto& spec : paramSpecs())
         rawValues.push_back (parameters.getRawParameterValue (spec.id));
@@ -55,6 +55,7 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
     presetManager.setObserver (this);
 
     engine.setLearnedControllers (&midiLearn);
+    engine.setPatternMemory (&patternMemory);
     if (userFolder != juce::File())
         loadMidiLearnDefault (midiLearnDefaultFile (userFolder), midiLearn);
     presetManager.selectProgram (0);
@@ -85,6 +86,7 @@ void MorvelOneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     engine.prepare (sampleRate > 0.0 ? sampleRate : 44100.0, maximumExpectedSamplesPerBlock);
     transportReader.reset();
     partMidi.ensureSize (partMidiBytes);
+    patternKeys.prepare (maximumExpectedSamplesPerBlock * 16);
 
     // The LV2 wrapper starts listening after construction, so the host never heard of the program
     // applied then, and its description holds the table defaults instead.
@@ -144,10 +146,12 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     engine.uiModWheel = modWheel.load();
 
     buffer.clear();
+    // Pattern-selection keys leave the block's MIDI first (they select and do not play).
+    auto& playedMidi = patternKeys.split (midiMessages, patternMemory);
     if (midiProgramChange.isEnabled())
-        renderWithProgramChanges (buffer, midiMessages, params, transport);
+        renderWithProgramChanges (buffer, playedMidi, params, transport);
     else
-        engine.render (buffer, midiMessages, params, transport, acidPattern);
+        engine.render (buffer, playedMidi, params, transport, acidPattern);
     midiMessages.clear();
     processingThread.store (std::thread::id{});
 }
@@ -317,6 +321,7 @@ void MorvelOneAudioProcessor::runMessageThreadWork()
 {
     if (waitingProgram.isWaiting())
         applyWaitingProgram();
+    patternMemory.settle();
     // Values that learned controllers moved reach the host here, so that its automation records them.
     midiLearn.notifyHost();
 }
@@ -345,6 +350,7 @@ void MorvelOneAudioProcessor::parameterValueChanged (int parameterIndex, float)
 void MorvelOneAudioProcessor::programWillApply (int)
 {
     applyingThread.store (std::this_thread::get_id());
+    patternMemory.settle(); // the program's pattern goes into the slot that plays now
     if (!juce::MessageManager::existsAndIsCurrentThread())
         programValuesQueued.store (true);
     restoredProgram.store (noProgram);
@@ -355,6 +361,9 @@ void MorvelOneAudioProcessor::programWillApply (int)
 
 void MorvelOneAudioProcessor::programApplied (int)
 {
+    // The program's pattern plays whole, as it was stored.
+    if (!presetManager.keepsPattern())
+        patternMemory.resetTiming (patternMemory.playingSlot());
     applyingThread.store (std::thread::id{});
     waitingProgram.acknowledge (supersededRequest.exchange (ProgramRequests::noSerial));
     // Hosts hear of every program change, theirs too: the VST3 wrapper, told while its program

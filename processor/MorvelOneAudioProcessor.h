@@ -8,6 +8,7 @@
 #include "ProgramValueTable.h"
 #include "midi/MidiLearn.h"
 #include "midi/MidiProgramChange.h"
+#include "patterns/PatternKeys.h"
 #include "tuning/LoadedTuning.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -73,6 +74,8 @@ public:
     MidiLearn midiLearn;                        ///< controllers driving parameters; kept in the state
     MidiProgramChange midiProgramChange;        ///< off unless turned on; kept in the state
     LoadedTuning tuning;                        ///< the loaded scale and keyboard mapping; kept in the state
+    PatternMemory patternMemory; ///< slots A1..D16 and the chain; the playing slot is edited in acidPattern
+    PatternKeys patternKeys;     ///< pattern selection by MIDI keys; off unless turned on
 
     /** One frame of an open editor's display: the message-thread work of the processor's own timer (a
         program waiting to apply, learned values to tell the host) runs on the frames while they come,
@@ -110,6 +113,7 @@ private:
 
     bool onAudioThread() const noexcept;
     void applyWaitingProgram();
+    void restorePatternMemory (const juce::XmlElement* element);
     void timerCallback() override;
     void runMessageThreadWork();
 

@@ -3,7 +3,9 @@
 #include "../params/TextNumbers.h"
 #include "HostParameterSync.h"
 #include "StateBlob.h"
+#include "patterns/PatternMemoryState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace morvel
@@ -30,6 +32,21 @@ bool flagIsOn (const juce::ValueTree& state, const char* name)
 }
 } // namespace
 
+void MorvelOneAudioProcessor::restorePatternMemory (const juce::XmlElement* element)
+{
+    // A state without the element (every earlier release's) plays its pattern from A1, the rest empty.
+    // The playing slot keeps what plays now until the "pattern" attribute replaces it.
+    PatternMemoryContent content;
+    content.steps.fill (acidPattern.load());
+    PatternKeySettings keys;
+    if (element != nullptr && patternMemoryFromXml (*element, content, keys).isNotEmpty())
+        return; // malformed: the memory stays as it was
+    if (element == nullptr)
+        std::fill (content.steps.begin() + 1, content.steps.end(), PatternBytes{});
+    patternMemory.replaceContent (content);
+    patternKeys.setSettings (keys);
+}
+
 void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     controlThread.store (std::this_thread::get_id());
@@ -54,6 +71,8 @@ void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         state.appendChild (juce::ValueTree::fromXml (*mapping), nullptr);
     if (const auto scale = tuning.toXml())
         state.appendChild (juce::ValueTree::fromXml (*scale), nullptr);
+    if (const auto memory = patternMemoryToXml (patternMemory.content(), patternKeys.settings()))
+        state.appendChild (juce::ValueTree::fromXml (*memory), nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -75,7 +94,7 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
     auto state = stateTreeFromXml (
         *xml, [this] (const juce::String& id) { return parameters.getParameter (id) != nullptr; },
         {"presetIndex", "pattern", "stateVersion", "keepPattern", "midiProgramChange"},
-        {MidiLearn::xmlTag, LoadedTuning::xmlTag});
+        {MidiLearn::xmlTag, LoadedTuning::xmlTag, patternMemoryXmlTag});
     dropMalformedValues (state);
     parameters.replaceState (state);
     settleParametersOnTheirValues (parameters);
@@ -90,6 +109,7 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
     presetManager.setCurrentIndex (
         strictWholeNumber (state.getProperty ("presetIndex").toString()).value_or (0));
     restoredProgram.store (presetManager.getCurrentIndex());
+    restorePatternMemory (xml->getChildByName (patternMemoryXmlTag));
     patternFromString (acidPattern, state.getProperty ("pattern", "").toString().toStdString());
     presetManager.setKeepPattern (flagIsOn (state, "keepPattern"));
     {

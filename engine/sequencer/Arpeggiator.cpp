@@ -199,6 +199,10 @@ void Arpeggiator::runSteps (const EngineParams& params, const AcidPattern& patte
         if (w < start - stepTolerance)
             continue;
 
+        // The memory's pattern changes at its pattern ends, also while no key is down.
+        const auto played = patternPlayer.attached() ? patternPlayer.step (o, w)
+                                                     : PatternPlayer::Step{&pattern, patternStepOf (o)};
+
         if (noteOffBeat >= 0.0 && noteOffBeat <= w)
         {
             releaseAll (offsetOf (noteOffBeat), output);
@@ -208,7 +212,7 @@ void Arpeggiator::runSteps (const EngineParams& params, const AcidPattern& patte
         if (activeNotes.empty())
             continue;
 
-        const int32_t patternStep = patternStepOf (o);
+        const int32_t patternStep = played.patternStep;
         currentStep.store (patternStep);
         const int32_t s = offsetOf (w);
 
@@ -216,8 +220,10 @@ void Arpeggiator::runSteps (const EngineParams& params, const AcidPattern& patte
         int32_t semis = 0;
         if (params.arp_pattern)
         {
-            flags = pattern.stepFlags[(size_t) patternStep].load();
-            semis = pattern.stepSemis[(size_t) patternStep].load();
+            flags = played.steps->stepFlags[(size_t) patternStep].load();
+            semis = played.steps->stepSemis[(size_t) patternStep].load();
+            if (!PatternPlayer::chanceAllows (o, played.chance))
+                flags = 0;
         }
 
         buildSequence (params);
@@ -310,6 +316,7 @@ void Arpeggiator::process (const EngineParams& params, const HostTransport& tran
                      event.number >= 0 && event.number < 128)
                 keysDownFromBefore.set ((size_t) event.number, event.kind == NoteEventKind::NoteOn);
         output.insert (output.end(), input.begin(), input.end());
+        patternPlayer.idleBlock();
         return;
     }
 
@@ -343,6 +350,7 @@ void Arpeggiator::process (const EngineParams& params, const HostTransport& tran
             // Beat 0 falls on the restarting key's sample.
             stepCounter = 0;
             beatPosition = -((double) restartAt * beatsPerSample);
+            patternPlayer.restart();
         }
         start = beatPosition;
     }
@@ -350,6 +358,8 @@ void Arpeggiator::process (const EngineParams& params, const HostTransport& tran
     if (!hostLocked)
         beatPosition = end;
 
+    patternPlayer.beginBlock (start, beatsPerSample);
     runSteps (params, pattern, start, end, beatsPerSample, numSamples, output);
+    patternPlayer.endBlock();
 }
 } // namespace morvel

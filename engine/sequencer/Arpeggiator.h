@@ -4,6 +4,7 @@
 #include "../HostTransport.h"
 #include "../NoteEvent.h"
 #include "AcidPattern.h"
+#include "PatternPlayer.h"
 
 #include <atomic>
 #include <bitset>
@@ -50,6 +51,10 @@ public:
                   const std::vector<NoteEvent>& input, std::vector<NoteEvent>& output,
                   const AcidPattern& pattern) noexcept;
 
+    /** Plays the slots, lengths and chain of a pattern memory instead of the pattern process is given;
+        nullptr (the default): that pattern. Set before the audio thread runs. */
+    void setPatternMemory (PatternMemory* memory) noexcept { patternPlayer.attach (memory); }
+
     /** Pattern step (0..15) of the last step that had notes; -1 when idle. Read by the editor. */
     std::atomic<int32_t> currentStep{-1};
 
@@ -81,6 +86,7 @@ private:
     /** Keys pressed while off and not released yet: their voices are the keys' own, so their releases
         still reach the voices after the arpeggiator is switched on (a program change under held keys). */
     std::bitset<128> keysDownFromBefore;
+    PatternPlayer patternPlayer;
 };
 
 /** Sample offset of beat x in a block whose window starts at beat start: floor((x - start) / d) as a 32-bit

@@ -78,7 +78,8 @@ juce::String renderUsage()
            "  --import-pattern F   read a MIDI clip into the pattern (after program, state and --set)\n"
            "  --export-pattern F   write the pattern as a MIDI clip (16 steps at arp_rate) and exit\n"
            "  --pattern-root NOTE  the clip's root key, 0-127 (export default 48 = C3; import default:\n"
-           "                       the lowest note of the clip's first bar)\n"
+           "                       the lowest note of the clip's first bar)\n" +
+           patternOptionsUsage() +
            "  --rate HZ            sample rate, a whole number 8000-384000 (default 48000)\n"
            "  --block N            block size, 1-65536 (default 256)\n"
            "  --tail SECONDS       render time after the last MIDI event, 0-600 (default 3)\n"
@@ -144,6 +145,8 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             options.transport = false;
         else if (arg == "--preview-all")
             options.previewAll = true;
+        else if (parsePatternOption (args, i, options.patterns))
+            continue;
         else if (arg.startsWith ("-"))
             throw RenderError{"unknown option '" + arg + "' (see --help)"};
         else if (options.midiFile == juce::File())
@@ -162,7 +165,9 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
     const bool exporting = options.exportPatternFile != juce::File();
     if (exporting && (options.outputFile != juce::File() || options.previewAll))
         throw RenderError{"--export-pattern writes the clip and exits: give it without -o or --preview-all"};
-    if (!options.help && !options.previewAll && !exporting && options.outputFile == juce::File())
+    const bool onlySavingState = options.patterns.saveStateFile != juce::File();
+    if (!options.help && !options.previewAll && !exporting && !onlySavingState &&
+        options.outputFile == juce::File())
         throw RenderError{"no output file: give -o out.wav (see --help)"};
     return options;
 }

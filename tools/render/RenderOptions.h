@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PatternOptions.h"
 #include "SampleFormat.h"
 
 #include <juce_core/juce_core.h>
@@ -29,6 +30,7 @@ struct RenderOptions
     double tempo = 120.0;
     double startPpq = 0.0;
     SampleFormat sampleFormat = SampleFormat::int24;
+    PatternRenderOptions patterns; ///< pattern memory options, in the order given
     bool transport = true;
     bool previewAll = false;
     bool help = false;

@@ -7,6 +7,7 @@
 #include "OfflineRender.h"
 #include "ParameterOverrides.h"
 #include "PatternClipFiles.h"
+#include "PatternOptions.h"
 #include "RenderOptions.h"
 #include "WavOutput.h"
 
@@ -113,8 +114,12 @@ void configure (MorvelOneAudioProcessor& processor, const RenderOptions& options
     }
     for (const auto& [id, value] : options.overrides)
         applyParameterOverride (processor.parameters, id, value);
+    applyPatternOptions (processor, options.patterns);
     if (options.importPatternFile != juce::File())
-        importPatternClip (processor, options.importPatternFile, options.patternRoot);
+        withClipSlot (processor, options.patterns,
+                      [&] { importPatternClip (processor, options.importPatternFile, options.patternRoot); });
+    if (options.patterns.saveStateFile != juce::File())
+        saveStateFile (processor, options.patterns.saveStateFile);
 }
 
 int exportPattern (const RenderOptions& options)
@@ -122,9 +127,14 @@ int exportPattern (const RenderOptions& options)
     MorvelOneAudioProcessor processor;
     configure (processor, options);
     const auto hostTempo = options.transport ? std::optional<double> (options.tempo) : std::nullopt;
-    exportPatternClip (processor, options.exportPatternFile, hostTempo, options.patternRoot.value_or (48));
-    std::cout << "wrote " << options.exportPatternFile.getFullPathName() << ": pattern "
-              << patternToString (processor.acidPattern) << "\n";
+    withClipSlot (processor, options.patterns,
+                  [&]
+                  {
+                      exportPatternClip (processor, options.exportPatternFile, hostTempo,
+                                         options.patternRoot.value_or (48));
+                      std::cout << "wrote " << options.exportPatternFile.getFullPathName() << ": pattern "
+                                << patternToString (processor.acidPattern) << "\n";
+                  });
     return 0;
 }
 
@@ -169,6 +179,14 @@ int run (const juce::StringArray& args)
     const auto phrase = options.midiFile == juce::File() ? demoPhrase() : loadMidiPhrase (options.midiFile);
     if (options.previewAll)
         return previewAll (options, phrase);
+    if (options.outputFile == juce::File())
+    {
+        // --save-state alone: the state is written, nothing is rendered.
+        MorvelOneAudioProcessor processor;
+        configure (processor, options);
+        std::cout << "wrote " << options.patterns.saveStateFile.getFullPathName() << "\n";
+        return 0;
+    }
 
     checkOutputWritable (options.outputFile);
     const auto settings = settingsFrom (options);

@@ -224,6 +224,38 @@ INSTANTIATE_TEST_SUITE_P (
                                       setParameter (p, "arp_sync", (block / 50) % 2 == 0 ? 1.0f : 0.0f);
                                   }
                               }},
+                     Scenario{"pattern_memory_keys_chain_and_edits",
+                              [] (MorvelOneAudioProcessor& p)
+                              {
+                                  setParameter (p, "arp_on", 1.0f);
+                                  setParameter (p, "arp_pattern", 1.0f);
+                                  setParameter (p, "arp_rate", 5.0f);
+                                  // The traffic's keys 36..51 select slots; the rest play.
+                                  p.patternKeys.setSettings ({true, 36, 102});
+                                  PatternChain chain;
+                                  parsePatternChain ("A1 A2 A2 B7 D16 A1", chain);
+                                  p.patternMemory.setChain (chain);
+                                  p.patternMemory.setChainOn (true);
+                                  for (int slot = 0; slot < numPatternSlots; ++slot)
+                                  {
+                                      p.patternMemory.storeSlotSteps (slot, busyPattern());
+                                      p.patternMemory.setLength (slot, 1 + slot % 16);
+                                      p.patternMemory.setStepChance (slot, slot % 16, 40);
+                                  }
+                              },
+                              [] (MorvelOneAudioProcessor& p, int block, const juce::MemoryBlock&)
+                              {
+                                  p.patternMemory.settle();
+                                  if (block % 7 == 0)
+                                      p.patternMemory.requestSlot (block % numPatternSlots, block % 14 == 0);
+                                  if (block % 90 == 0)
+                                      p.patternMemory.setChainOn ((block / 90) % 2 == 0);
+                                  if (block % 40 == 0)
+                                      p.patternMemory.setLength (p.patternMemory.playingSlot(),
+                                                                 1 + block % 16);
+                                  if (block % 50 == 0)
+                                      setParameter (p, "arp_sync", (block / 50) % 2 == 0 ? 1.0f : 0.0f);
+                              }},
                      Scenario{"learned_controllers_and_a_tuning",
                               [] (MorvelOneAudioProcessor& p)
                               {
