@@ -1,5 +1,7 @@
 #include "ClapParameters.h"
 
+#include "../../params/ValueParse.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -112,6 +114,16 @@ bool ClapParameters::textToValue (clap_id id, const char* text, double& value) c
     const auto* entry = find (id);
     if (entry == nullptr || text == nullptr)
         return false;
+    // The parameter model's own reading, which also says when a text is no value at all.
+    if (const auto* spec = findParamSpec (entry->parameter->getParameterID().toRawUTF8()))
+    {
+        const auto typed = parseParamValue (*spec, juce::String::fromUTF8 (text));
+        if (!typed)
+            return false;
+        const auto& range = entry->parameter->getNormalisableRange();
+        value = juce::jlimit ((double) range.start, (double) range.end, (double) *typed);
+        return true;
+    }
     const auto normalised = entry->parameter->getValueForText (juce::String::fromUTF8 (text));
     if (!std::isfinite (normalised))
         return false;

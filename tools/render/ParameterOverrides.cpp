@@ -1,6 +1,7 @@
 #include "ParameterOverrides.h"
 
 #include "../../params/ParamSpecs.h"
+#include "../../params/ValueParse.h"
 #include "OptionNumbers.h"
 #include "RenderOptions.h"
 
@@ -55,10 +56,10 @@ void applyParameterOverride (juce::AudioProcessorValueTreeState& parameters, con
     if (spec->kind == ParamKind::Choice && !parseDouble (text, value))
     {
         const auto labels = spec->labels.toStringArray();
-        const int index = labels.indexOf (text, true);
-        if (index < 0)
+        const auto index = parseParamValue (*spec, text);
+        if (!index)
             throw RenderError{id + ": '" + text + "' is not one of " + labels.joinIntoString (", ")};
-        value = index;
+        value = *index;
     }
     else if (spec->kind == ParamKind::Bool && !parseDouble (text, value))
     {
@@ -72,7 +73,11 @@ void applyParameterOverride (juce::AudioProcessorValueTreeState& parameters, con
     }
     else if (!parseDouble (text, value))
     {
-        throw RenderError{id + ": not a number: '" + text + "'"};
+        // The panel's units and forms: "20 %", "2k", "800 Hz", "-12 st", "350 ms".
+        const auto typed = parseParamValue (*spec, text);
+        if (!typed)
+            throw RenderError{id + ": not a number: '" + text + "'"};
+        value = *typed;
     }
 
     if (!std::isfinite (value))

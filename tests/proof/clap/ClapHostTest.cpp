@@ -154,8 +154,17 @@ TEST_F (ClapHostTest, ParametersCarryStableIdsRealUnitsAndTheirTextsBothWays)
         ASSERT_TRUE (params->value_to_text (instance.get(), info.id, info.max_value, text, sizeof (text)));
         EXPECT_STREQ (text, expectedParameters[i].maximumText);
 
-        // A text reads back as a value in range (the parameter's own reading of typed text).
+        // The texts a host shows read back as their values.
         double parsed = -1.0;
+        for (const double plain : {info.min_value, info.default_value, info.max_value})
+        {
+            char shown[256];
+            ASSERT_TRUE (params->value_to_text (instance.get(), info.id, plain, shown, sizeof (shown)));
+            ASSERT_TRUE (params->text_to_value (instance.get(), info.id, shown, &parsed)) << shown;
+            char again[256];
+            ASSERT_TRUE (params->value_to_text (instance.get(), info.id, parsed, again, sizeof (again)));
+            EXPECT_STREQ (again, shown);
+        }
         ASSERT_TRUE (
             params->text_to_value (instance.get(), info.id, expectedParameters[i].maximumText, &parsed));
         EXPECT_GE (parsed, info.min_value);
@@ -173,6 +182,9 @@ TEST_F (ClapHostTest, ParametersCarryStableIdsRealUnitsAndTheirTextsBothWays)
     EXPECT_FALSE (params->get_value (instance.get(), 12345, &value));
     EXPECT_FALSE (params->value_to_text (instance.get(), 12345, 0.0, text, sizeof (text)));
     EXPECT_FALSE (params->text_to_value (instance.get(), 12345, "1", &value));
+    EXPECT_FALSE (params->text_to_value (instance.get(), idOfRow (instance, 18), "loud", &value));
+    ASSERT_TRUE (params->text_to_value (instance.get(), idOfRow (instance, 18), "2k", &value));
+    EXPECT_DOUBLE_EQ (value, 2000.0);
     EXPECT_FALSE (params->value_to_text (instance.get(), idOfRow (instance, 0), NAN, text, sizeof (text)));
     EXPECT_FALSE (params->get_value (instance.get(), idOfRow (instance, 0), nullptr));
 }
