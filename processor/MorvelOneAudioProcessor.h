@@ -2,8 +2,8 @@
 
 #include "../engine/SynthEngine.h"
 #include "../presets/PresetManager.h"
-#include "HostTransportReader.h"
 #include "HeldProgramValues.h"
+#include "HostTransportReader.h"
 #include "ProgramRequests.h"
 #include "ProgramValueTable.h"
 #include "midi/MidiLearn.h"
