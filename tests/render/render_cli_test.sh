@@ -131,6 +131,23 @@ if [ "$(head -c 4 "$work/demo.wav")" != "RIFF" ]; then
     echo "FAIL: the demo render is not a WAV file"
     failures=$((failures + 1))
 fi
+# The panel's program forms, names with a slip, the parameter model's units, the lists.
+expect 0 "program 20 = F021 " --program F021 -o "$work/f.wav" --tail 0
+expect 0 "program 100 = U001 " --program u001 -o "$work/u.wav" --tail 0
+expect 0 "program 20 = F021 " --program 20 -o "$work/n.wav" --tail 0
+expect 2 "program F101 does not exist\|no program named 'F101'" --program F101 -o "$work/a.wav"
+expect 2 "no program named 'SAW LEED' (did you mean 'SAW LEAD'?)" --program "SAW LEED" -o "$work/a.wav"
+expect 2 "unknown parameter 'cutof' (did you mean 'cutoff'?)" --set cutof=800 -o "$work/a.wav"
+expect 0 "wrote" --set cutoff=2k --set osc1_level="20 %" --set a_attack="350 ms" --set osc2_semi="-12 st" \
+    --set osc1_wave=sqr -o "$work/units.wav" --tail 0
+expect 2 "cutoff: not a number: '800 parsecs'" --set "cutoff=800 parsecs" -o "$work/a.wav"
+expect 2 "preview-all .* give it without -o" --preview-all -o "$work/a.wav"
+expect 0 "^osc1_wave  *OSC1 Wave" --list-params
+expect 0 "U100 " --list-programs
+[ "$("$render" --list-params | wc -l)" -eq 69 ] || { echo "FAIL: --list-params lists other than 68 rows"; failures=$((failures + 1)); }
+[ "$("$render" --list-programs | wc -l)" -eq 201 ] || { echo "FAIL: --list-programs lists other than 200"; failures=$((failures + 1)); }
+expect 0 "--tuning FILE.scl \[--keymap FILE.kbm\]" --help
+
 leftovers="$(find "$work" -maxdepth 1 -name '.*' -type f | wc -l)"
 if [ "$leftovers" -ne 0 ]; then
     echo "FAIL: temporary files left behind"

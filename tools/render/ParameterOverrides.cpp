@@ -3,6 +3,7 @@
 #include "../../params/ParamSpecs.h"
 #include "../../params/ValueParse.h"
 #include "OptionNumbers.h"
+#include "ProgramsAndParameters.h"
 #include "RenderOptions.h"
 
 #include <algorithm>
@@ -49,7 +50,15 @@ void applyParameterOverride (juce::AudioProcessorValueTreeState& parameters, con
     const auto* spec = findParamSpec (id.toRawUTF8());
     auto* parameter = parameters.getParameter (id);
     if (spec == nullptr || parameter == nullptr)
-        throw RenderError{"unknown parameter '" + id + "'"};
+    {
+        juce::StringArray ids;
+        for (const auto& row : paramSpecs())
+            ids.add (row.id);
+        const auto nearest = nearestOf (id, ids);
+        throw RenderError{"unknown parameter '" + id + "'" +
+                          (nearest.isNotEmpty() ? " (did you mean '" + nearest + "'?)" : juce::String()) +
+                          ": see --list-params"};
+    }
 
     double value = 0.0;
     const auto text = valueText.trim();

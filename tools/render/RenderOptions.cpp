@@ -63,15 +63,22 @@ SampleFormat parseSampleFormat (const juce::String& text)
 
 juce::String renderUsage()
 {
-    return "usage: morvel-render [input.mid] -o out.wav [options]\n"
+    return "usage: morvel-render [input.mid] -o out.wav [--program N|F021|U001|NAME] [--set id=value]\n"
+           "                     [--state FILE] [--tuning FILE.scl [--keymap FILE.kbm]] [options]\n"
+           "       morvel-render --list-programs | --list-params | --preview-all | --help\n"
            "Renders a Standard MIDI File (or the built-in demo phrase) through morvel one to a WAV file.\n"
            "\n"
            "  -o, --output FILE    the WAV file to write (stereo)\n"
            "  --sample-format F    int16, int24 or float32 (default int24); float32 keeps values as "
            "rendered\n"
-           "  --program N|NAME     program number 0-199 or its name (default: 0, ACID LEAD)\n"
-           "  --set id=value       set a parameter after program and state; repeatable. Values are in the\n"
-           "                       parameter's unit; choices take an index or label, switches on/off\n"
+           "  --program N|NAME     program number 0-199, the panel's form (F001-F100 factory, U001-U100\n"
+           "                       user) or its name (default: 0 = F001, ACID LEAD)\n"
+           "  --set id=value       set a parameter after program and state; repeatable. Values in the\n"
+           "                       parameter's unit or as the panel shows them (\"20 %\", \"2k\", \"800 "
+           "Hz\",\n"
+           "                       \"-12 st\", \"350 ms\"); choices take an index or label, switches on/off\n"
+           "  --list-programs      print every program: number, panel form, name, category\n"
+           "  --list-params        print every parameter: ID, name, range and unit, default, choices\n"
            "  --state FILE         restore a state blob as a host stores it\n"
            "  --tuning FILE.scl    play in a Scala scale (after the state's own tuning)\n"
            "  --keymap FILE.kbm    the scale's keyboard mapping (default: key 60 at 261.6256 Hz)\n"
@@ -145,6 +152,10 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             options.transport = false;
         else if (arg == "--preview-all")
             options.previewAll = true;
+        else if (arg == "--list-params")
+            options.listParameters = true;
+        else if (arg == "--list-programs")
+            options.listPrograms = true;
         else if (parsePatternOption (args, i, options.patterns))
             continue;
         else if (arg.startsWith ("-"))
@@ -163,11 +174,14 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
     if (options.keymapFile != juce::File() && options.tuningFile == juce::File())
         throw RenderError{"--keymap needs --tuning"};
     const bool exporting = options.exportPatternFile != juce::File();
+    if (options.previewAll && options.outputFile != juce::File())
+        throw RenderError{"--preview-all renders every factory program and prints their levels; it writes no "
+                          "file: give it without -o"};
     if (exporting && (options.outputFile != juce::File() || options.previewAll))
         throw RenderError{"--export-pattern writes the clip and exits: give it without -o or --preview-all"};
     const bool onlySavingState = options.patterns.saveStateFile != juce::File();
-    if (!options.help && !options.previewAll && !exporting && !onlySavingState &&
-        options.outputFile == juce::File())
+    if (!options.help && !options.previewAll && !exporting && !onlySavingState && !options.listParameters &&
+        !options.listPrograms && options.outputFile == juce::File())
         throw RenderError{"no output file: give -o out.wav (see --help)"};
     return options;
 }

@@ -34,6 +34,8 @@ struct RenderOptions
     bool transport = true;
     bool previewAll = false;
     bool help = false;
+    bool listParameters = false; ///< --list-params: print the parameters and exit
+    bool listPrograms = false;   ///< --list-programs: print the programs and exit
 };
 
 /** Thrown for a bad command line or bad input; the message is the one line shown to the user. */

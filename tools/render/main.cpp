@@ -8,6 +8,7 @@
 #include "ParameterOverrides.h"
 #include "PatternClipFiles.h"
 #include "PatternOptions.h"
+#include "ProgramsAndParameters.h"
 #include "RenderOptions.h"
 #include "WavOutput.h"
 
@@ -19,23 +20,6 @@ namespace morvel
 {
 namespace
 {
-int findProgram (MorvelOneAudioProcessor& processor, const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (trimmed.containsOnly ("0123456789") && trimmed.isNotEmpty())
-    {
-        const int number = trimmed.getIntValue();
-        if (number < 0 || number >= processor.getNumPrograms() || trimmed.length() > 3)
-            throw RenderError{"program " + trimmed + " does not exist (0 to " +
-                              juce::String (processor.getNumPrograms() - 1) + ")"};
-        return number;
-    }
-    for (int i = 0; i < processor.getNumPrograms(); ++i)
-        if (processor.getProgramName (i).equalsIgnoreCase (trimmed))
-            return i;
-    throw RenderError{"no program named '" + trimmed + "'"};
-}
-
 /** Far beyond any state the plug-in writes. */
 constexpr size_t maxStateFileBytes = 64 * 1024 * 1024;
 
@@ -172,6 +156,17 @@ int run (const juce::StringArray& args)
         std::cout << renderUsage();
         return 0;
     }
+    if (options.listParameters)
+    {
+        std::cout << listParameters();
+        return 0;
+    }
+    if (options.listPrograms)
+    {
+        MorvelOneAudioProcessor processor;
+        std::cout << listPrograms (processor);
+        return 0;
+    }
 
     if (options.exportPatternFile != juce::File())
         return exportPattern (options);
@@ -215,7 +210,8 @@ int run (const juce::StringArray& args)
 
     std::cout << "wrote " << options.outputFile.getFullPathName() << ": "
               << juce::String ((double) frames / options.sampleRate, 2) << " s, peak "
-              << juce::String (level.peak, 4) << ", rms " << juce::String (level.rms(), 4) << "\n";
+              << juce::String (level.peak, 4) << ", rms " << juce::String (level.rms(), 4) << ", program "
+              << describeProgram (processor, processor.getCurrentProgram()) << "\n";
     return 0;
 }
 } // namespace
