@@ -32,6 +32,11 @@ bool isPositiveZero (float x) noexcept
     return sameBits (x, 0.0f);
 }
 
+bool isQuiet (float x) noexcept
+{
+    return std::fabs (x) <= PingPongDelay::quietLevel;
+}
+
 /** softClip3 of each value, four at a time in vector lanes where the build has them (the same bits). */
 void softClipInLanes (float* values, int numValues) noexcept
 {
@@ -83,7 +88,7 @@ void PingPongDelay::prepare (double newSampleRate)
     delayLineLeft.assign (length, 0.0f);
     delayLineRight.assign (length, 0.0f);
     delayWriteIndex = 0;
-    zeroWritesInARow = (int64_t) length;
+    zeroWritesInARow = quietWritesInARow = (int64_t) length;
 }
 
 void PingPongDelay::process (float& left, float& right, float targetSeconds, float feedback,
@@ -117,6 +122,7 @@ void PingPongDelay::process (float& left, float& right, float targetSeconds, flo
     delayWriteIndex = w + 1 == n ? 0 : w + 1;
     zeroWritesInARow =
         isPositiveZero (writtenLeft) && isPositiveZero (writtenRight) ? zeroWritesInARow + 1 : 0;
+    quietWritesInARow = isQuiet (writtenLeft) && isQuiet (writtenRight) ? quietWritesInARow + 1 : 0;
 
     left = left + mix * tapL;
     right = right + mix * tapR;
@@ -195,7 +201,7 @@ bool PingPongDelay::processStaged (float* left, float* right, int numSamples, fl
     softClipInLanes (written[1], numSamples);
 
     w = delayWriteIndex;
-    int lastNonZero = -1;
+    int lastNonZero = -1, lastLoud = -1;
     for (int i = 0; i < numSamples; ++i)
     {
         lineLeft[w] = written[0][i];
@@ -203,6 +209,8 @@ bool PingPongDelay::processStaged (float* left, float* right, int numSamples, fl
         w = w + 1 == n ? 0 : w + 1;
         if (!(isPositiveZero (written[0][i]) && isPositiveZero (written[1][i])))
             lastNonZero = i;
+        if (!(isQuiet (written[0][i]) && isQuiet (written[1][i])))
+            lastLoud = i;
         left[i] = left[i] + mix * tapLeft[i];
         right[i] = right[i] + mix * tapRight[i];
     }
@@ -214,6 +222,7 @@ bool PingPongDelay::processStaged (float* left, float* right, int numSamples, fl
     delayFbLowRight = lowRight;
     zeroWritesInARow =
         lastNonZero < 0 ? zeroWritesInARow + numSamples : (int64_t) (numSamples - 1 - lastNonZero);
+    quietWritesInARow = lastLoud < 0 ? quietWritesInARow + numSamples : (int64_t) (numSamples - 1 - lastLoud);
     return true;
 }
 
@@ -233,7 +242,7 @@ void PingPongDelay::processSampleBySample (float* left, float* right, int numSam
     int w = delayWriteIndex;
     float smoothed = delayTimeSmoothed, phase = delayModPhase;
     float lowLeft = delayFbLowLeft, lowRight = delayFbLowRight;
-    int64_t zeroWrites = zeroWritesInARow;
+    int64_t zeroWrites = zeroWritesInARow, quietWrites = quietWritesInARow;
     for (int i = 0; i < numSamples; ++i)
     {
         smoothed += (targetSeconds - smoothed) * 0.0006f;
@@ -257,6 +266,7 @@ void PingPongDelay::processSampleBySample (float* left, float* right, int numSam
         lineRight[w] = writtenRight;
         w = w + 1 == n ? 0 : w + 1;
         zeroWrites = isPositiveZero (writtenLeft) && isPositiveZero (writtenRight) ? zeroWrites + 1 : 0;
+        quietWrites = isQuiet (writtenLeft) && isQuiet (writtenRight) ? quietWrites + 1 : 0;
 
         left[i] = left[i] + mix * tapL;
         right[i] = right[i] + mix * tapR;
@@ -267,6 +277,7 @@ void PingPongDelay::processSampleBySample (float* left, float* right, int numSam
     delayFbLowLeft = lowLeft;
     delayFbLowRight = lowRight;
     zeroWritesInARow = zeroWrites;
+    quietWritesInARow = quietWrites;
 }
 
 void PingPongDelay::advanceSilently() noexcept
@@ -278,6 +289,21 @@ void PingPongDelay::advanceSilently() noexcept
     delayLineRight[w] = 0.0f;
     delayWriteIndex = delayWriteIndex + 1 == lineLength() ? 0 : delayWriteIndex + 1;
     ++zeroWritesInARow;
+    ++quietWritesInARow;
+}
+
+bool PingPongDelay::ringsOnlyQuietly() const noexcept
+{
+    return quietWritesInARow >= (int64_t) lineLength() && isQuiet (delayFbLowLeft) &&
+           isQuiet (delayFbLowRight);
+}
+
+void PingPongDelay::clearLines() noexcept
+{
+    std::fill (delayLineLeft.begin(), delayLineLeft.end(), 0.0f);
+    std::fill (delayLineRight.begin(), delayLineRight.end(), 0.0f);
+    delayFbLowLeft = delayFbLowRight = 0.0f;
+    zeroWritesInARow = quietWritesInARow = (int64_t) lineLength();
 }
 
 bool PingPongDelay::isSilent (float targetSeconds, float feedback, bool on) const noexcept
@@ -314,5 +340,6 @@ void PingPongDelay::skipSilence (int numSamples, bool on) noexcept
         }
     delayWriteIndex = (int32_t) (((int64_t) delayWriteIndex + numSamples) % n);
     zeroWritesInARow += numSamples;
+    quietWritesInARow += numSamples;
 }
 } // namespace morvel

@@ -61,6 +61,15 @@ public:
         wobble's phase), the slots passed are cleared. */
     void skipSilence (int numSamples, bool on) noexcept;
 
+    /** Below this every slot written counts as quiet: with any settings of the rack, echoes this faint
+        reach the output below what a 24-bit file holds. */
+    static constexpr float quietLevel = 7.4505806e-9f; // 2^-27
+    /** True when every slot of both lines and both feedback filters hold at most quietLevel: from here on,
+        with zeros in, no tap exceeds it. */
+    bool ringsOnlyQuietly() const noexcept;
+    /** Clears both lines and the feedback filters (positions, smoothing and wobble stay). */
+    void clearLines() noexcept;
+
     int lineLength() const noexcept { return (int) delayLineLeft.size(); }
     float smoothedSeconds() const noexcept { return delayTimeSmoothed; }
 
@@ -83,6 +92,7 @@ private:
     float delayModPhase = 0.0f;
     float delayFbLowLeft = 0.0f;
     float delayFbLowRight = 0.0f;
-    int64_t zeroWritesInARow = 0; ///< slots written with +0 since the last other value
+    int64_t zeroWritesInARow = 0;  ///< slots written with +0 since the last other value
+    int64_t quietWritesInARow = 0; ///< slots written with at most quietLevel since the last louder one
 };
 } // namespace morvel
