@@ -118,8 +118,9 @@ void FxRack::followSettings (const EngineParams& params, int numChannels) noexce
         delayMix.settle();
     }
 
-    // The reverb fades with its own gain smoothing: switched on, its wet gains start from 0; switched
-    // off, it runs until they are back at 0. The first block after prepare takes the switch as it is.
+    // The reverb fades with its own gain smoothing: switched on, its gains start from a bypass (no wet,
+    // unity dry); switched off, it runs until its wet gains are back at 0. The first block after prepare
+    // takes the switch as it is.
     const bool reverbWanted = params.fx_rev_on && numChannels >= 2;
     if (!reverbStarted)
     {
@@ -128,7 +129,7 @@ void FxRack::followSettings (const EngineParams& params, int numChannels) noexce
     }
     else if (reverbWanted && !reverbRunning)
     {
-        reverb.silenceWet();
+        reverb.startFromBypass();
         reverbRunning = true;
     }
     if (numChannels < 2)

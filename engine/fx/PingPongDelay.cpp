@@ -32,6 +32,17 @@ bool isPositiveZero (float x) noexcept
     return sameBits (x, 0.0f);
 }
 
+/** One step of the delay-time glide: 0.06 % of the remaining difference, but never faster than half a
+    sample per sample (the repeats bend by at most half their pitch instead of sweeping past their source
+    at several times its speed, which reads as a burst of highs). */
+float glideStep (float smoothed, float target, float longestStep) noexcept
+{
+    float step = (target - smoothed) * 0.0006f;
+    step = step < longestStep ? step : longestStep;
+    step = step > -longestStep ? step : -longestStep;
+    return smoothed + step;
+}
+
 bool isQuiet (float x) noexcept
 {
     return std::fabs (x) <= PingPongDelay::quietLevel;
@@ -99,7 +110,7 @@ void PingPongDelay::process (float& left, float& right, float targetSeconds, flo
         return;
     const int w = delayWriteIndex;
 
-    delayTimeSmoothed += (targetSeconds - delayTimeSmoothed) * 0.0006f;
+    delayTimeSmoothed = glideStep (delayTimeSmoothed, targetSeconds, 0.5f / sampleRate);
     delayModPhase = stepWrappedPhase (delayModPhase, 0.45f / sampleRate);
 
     float d = sampleRate * delayTimeSmoothed + 0.0005f * sampleRate * std::sin (twoPi * delayModPhase);
@@ -147,6 +158,7 @@ bool PingPongDelay::processStaged (float* left, float* right, int numSamples, fl
         return true;
     const float rate = sampleRate;
     const float phaseStep = 0.45f / rate;
+    const float longestStep = 0.5f / rate;
     const float wobbleDepth = 0.0005f * rate;
     const float longest = (float) (n - 3);
 
@@ -155,7 +167,7 @@ bool PingPongDelay::processStaged (float* left, float* right, int numSamples, fl
     float smoothed = delayTimeSmoothed, phase = delayModPhase;
     for (int i = 0; i < numSamples; ++i)
     {
-        smoothed += (targetSeconds - smoothed) * 0.0006f;
+        smoothed = glideStep (smoothed, targetSeconds, longestStep);
         phase = stepWrappedPhase (phase, phaseStep);
         smoothedAt[i] = smoothed;
         d[i] = phase;
@@ -237,6 +249,7 @@ void PingPongDelay::processSampleBySample (float* left, float* right, int numSam
     float* const lineRight = delayLineRight.data();
     const float rate = sampleRate;
     const float phaseStep = 0.45f / rate;
+    const float longestStep = 0.5f / rate;
     const float wobbleDepth = 0.0005f * rate;
     const float longest = (float) (n - 3);
     int w = delayWriteIndex;
@@ -245,7 +258,7 @@ void PingPongDelay::processSampleBySample (float* left, float* right, int numSam
     int64_t zeroWrites = zeroWritesInARow, quietWrites = quietWritesInARow;
     for (int i = 0; i < numSamples; ++i)
     {
-        smoothed += (targetSeconds - smoothed) * 0.0006f;
+        smoothed = glideStep (smoothed, targetSeconds, longestStep);
         phase = stepWrappedPhase (phase, phaseStep);
 
         float d = rate * smoothed + wobbleDepth * std::sin (twoPi * phase);

@@ -390,10 +390,11 @@ float RoomReverb::wetGainReach() const noexcept
     return reach (wetGain1) + reach (wetGain2);
 }
 
-void RoomReverb::silenceWet() noexcept
+void RoomReverb::startFromBypass() noexcept
 {
     wetGain1.setCurrentAndTargetValue (0.0f);
     wetGain2.setCurrentAndTargetValue (0.0f);
+    dryGain.setCurrentAndTargetValue (1.0f);
 }
 
 void RoomReverb::skipSilence (int numSamples) noexcept

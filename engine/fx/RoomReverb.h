@@ -42,8 +42,9 @@ public:
     float largestMagnitude() const noexcept;
     /** The largest the two wet gains together are or are heading to. */
     float wetGainReach() const noexcept;
-    /** The wet gains start from 0, so that the next settings fade the wet signal in. */
-    void silenceWet() noexcept;
+    /** The gains start where a bypassed reverb is (no wet, unity dry), so that the next settings fade the
+        reverb in. */
+    void startFromBypass() noexcept;
     /** True while a gain or the damping still moves towards new settings. */
     bool isSmoothing() const noexcept;
     /** What processStereo does to silent filters fed numSamples of zeros: only the positions move. */
