@@ -83,7 +83,7 @@ void FxRack::prepare (double sampleRate)
         ramp->reset();
     reverbStarted = false;
     reverbRunning = false;
-    samplesSinceTailCheck = 0;
+    faintTailSamples = 0;
 }
 
 void FxRack::followSettings (const EngineParams& params, int numChannels) noexcept
@@ -315,30 +315,23 @@ void FxRack::finishBlock (const float* mixLeft, const float* mixRight, juce::Aud
     if (numChannels > 0)
         scopeZerosInARow = lastOutputWasZero ? std::min (scopeZerosInARow + numSamples, scopeSize) : 0;
 
-    if (tailCheckDue (numSamples) && clearsFaintTails)
-        clearFaintTails (mixLeft, mixRight, numSamples, params);
+    if (clearsFaintTails)
+        clearFaintTails (mixLeft, mixRight, output, numSamples, params);
 
     const float glowTarget = std::min (1.0f, (0.35f + 0.65f * params.tube_drive) * tubeMax);
     tubeGlow.store (0.85f * tubeGlow.load() + 0.15f * glowTarget);
     outputPeak.store (std::max (0.92f * outputPeak.load(), peak));
 }
 
-bool FxRack::tailCheckDue (int numSamples) noexcept
-{
-    // Counted on the silent path too, so that a render that skips silent blocks looks at the same blocks.
-    constexpr int tailCheckInterval = 8192;
-    samplesSinceTailCheck += numSamples;
-    if (samplesSinceTailCheck < tailCheckInterval)
-        return false;
-    samplesSinceTailCheck = 0;
-    return true;
-}
-
-void FxRack::clearFaintTails (const float* mixLeft, const float* mixRight, int numSamples,
+void FxRack::clearFaintTails (const float* mixLeft, const float* mixRight,
+                              const juce::AudioBuffer<float>& output, int numSamples,
                               const EngineParams& params) noexcept
 {
     if (!onlyPositiveZeros (mixLeft, numSamples) || !onlyPositiveZeros (mixRight, numSamples))
+    {
+        faintTailSamples = 0;
         return;
+    }
 
     // Echoes at most quietLevel reach the output below the floor whatever the mix, the reverb and the master
     // do to them.
@@ -346,18 +339,37 @@ void FxRack::clearFaintTails (const float* mixLeft, const float* mixRight, int n
     if (delay.ringsOnlyQuietly() && !delay.isSilent (delay.smoothedSeconds(), 0.0f, true))
         delay.clearLines();
 
-    // The reverb's rounding keeps a faint cycle for good. Its output stays within a few times the largest
-    // value it holds (measured: at most twice, over rooms and dampings), times its wet gains and the master.
-    if (reverbRunning && !reverb.isSmoothing())
+    // With silent input the output is the tails alone. The reverb's rounding keeps a faint cycle for
+    // good: once the output has stayed below the floor for longer than any stored sample takes to come out
+    // (its longest comb and all-passes, about 70 ms), and what the reverb holds could not come out much
+    // louder (its output stays within twice its largest value, measured over rooms and dampings), it is
+    // cleared.
+    float peak = 0.0f;
+    for (int channel = 0; channel < std::min (output.getNumChannels(), 2); ++channel)
+        peak = std::max (peak, output.getMagnitude (channel, 0, numSamples));
+    if (!(peak < outputFloor))
     {
-        const float masterReach = std::max (masterGain, 1.4f * params.master_vol);
-        const float reach = 4.0f * reverb.wetGainReach() * masterReach;
-        if (reverb.largestMagnitude() * reach < outputFloor)
-        {
-            reverb.reset();
-            reverbKnownSilent = true;
-        }
+        faintTailSamples = 0;
+        return;
     }
+    if (!reverbDueALook (numSamples))
+        return;
+    const float masterReach = std::max (masterGain, 1.4f * params.master_vol);
+    if (reverb.largestMagnitude() * 2.0f * reverb.wetGainReach() * masterReach < 4.0f * outputFloor)
+    {
+        reverb.reset();
+        reverbKnownSilent = true;
+    }
+}
+
+bool FxRack::reverbDueALook (int numSamples) noexcept
+{
+    constexpr int faintSamplesBeforeClearing = 8192;
+    faintTailSamples = std::min (faintTailSamples + numSamples, faintSamplesBeforeClearing);
+    if (!reverbRunning || faintTailSamples < faintSamplesBeforeClearing || reverb.isSmoothing())
+        return false;
+    faintTailSamples = 0; // whatever the look finds, the next one waits as long
+    return true;
 }
 
 void FxRack::applyReverb (juce::AudioBuffer<float>& output, int numSamples,
@@ -522,7 +534,8 @@ bool FxRack::processSilence (juce::AudioBuffer<float>& output, int numSamples, c
     delay.skipSilence (numSamples, params.fx_dly_on);
     if (reverbRunning)
         reverb.skipSilence (numSamples);
-    tailCheckDue (numSamples); // the tails rest: nothing to clear
+    // What process counts for silent input and output (a look would find the reverb at rest).
+    reverbDueALook (numSamples);
     for (int channel = 0; channel < numChannels; ++channel)
         std::fill_n (output.getWritePointer (channel), numSamples, 0.0f);
 

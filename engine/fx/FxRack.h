@@ -59,12 +59,13 @@ private:
     void followSettings (const EngineParams& params, int numChannels) noexcept;
     /** True while a setting or a switch is still on its way. */
     bool settingsMoving() const noexcept;
-    /** After a block of silent input: clears the delay lines and the reverb once what they hold would
-        reach the output only below outputFloor (the silent path then takes over). */
-    void clearFaintTails (const float* mixLeft, const float* mixRight, int numSamples,
-                          const EngineParams& params) noexcept;
-    /** Counts samples towards the next look at the tails; true when one is due. */
-    bool tailCheckDue (int numSamples) noexcept;
+    /** After each block: with silent input, clears the delay lines and the reverb once what they hold
+        would reach the output only below outputFloor (the silent path then takes over). */
+    void clearFaintTails (const float* mixLeft, const float* mixRight, const juce::AudioBuffer<float>& output,
+                          int numSamples, const EngineParams& params) noexcept;
+    /** Counts a block of silent input whose output stayed below outputFloor; true when the reverb is due a
+        look at what it holds. */
+    bool reverbDueALook (int numSamples) noexcept;
 
     void processSampleBySample (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
                                 int numSamples, const EngineParams& params,
@@ -91,7 +92,7 @@ private:
     bool reverbStarted = false; ///< the first block after prepare takes the switch as it is
     bool reverbRunning = false; ///< on, or fading out
     bool clearsFaintTails = true;
-    int samplesSinceTailCheck = 0;
+    int faintTailSamples = 0;       ///< samples in a row of silent input with the output below outputFloor
     bool reverbKnownSilent = true;  ///< proven by a scan since the reverb last ran
     bool lastOutputWasZero = false; ///< the last full block wrote only +0 (worth trying the scan)
     int scopeZerosInARow = scopeSize;
