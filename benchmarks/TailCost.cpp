@@ -52,8 +52,8 @@ int printTailCost (const juce::String& bundle)
 {
     juce::ScopedNoDenormals noDenormals;
     std::printf (
-        "| Program | Delay | Reverb | 40 s after its last note, ns per frame | never played, ns per frame "
-        "| Ratio |\n|---|---|---|---:|---:|---:|\n");
+        "| Program | Delay | Reverb | Tail peak, dBFS | 40 s after its last note, ns per frame | Never "
+        "played, ns per frame | Ratio |\n|---|---|---|---:|---:|---:|---:|\n");
     double worst = 0.0;
     for (int program = 0; program < 100; ++program)
     {
