@@ -155,16 +155,29 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
         processSampleBySample (mixLeft, mixRight, output, numSamples, params, transport);
         return;
     }
+    const int numChannels = output.getNumChannels();
+    const float delayTarget = delayTargetSeconds (params, transport);
+    skippedStagesBeforeReverb = onlyPositiveZeros (mixLeft, numSamples) &&
+                                onlyPositiveZeros (mixRight, numSamples) &&
+                                stagesBeforeReverbAtRest (params, delayTarget);
+    if (skippedStagesBeforeReverb)
+    {
+        // Silence through stages at rest gives +0 throughout and leaves them as they are (a reverb still
+        // ringing after them runs as ever): only the delay's position and wobble move on.
+        for (int channel = 0; channel < std::min (numChannels, 2); ++channel)
+            std::fill_n (output.getWritePointer (channel), numSamples, 0.0f);
+        delay.skipSilence (numSamples, params.fx_dly_on);
+        finishBlock (mixLeft, mixRight, output, numSamples, params, 0.0f);
+        return;
+    }
 
     const TubeStage tube (params);
     const Overdrive overdrive (params);
     const Fuzz fuzz (params);
-    const float delayTarget = delayTargetSeconds (params, transport);
     const float feedback = params.fx_dly_fb;
     const float mix = params.fx_dly_mix;
     const bool wide = laneIsa == LaneIsa::Avx2;
 
-    const int numChannels = output.getNumChannels();
     float* outLeft = numChannels > 0 ? output.getWritePointer (0) : nullptr;
     float* outRight = numChannels > 1 ? output.getWritePointer (1) : nullptr;
 
@@ -236,6 +249,7 @@ void FxRack::processSampleBySample (const float* mixLeft, const float* mixRight,
                                     juce::AudioBuffer<float>& output, int numSamples,
                                     const EngineParams& params, const HostTransport& transport) noexcept
 {
+    skippedStagesBeforeReverb = false;
     // The stages' constants from the ramps' values; remade per sample only while a ramp moves them.
     TubeStage tube (tubeDrive.current(), tubeWarmth.current());
     Overdrive overdrive (odDrive.current(), odTone.current());
@@ -460,14 +474,8 @@ float FxRack::applyMaster (juce::AudioBuffer<float>& output, int numSamples,
     return peak;
 }
 
-bool FxRack::tailsAtRest (const EngineParams& params, float delayTarget) noexcept
+bool FxRack::stagesBeforeReverbAtRest (const EngineParams& params, float delayTarget) const noexcept
 {
-    if (settingsMoving() || (reverbRunning && !params.fx_rev_on))
-        return false;
-    const float target = 1.4f * params.master_vol;
-    if (masterGain < 0.0f || !sameBits (masterGain + (target - masterGain) * 0.01f, masterGain))
-        return false;
-
     // A decaying state can stop short of zero (its last step underflows to nothing): at rest means that one
     // sample of zeros through copies of the states leaves each of them exactly as it is and gives +0.
     const TubeStage tube (params);
@@ -495,8 +503,17 @@ bool FxRack::tailsAtRest (const EngineParams& params, float delayTarget) noexcep
         if (!unchanged || !sameBits (x, 0.0f))
             return false;
     }
+    return delay.isSilent (delayTarget, params.fx_dly_fb, params.fx_dly_on);
+}
 
-    if (!delay.isSilent (delayTarget, params.fx_dly_fb, params.fx_dly_on))
+bool FxRack::tailsAtRest (const EngineParams& params, float delayTarget) noexcept
+{
+    if (settingsMoving() || (reverbRunning && !params.fx_rev_on))
+        return false;
+    const float target = 1.4f * params.master_vol;
+    if (masterGain < 0.0f || !sameBits (masterGain + (target - masterGain) * 0.01f, masterGain))
+        return false;
+    if (!stagesBeforeReverbAtRest (params, delayTarget))
         return false;
     if (reverbRunning && !reverbKnownSilent)
     {
@@ -521,6 +538,7 @@ bool FxRack::processSilence (juce::AudioBuffer<float>& output, int numSamples, c
     followSettings (params, numChannels);
     if (!tailsAtRest (params, delayTarget))
         return false;
+    skippedStagesBeforeReverb = false;
 
     if (reverbRunning)
     {

@@ -48,6 +48,10 @@ public:
     std::array<std::atomic<float>, scopeSize> scopeRing{};
     std::atomic<int32_t> scopeWriteIndex{0};
 
+    /** True when the last process call found silent input and every stage before the reverb at rest, and
+        so only ran the reverb and the master. */
+    bool lastBlockSkippedStagesBeforeReverb() const noexcept { return skippedStagesBeforeReverb; }
+
     /** How long a setting that jumps takes to reach its new value, and a switched unit to fade. */
     static constexpr double rampSeconds = 0.005;
     /** Output peak below which a 24-bit file holds only zeros (about -144 dBFS): tails that would reach the
@@ -81,6 +85,8 @@ private:
     std::array<float, 2> odState{};
     std::array<DcBlocker, 2> driveDc{};
     bool tailsAtRest (const EngineParams& params, float delayTarget) noexcept;
+    /** The tube stage, the drives and the delay turn zeros into +0 and stay as they are. */
+    bool stagesBeforeReverbAtRest (const EngineParams& params, float delayTarget) const noexcept;
 
     PingPongDelay delay;
     RoomReverb reverb;
@@ -92,6 +98,7 @@ private:
     bool reverbStarted = false; ///< the first block after prepare takes the switch as it is
     bool reverbRunning = false; ///< on, or fading out
     bool clearsFaintTails = true;
+    bool skippedStagesBeforeReverb = false;
     int faintTailSamples = 0;       ///< samples in a row of silent input with the output below outputFloor
     bool reverbKnownSilent = true;  ///< proven by a scan since the reverb last ran
     bool lastOutputWasZero = false; ///< the last full block wrote only +0 (worth trying the scan)
