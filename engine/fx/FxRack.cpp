@@ -254,6 +254,7 @@ void FxRack::processSampleBySample (const float* mixLeft, const float* mixRight,
     TubeStage tube (tubeDrive.current(), tubeWarmth.current());
     Overdrive overdrive (odDrive.current(), odTone.current());
     Fuzz fuzz (fuzzGain.current(), fuzzLevel.current());
+    bool tubeRebuilt = false, overdriveRebuilt = false, fuzzRebuilt = false;
     const float delayTarget = delayTargetSeconds (params, transport);
     // A switched unit's output crossfades with its input while it fades; fully on, it is the output.
     const auto blend = [] (float dry, float wet, float amount)
@@ -266,24 +267,34 @@ void FxRack::processSampleBySample (const float* mixLeft, const float* mixRight,
     float tubeMax = 0.0f;
     for (int i = 0; i < numSamples; ++i)
     {
-        if (tubeDrive.isRamping() || tubeWarmth.isRamping())
+        if (tubeRebuilt || tubeDrive.isRamping() || tubeWarmth.isRamping())
+        {
+            // A ramp's last step is followed by one more rebuild, onto the setting itself.
+            tubeRebuilt = tubeDrive.isRamping() || tubeWarmth.isRamping();
             tube = TubeStage (tubeDrive.next(), tubeWarmth.next());
+        }
         float left = tube.process (mixLeft[i], tubeDc[0]);
         float right = tube.process (mixRight[i], tubeDc[1]);
         tubeMax = std::max (tubeMax, std::fabs (left));
 
         if (!odBlend.restsAt (0.0f))
         {
-            if (odDrive.isRamping() || odTone.isRamping())
+            if (overdriveRebuilt || odDrive.isRamping() || odTone.isRamping())
+            {
+                overdriveRebuilt = odDrive.isRamping() || odTone.isRamping();
                 overdrive = Overdrive (odDrive.next(), odTone.next());
+            }
             const float amount = odBlend.next();
             left = blend (left, overdrive.process (left, odState[0]), amount);
             right = blend (right, overdrive.process (right, odState[1]), amount);
         }
         if (!fuzzBlend.restsAt (0.0f))
         {
-            if (fuzzGain.isRamping() || fuzzLevel.isRamping())
+            if (fuzzRebuilt || fuzzGain.isRamping() || fuzzLevel.isRamping())
+            {
+                fuzzRebuilt = fuzzGain.isRamping() || fuzzLevel.isRamping();
                 fuzz = Fuzz (fuzzGain.next(), fuzzLevel.next());
+            }
             const float amount = fuzzBlend.next();
             left = blend (left, fuzz.process (left), amount);
             right = blend (right, fuzz.process (right), amount);
@@ -395,13 +406,23 @@ void FxRack::applyReverb (juce::AudioBuffer<float>& output, int numSamples,
         settings.wetLevel = 0.0f;
     reverb.setParameters (settings);
     reverbKnownSilent = false;
+    float* left = output.getWritePointer (0);
+    float* right = output.getWritePointer (1);
+    if (fadingOut)
+    {
+        // Sample by sample up to the sample its gains arrive at 0, whatever the block: from there on its
+        // state stands still, as a reverb switched off keeps it.
+        for (int i = 0; i < numSamples && reverbRunning; ++i)
+        {
+            reverb.processStereoSampleBySample (left + i, right + i, 1);
+            reverbRunning = reverb.isSmoothing();
+        }
+        return;
+    }
     if (useReference)
-        reverb.processStereoSampleBySample (output.getWritePointer (0), output.getWritePointer (1),
-                                            numSamples);
+        reverb.processStereoSampleBySample (left, right, numSamples);
     else
-        reverb.processStereo (output.getWritePointer (0), output.getWritePointer (1), numSamples);
-    if (fadingOut && !reverb.isSmoothing())
-        reverbRunning = false;
+        reverb.processStereo (left, right, numSamples);
 }
 
 float FxRack::applyMaster (juce::AudioBuffer<float>& output, int numSamples,
