@@ -83,11 +83,22 @@ void FxRack::prepare (double sampleRate)
         ramp->reset();
     reverbStarted = false;
     reverbRunning = false;
+    firstDelayTarget = -1.0f;
+    delay.setGlideLimited (false);
     faintTailSamples = 0;
 }
 
-void FxRack::followSettings (const EngineParams& params, int numChannels) noexcept
+void FxRack::followSettings (const EngineParams& params, const HostTransport& transport,
+                             int numChannels) noexcept
 {
+    // The delay time glides as ever towards its first setting (from where it was); once the time moves,
+    // the glide's speed is limited.
+    const float delayTarget = delayTargetSeconds (params, transport);
+    if (firstDelayTarget < 0.0f)
+        firstDelayTarget = delayTarget;
+    else if (!sameBits (delayTarget, firstDelayTarget))
+        delay.setGlideLimited (true);
+
     const int n = rampSamples;
     tubeDrive.setTarget (params.tube_drive, n);
     tubeWarmth.setTarget (params.tube_warmth, n);
@@ -148,7 +159,7 @@ bool FxRack::settingsMoving() const noexcept
 void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
                       int numSamples, const EngineParams& params, const HostTransport& transport) noexcept
 {
-    followSettings (params, output.getNumChannels());
+    followSettings (params, transport, output.getNumChannels());
     // A block in which a setting moves takes the per-sample path, which reads the ramps sample by sample.
     if (useReference || settingsMoving())
     {
@@ -556,7 +567,7 @@ bool FxRack::processSilence (juce::AudioBuffer<float>& output, int numSamples, c
     const float delayTarget = delayTargetSeconds (params, transport);
     if (numChannels > 2)
         return false;
-    followSettings (params, numChannels);
+    followSettings (params, transport, numChannels);
     if (!tailsAtRest (params, delayTarget))
         return false;
     skippedStagesBeforeReverb = false;

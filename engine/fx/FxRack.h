@@ -60,7 +60,8 @@ public:
 
 private:
     /** The block's settings into the ramps and the switches' fades (a change starts a ramp). */
-    void followSettings (const EngineParams& params, int numChannels) noexcept;
+    void followSettings (const EngineParams& params, const HostTransport& transport,
+                         int numChannels) noexcept;
     /** True while a setting or a switch is still on its way. */
     bool settingsMoving() const noexcept;
     /** After each block: with silent input, clears the delay lines and the reverb once what they hold
@@ -95,8 +96,9 @@ private:
     int rampSamples = 240;
     ValueRamp tubeDrive, tubeWarmth, odDrive, odTone, fuzzGain, fuzzLevel, delayFeedback, delayMix;
     ValueRamp odBlend, fuzzBlend, driveDcBlend, delayBlend;
-    bool reverbStarted = false; ///< the first block after prepare takes the switch as it is
-    bool reverbRunning = false; ///< on, or fading out
+    bool reverbStarted = false;     ///< the first block after prepare takes the switch as it is
+    float firstDelayTarget = -1.0f; ///< the delay time aimed at since prepare, until it first moves
+    bool reverbRunning = false;     ///< on, or fading out
     bool clearsFaintTails = true;
     bool skippedStagesBeforeReverb = false;
     int faintTailSamples = 0;       ///< samples in a row of silent input with the output below outputFloor

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace morvel
 {
@@ -32,9 +33,7 @@ bool isPositiveZero (float x) noexcept
     return sameBits (x, 0.0f);
 }
 
-/** One step of the delay-time glide: 0.06 % of the remaining difference, but never faster than half a
-    sample per sample (the repeats bend by at most half their pitch instead of sweeping past their source
-    at several times its speed, which reads as a burst of highs). */
+/** One step of the delay-time glide: 0.06 % of the remaining difference, never more than longestStep. */
 float glideStep (float smoothed, float target, float longestStep) noexcept
 {
     float step = (target - smoothed) * 0.0006f;
@@ -92,6 +91,13 @@ float delayTargetSeconds (const EngineParams& params, const HostTransport& trans
     return seconds;
 }
 
+float PingPongDelay::longestGlideStep() const noexcept
+{
+    // Half a sample per sample: the repeats bend by at most half their pitch, instead of sweeping past
+    // their source at several times its speed, which reads as a burst of highs.
+    return glideLimited ? 0.5f / sampleRate : std::numeric_limits<float>::max();
+}
+
 void PingPongDelay::prepare (double newSampleRate)
 {
     sampleRate = (float) newSampleRate;
@@ -110,7 +116,7 @@ void PingPongDelay::process (float& left, float& right, float targetSeconds, flo
         return;
     const int w = delayWriteIndex;
 
-    delayTimeSmoothed = glideStep (delayTimeSmoothed, targetSeconds, 0.5f / sampleRate);
+    delayTimeSmoothed = glideStep (delayTimeSmoothed, targetSeconds, longestGlideStep());
     delayModPhase = stepWrappedPhase (delayModPhase, 0.45f / sampleRate);
 
     float d = sampleRate * delayTimeSmoothed + 0.0005f * sampleRate * std::sin (twoPi * delayModPhase);
@@ -158,7 +164,7 @@ bool PingPongDelay::processStaged (float* left, float* right, int numSamples, fl
         return true;
     const float rate = sampleRate;
     const float phaseStep = 0.45f / rate;
-    const float longestStep = 0.5f / rate;
+    const float longestStep = longestGlideStep();
     const float wobbleDepth = 0.0005f * rate;
     const float longest = (float) (n - 3);
 
@@ -249,7 +255,7 @@ void PingPongDelay::processSampleBySample (float* left, float* right, int numSam
     float* const lineRight = delayLineRight.data();
     const float rate = sampleRate;
     const float phaseStep = 0.45f / rate;
-    const float longestStep = 0.5f / rate;
+    const float longestStep = longestGlideStep();
     const float wobbleDepth = 0.0005f * rate;
     const float longest = (float) (n - 3);
     int w = delayWriteIndex;

@@ -70,6 +70,9 @@ public:
     /** Clears both lines and the feedback filters (positions, smoothing and wobble stay). */
     void clearLines() noexcept;
 
+    /** On: the delay time glides at most half a sample per sample (for a time the player moved). */
+    void setGlideLimited (bool limited) noexcept { glideLimited = limited; }
+
     int lineLength() const noexcept { return (int) delayLineLeft.size(); }
     float smoothedSeconds() const noexcept { return delayTimeSmoothed; }
 
@@ -85,7 +88,10 @@ private:
     void processSampleBySample (float* left, float* right, int numSamples, float targetSeconds,
                                 float feedback, float mix) noexcept;
 
+    float longestGlideStep() const noexcept;
+
     float sampleRate = 44100.0f;
+    bool glideLimited = false;
     std::vector<float> delayLineLeft, delayLineRight;
     int32_t delayWriteIndex = 0;
     float delayTimeSmoothed = 0.3f;
