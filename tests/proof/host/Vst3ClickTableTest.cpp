@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -41,9 +42,19 @@ const std::map<std::string, std::string> switchOfRow = {
 
 struct JumpClicks
 {
-    double up = 0.0;   ///< minimum to maximum
-    double down = 0.0; ///< maximum back to minimum
+    double up = 0.0;          ///< minimum to maximum
+    double down = 0.0;        ///< maximum back to minimum
+    double levelChange = 0.0; ///< dB between the 100 ms before the first jump and the 100 ms after it
 };
+
+double levelDecibels (const juce::AudioBuffer<float>& audio, int start, int length)
+{
+    double sum = 0.0;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = start; i < start + length; ++i)
+            sum += (double) audio.getSample (channel, i) * audio.getSample (channel, i);
+    return 10.0 * std::log10 (sum / (double) length + 1.0e-30);
+}
 
 /** The louder channel's click at the change. */
 double clickAt (const juce::AudioBuffer<float>& audio, int changeAt)
@@ -128,7 +139,10 @@ protected:
                 audio.copyFrom (channel, b * blockSize, block, channel, 0, blockSize);
         }
         instance->releaseResources();
-        return {clickAt (audio, upBlock * blockSize), clickAt (audio, downBlock * blockSize)};
+        const int upAt = upBlock * blockSize, window = (int) (0.1 * sampleRate);
+        return {clickAt (audio, upAt), clickAt (audio, downBlock * blockSize),
+                levelDecibels (audio, upAt + (int) (0.05 * sampleRate), window) -
+                    levelDecibels (audio, upAt - window, window)};
     }
 
     static std::unique_ptr<HostedPlugin> plugin;
@@ -162,8 +176,8 @@ TEST_F (Vst3ClickTable, ProgramChangeUnderAHeldChordStaysWithin10DecibelsAbove8k
     juce::String error;
     const auto clicks = measureJump (-1, error);
     ASSERT_TRUE (error.isEmpty()) << error;
-    std::printf ("click table | %-12s | 30 to 48 %+6.2f dB | 48 to 30 %+6.2f dB\n", "Program", clicks.up,
-                 clicks.down);
+    std::printf ("click table | %-12s | 30 to 48 %+6.2f dB | 48 to 30 %+6.2f dB | level %+.1f dB\n",
+                 "Program", clicks.up, clicks.down, clicks.levelChange);
     GTEST_SKIP() << "measured " << clicks.up << " / " << clicks.down
                  << " dB; pending: " << pendingProgramChange;
     EXPECT_LE (clicks.up, clickLimitDecibels);
