@@ -4,6 +4,7 @@
 // and idling, at blocks of 64, 256 and 1024.
 
 #include "HostedSynths.h"
+#include "TailCost.h"
 #include "engine/SynthEngine.h"
 #include "params/EngineParamsFromTable.h"
 
@@ -279,6 +280,9 @@ int main (int argc, char** argv)
     heavy.sub_level = 0.5f;
     heavy.noise_level = 0.2f;
     heavy.fx_od_on = heavy.fx_fuzz_on = heavy.fx_dly_on = heavy.fx_rev_on = true;
+
+    if (option == "--tails")
+        return printTailCost (ourBundle());
 
     if (option == "--profile-hosted")
     {

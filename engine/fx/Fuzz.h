@@ -12,10 +12,12 @@ struct Fuzz
     float level = 0.35f;
     float offset = softClip3 (0.35f);
 
-    explicit Fuzz (const EngineParams& p) noexcept
-        : gain (1.0f + 28.0f * p.fx_fuzz_gain), level (0.35f + 0.9f * p.fx_fuzz_level)
+    Fuzz (float fuzzGain, float fuzzLevel) noexcept
+        : gain (1.0f + 28.0f * fuzzGain), level (0.35f + 0.9f * fuzzLevel)
     {
     }
+
+    explicit Fuzz (const EngineParams& p) noexcept : Fuzz (p.fx_fuzz_gain, p.fx_fuzz_level) {}
 
     /** Over a lane type: samples side by side take each sample's operations. */
     template <class L>

@@ -77,26 +77,118 @@ void FxRack::prepare (double sampleRate)
     reverb.reset();
     reverbKnownSilent = true;
     lastOutputWasZero = false;
+    rampSamples = std::max (1, (int) std::lround (sampleRate * rampSeconds));
+    for (auto* ramp : {&tubeDrive, &tubeWarmth, &odDrive, &odTone, &fuzzGain, &fuzzLevel, &delayFeedback,
+                       &delayMix, &odBlend, &fuzzBlend, &driveDcBlend, &delayBlend})
+        ramp->reset();
+    reverbStarted = false;
+    reverbRunning = false;
+    firstDelayTarget = -1.0f;
+    delay.setGlideLimited (false);
+    faintTailSamples = 0;
+}
+
+void FxRack::followSettings (const EngineParams& params, const HostTransport& transport,
+                             int numChannels) noexcept
+{
+    // The delay time glides as ever towards its first setting (from where it was); once the time moves,
+    // the glide's speed is limited.
+    const float delayTarget = delayTargetSeconds (params, transport);
+    if (firstDelayTarget < 0.0f)
+        firstDelayTarget = delayTarget;
+    else if (!sameBits (delayTarget, firstDelayTarget))
+        delay.setGlideLimited (true);
+
+    const int n = rampSamples;
+    tubeDrive.setTarget (params.tube_drive, n);
+    tubeWarmth.setTarget (params.tube_warmth, n);
+    odDrive.setTarget (params.fx_od_drive, n);
+    odTone.setTarget (params.fx_od_tone, n);
+    fuzzGain.setTarget (params.fx_fuzz_gain, n);
+    fuzzLevel.setTarget (params.fx_fuzz_level, n);
+    delayFeedback.setTarget (params.fx_dly_fb, n);
+    delayMix.setTarget (params.fx_dly_mix, n);
+    odBlend.setTarget (params.fx_od_on ? 1.0f : 0.0f, n);
+    fuzzBlend.setTarget (params.fx_fuzz_on ? 1.0f : 0.0f, n);
+    driveDcBlend.setTarget (params.fx_od_on || params.fx_fuzz_on ? 1.0f : 0.0f, n);
+    delayBlend.setTarget (params.fx_dly_on ? 1.0f : 0.0f, n);
+    // A unit that is off reads nothing of its settings: they are where they should be when it fades in.
+    if (odBlend.restsAt (0.0f))
+    {
+        odDrive.settle();
+        odTone.settle();
+    }
+    if (fuzzBlend.restsAt (0.0f))
+    {
+        fuzzGain.settle();
+        fuzzLevel.settle();
+    }
+    if (delayBlend.restsAt (0.0f))
+    {
+        delayFeedback.settle();
+        delayMix.settle();
+    }
+
+    // The reverb fades with its own gain smoothing: switched on, its gains start from a bypass (no wet,
+    // unity dry); switched off, it runs until its wet gains are back at 0. The first block after prepare
+    // takes the switch as it is.
+    const bool reverbWanted = params.fx_rev_on && numChannels >= 2;
+    if (!reverbStarted)
+    {
+        reverbStarted = true;
+        reverbRunning = reverbWanted;
+    }
+    else if (reverbWanted && !reverbRunning)
+    {
+        reverb.startFromBypass();
+        reverbRunning = true;
+    }
+    if (numChannels < 2)
+        reverbRunning = false;
+}
+
+bool FxRack::settingsMoving() const noexcept
+{
+    for (const auto* ramp : {&tubeDrive, &tubeWarmth, &odDrive, &odTone, &fuzzGain, &fuzzLevel,
+                             &delayFeedback, &delayMix, &odBlend, &fuzzBlend, &driveDcBlend, &delayBlend})
+        if (ramp->isRamping())
+            return true;
+    return false;
 }
 
 void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
                       int numSamples, const EngineParams& params, const HostTransport& transport) noexcept
 {
-    if (useReference)
+    followSettings (params, transport, output.getNumChannels());
+    // A block in which a setting moves takes the per-sample path, which reads the ramps sample by sample.
+    if (useReference || settingsMoving())
     {
         processSampleBySample (mixLeft, mixRight, output, numSamples, params, transport);
+        return;
+    }
+    const int numChannels = output.getNumChannels();
+    const float delayTarget = delayTargetSeconds (params, transport);
+    skippedStagesBeforeReverb = onlyPositiveZeros (mixLeft, numSamples) &&
+                                onlyPositiveZeros (mixRight, numSamples) &&
+                                stagesBeforeReverbAtRest (params, delayTarget);
+    if (skippedStagesBeforeReverb)
+    {
+        // Silence through stages at rest gives +0 throughout and leaves them as they are (a reverb still
+        // ringing after them runs as ever): only the delay's position and wobble move on.
+        for (int channel = 0; channel < std::min (numChannels, 2); ++channel)
+            std::fill_n (output.getWritePointer (channel), numSamples, 0.0f);
+        delay.skipSilence (numSamples, params.fx_dly_on);
+        finishBlock (mixLeft, mixRight, output, numSamples, params, 0.0f);
         return;
     }
 
     const TubeStage tube (params);
     const Overdrive overdrive (params);
     const Fuzz fuzz (params);
-    const float delayTarget = delayTargetSeconds (params, transport);
     const float feedback = params.fx_dly_fb;
-    const float delayMix = params.fx_dly_mix;
+    const float mix = params.fx_dly_mix;
     const bool wide = laneIsa == LaneIsa::Avx2;
 
-    const int numChannels = output.getNumChannels();
     float* outLeft = numChannels > 0 ? output.getWritePointer (0) : nullptr;
     float* outRight = numChannels > 1 ? output.getWritePointer (1) : nullptr;
 
@@ -151,7 +243,7 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
                 right[i] = driveDc[1].process (right[i]);
             }
         if (params.fx_dly_on)
-            delay.processBlock (left, right, len, delayTarget, feedback, delayMix);
+            delay.processBlock (left, right, len, delayTarget, feedback, mix);
         else
             delay.skipSilence (len, false); // what advanceSilently does to each sample's slot
 
@@ -161,19 +253,23 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
             std::copy_n (right, len, outRight + start);
     }
 
-    finishBlock (output, numSamples, params, tubeMax);
+    finishBlock (mixLeft, mixRight, output, numSamples, params, tubeMax);
 }
 
 void FxRack::processSampleBySample (const float* mixLeft, const float* mixRight,
                                     juce::AudioBuffer<float>& output, int numSamples,
                                     const EngineParams& params, const HostTransport& transport) noexcept
 {
-    const TubeStage tube (params);
-    const Overdrive overdrive (params);
-    const Fuzz fuzz (params);
+    skippedStagesBeforeReverb = false;
+    // The stages' constants from the ramps' values; remade per sample only while a ramp moves them.
+    TubeStage tube (tubeDrive.current(), tubeWarmth.current());
+    Overdrive overdrive (odDrive.current(), odTone.current());
+    Fuzz fuzz (fuzzGain.current(), fuzzLevel.current());
+    bool tubeRebuilt = false, overdriveRebuilt = false, fuzzRebuilt = false;
     const float delayTarget = delayTargetSeconds (params, transport);
-    const float feedback = params.fx_dly_fb;
-    const float delayMix = params.fx_dly_mix;
+    // A switched unit's output crossfades with its input while it fades; fully on, it is the output.
+    const auto blend = [] (float dry, float wet, float amount)
+    { return amount == 1.0f ? wet : dry + amount * (wet - dry); };
 
     const int numChannels = output.getNumChannels();
     float* outLeft = numChannels > 0 ? output.getWritePointer (0) : nullptr;
@@ -182,29 +278,54 @@ void FxRack::processSampleBySample (const float* mixLeft, const float* mixRight,
     float tubeMax = 0.0f;
     for (int i = 0; i < numSamples; ++i)
     {
+        if (tubeRebuilt || tubeDrive.isRamping() || tubeWarmth.isRamping())
+        {
+            // A ramp's last step is followed by one more rebuild, onto the setting itself.
+            tubeRebuilt = tubeDrive.isRamping() || tubeWarmth.isRamping();
+            tube = TubeStage (tubeDrive.next(), tubeWarmth.next());
+        }
         float left = tube.process (mixLeft[i], tubeDc[0]);
         float right = tube.process (mixRight[i], tubeDc[1]);
         tubeMax = std::max (tubeMax, std::fabs (left));
 
-        if (params.fx_od_on)
+        if (!odBlend.restsAt (0.0f))
         {
-            left = overdrive.process (left, odState[0]);
-            right = overdrive.process (right, odState[1]);
+            if (overdriveRebuilt || odDrive.isRamping() || odTone.isRamping())
+            {
+                overdriveRebuilt = odDrive.isRamping() || odTone.isRamping();
+                overdrive = Overdrive (odDrive.next(), odTone.next());
+            }
+            const float amount = odBlend.next();
+            left = blend (left, overdrive.process (left, odState[0]), amount);
+            right = blend (right, overdrive.process (right, odState[1]), amount);
         }
-        if (params.fx_fuzz_on)
+        if (!fuzzBlend.restsAt (0.0f))
         {
-            left = fuzz.process (left);
-            right = fuzz.process (right);
+            if (fuzzRebuilt || fuzzGain.isRamping() || fuzzLevel.isRamping())
+            {
+                fuzzRebuilt = fuzzGain.isRamping() || fuzzLevel.isRamping();
+                fuzz = Fuzz (fuzzGain.next(), fuzzLevel.next());
+            }
+            const float amount = fuzzBlend.next();
+            left = blend (left, fuzz.process (left), amount);
+            right = blend (right, fuzz.process (right), amount);
         }
-        if (params.fx_od_on || params.fx_fuzz_on)
+        if (!driveDcBlend.restsAt (0.0f))
         {
-            left = driveDc[0].process (left);
-            right = driveDc[1].process (right);
+            const float amount = driveDcBlend.next();
+            left = blend (left, driveDc[0].process (left), amount);
+            right = blend (right, driveDc[1].process (right), amount);
         }
-        if (params.fx_dly_on)
-            delay.process (left, right, delayTarget, feedback, delayMix);
+        if (!delayBlend.restsAt (0.0f))
+        {
+            const float feedback = delayFeedback.next();
+            const float mix = delayMix.next() * delayBlend.next();
+            delay.process (left, right, delayTarget, feedback, mix);
+        }
         else
+        {
             delay.advanceSilently();
+        }
 
         if (outLeft != nullptr)
             outLeft[i] = left;
@@ -212,14 +333,14 @@ void FxRack::processSampleBySample (const float* mixLeft, const float* mixRight,
             outRight[i] = right;
     }
 
-    finishBlock (output, numSamples, params, tubeMax);
+    finishBlock (mixLeft, mixRight, output, numSamples, params, tubeMax);
 }
 
-void FxRack::finishBlock (juce::AudioBuffer<float>& output, int numSamples, const EngineParams& params,
-                          float tubeMax) noexcept
+void FxRack::finishBlock (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
+                          int numSamples, const EngineParams& params, float tubeMax) noexcept
 {
     const int numChannels = output.getNumChannels();
-    if (params.fx_rev_on && numChannels >= 2)
+    if (reverbRunning)
         applyReverb (output, numSamples, params);
 
     const float peak = numChannels > 0 ? applyMaster (output, numSamples, params) : 0.0f;
@@ -230,21 +351,89 @@ void FxRack::finishBlock (juce::AudioBuffer<float>& output, int numSamples, cons
     if (numChannels > 0)
         scopeZerosInARow = lastOutputWasZero ? std::min (scopeZerosInARow + numSamples, scopeSize) : 0;
 
+    if (clearsFaintTails)
+        clearFaintTails (mixLeft, mixRight, output, numSamples, params);
+
     const float glowTarget = std::min (1.0f, (0.35f + 0.65f * params.tube_drive) * tubeMax);
     tubeGlow.store (0.85f * tubeGlow.load() + 0.15f * glowTarget);
     outputPeak.store (std::max (0.92f * outputPeak.load(), peak));
 }
 
+void FxRack::clearFaintTails (const float* mixLeft, const float* mixRight,
+                              const juce::AudioBuffer<float>& output, int numSamples,
+                              const EngineParams& params) noexcept
+{
+    if (!onlyPositiveZeros (mixLeft, numSamples) || !onlyPositiveZeros (mixRight, numSamples))
+    {
+        faintTailSamples = 0;
+        return;
+    }
+
+    // Echoes at most quietLevel reach the output below the floor whatever the mix, the reverb and the master
+    // do to them.
+    static_assert (PingPongDelay::quietLevel * (1.0f + 4.0f * 0.99f) * 1.4f < outputFloor);
+    if (delay.ringsOnlyQuietly() && !delay.isSilent (delay.smoothedSeconds(), 0.0f, true))
+        delay.clearLines();
+
+    // With silent input the output is the tails alone. The reverb's rounding keeps a faint cycle for
+    // good: once the output has stayed below the floor for longer than any stored sample takes to come out
+    // (its longest comb and all-passes, about 70 ms), and what the reverb holds could not come out much
+    // louder (its output stays within twice its largest value, measured over rooms and dampings), it is
+    // cleared.
+    float peak = 0.0f;
+    for (int channel = 0; channel < std::min (output.getNumChannels(), 2); ++channel)
+        peak = std::max (peak, output.getMagnitude (channel, 0, numSamples));
+    if (!(peak < outputFloor))
+    {
+        faintTailSamples = 0;
+        return;
+    }
+    if (!reverbDueALook (numSamples))
+        return;
+    const float masterReach = std::max (masterGain, 1.4f * params.master_vol);
+    if (reverb.largestMagnitude() * 2.0f * reverb.wetGainReach() * masterReach < 4.0f * outputFloor)
+    {
+        reverb.reset();
+        reverbKnownSilent = true;
+    }
+}
+
+bool FxRack::reverbDueALook (int numSamples) noexcept
+{
+    constexpr int faintSamplesBeforeClearing = 8192;
+    faintTailSamples = std::min (faintTailSamples + numSamples, faintSamplesBeforeClearing);
+    if (!reverbRunning || faintTailSamples < faintSamplesBeforeClearing || reverb.isSmoothing())
+        return false;
+    faintTailSamples = 0; // whatever the look finds, the next one waits as long
+    return true;
+}
+
 void FxRack::applyReverb (juce::AudioBuffer<float>& output, int numSamples,
                           const EngineParams& params) noexcept
 {
-    reverb.setParameters (reverbParameters (params));
+    auto settings = reverbParameters (params);
+    const bool fadingOut = !params.fx_rev_on;
+    if (fadingOut)
+        settings.wetLevel = 0.0f;
+    reverb.setParameters (settings);
     reverbKnownSilent = false;
+    float* left = output.getWritePointer (0);
+    float* right = output.getWritePointer (1);
+    if (fadingOut)
+    {
+        // Sample by sample up to the sample its gains arrive at 0, whatever the block: from there on its
+        // state stands still, as a reverb switched off keeps it.
+        for (int i = 0; i < numSamples && reverbRunning; ++i)
+        {
+            reverb.processStereoSampleBySample (left + i, right + i, 1);
+            reverbRunning = reverb.isSmoothing();
+        }
+        return;
+    }
     if (useReference)
-        reverb.processStereoSampleBySample (output.getWritePointer (0), output.getWritePointer (1),
-                                            numSamples);
+        reverb.processStereoSampleBySample (left, right, numSamples);
     else
-        reverb.processStereo (output.getWritePointer (0), output.getWritePointer (1), numSamples);
+        reverb.processStereo (left, right, numSamples);
 }
 
 float FxRack::applyMaster (juce::AudioBuffer<float>& output, int numSamples,
@@ -317,12 +506,8 @@ float FxRack::applyMaster (juce::AudioBuffer<float>& output, int numSamples,
     return peak;
 }
 
-bool FxRack::tailsAtRest (const EngineParams& params, float delayTarget) noexcept
+bool FxRack::stagesBeforeReverbAtRest (const EngineParams& params, float delayTarget) const noexcept
 {
-    const float target = 1.4f * params.master_vol;
-    if (masterGain < 0.0f || !sameBits (masterGain + (target - masterGain) * 0.01f, masterGain))
-        return false;
-
     // A decaying state can stop short of zero (its last step underflows to nothing): at rest means that one
     // sample of zeros through copies of the states leaves each of them exactly as it is and gives +0.
     const TubeStage tube (params);
@@ -350,10 +535,19 @@ bool FxRack::tailsAtRest (const EngineParams& params, float delayTarget) noexcep
         if (!unchanged || !sameBits (x, 0.0f))
             return false;
     }
+    return delay.isSilent (delayTarget, params.fx_dly_fb, params.fx_dly_on);
+}
 
-    if (!delay.isSilent (delayTarget, params.fx_dly_fb, params.fx_dly_on))
+bool FxRack::tailsAtRest (const EngineParams& params, float delayTarget) noexcept
+{
+    if (settingsMoving() || (reverbRunning && !params.fx_rev_on))
         return false;
-    if (params.fx_rev_on && !reverbKnownSilent)
+    const float target = 1.4f * params.master_vol;
+    if (masterGain < 0.0f || !sameBits (masterGain + (target - masterGain) * 0.01f, masterGain))
+        return false;
+    if (!stagesBeforeReverbAtRest (params, delayTarget))
+        return false;
+    if (reverbRunning && !reverbKnownSilent)
     {
         // The scan reads every reverb line: only once the output has come down to zeros.
         if (!lastOutputWasZero)
@@ -371,10 +565,14 @@ bool FxRack::processSilence (juce::AudioBuffer<float>& output, int numSamples, c
 {
     const int numChannels = output.getNumChannels();
     const float delayTarget = delayTargetSeconds (params, transport);
-    if (numChannels > 2 || !tailsAtRest (params, delayTarget))
+    if (numChannels > 2)
         return false;
+    followSettings (params, transport, numChannels);
+    if (!tailsAtRest (params, delayTarget))
+        return false;
+    skippedStagesBeforeReverb = false;
 
-    if (params.fx_rev_on && numChannels >= 2)
+    if (reverbRunning)
     {
         reverb.setParameters (reverbParameters (params));
         // New settings start the gains moving: then the full path runs (setting them again is a no-op).
@@ -384,8 +582,10 @@ bool FxRack::processSilence (juce::AudioBuffer<float>& output, int numSamples, c
 
     // The states at rest stay as they are; only positions and the delay's wobble move on.
     delay.skipSilence (numSamples, params.fx_dly_on);
-    if (params.fx_rev_on && numChannels >= 2)
+    if (reverbRunning)
         reverb.skipSilence (numSamples);
+    // What process counts for silent input and output (a look would find the reverb at rest).
+    reverbDueALook (numSamples);
     for (int channel = 0; channel < numChannels; ++channel)
         std::fill_n (output.getWritePointer (channel), numSamples, 0.0f);
 

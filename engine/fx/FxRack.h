@@ -5,6 +5,7 @@
 #include "DcBlocker.h"
 #include "PingPongDelay.h"
 #include "RoomReverb.h"
+#include "ValueRamp.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -30,6 +31,10 @@ public:
         straightforward form, kept as the reference the staged path is checked against). */
     void setUseReference (bool use) noexcept { useReference = use; }
 
+    /** Off: tails that would reach the output only below what a 24-bit file holds are kept ringing, as
+        they were before they were cleared (for comparing renders). */
+    void setClearsFaintTails (bool clears) noexcept { clearsFaintTails = clears; }
+
     /** When every tail (filters, drive states, delay lines, reverb, master smoothing) is exactly at rest,
         does what process does to silent mix buffers, at a small fixed cost, and returns true: the output
         gets exact zeros, the positions and the display values move on. Otherwise does nothing and
@@ -43,13 +48,36 @@ public:
     std::array<std::atomic<float>, scopeSize> scopeRing{};
     std::atomic<int32_t> scopeWriteIndex{0};
 
+    /** True when the last process call found silent input and every stage before the reverb at rest, and
+        so only ran the reverb and the master. */
+    bool lastBlockSkippedStagesBeforeReverb() const noexcept { return skippedStagesBeforeReverb; }
+
+    /** How long a setting that jumps takes to reach its new value, and a switched unit to fade. */
+    static constexpr double rampSeconds = 0.005;
+    /** Output peak below which a 24-bit file holds only zeros (about -144 dBFS): tails that would reach the
+        output only below it are cleared. */
+    static constexpr float outputFloor = 6.3e-8f;
+
 private:
+    /** The block's settings into the ramps and the switches' fades (a change starts a ramp). */
+    void followSettings (const EngineParams& params, const HostTransport& transport,
+                         int numChannels) noexcept;
+    /** True while a setting or a switch is still on its way. */
+    bool settingsMoving() const noexcept;
+    /** After each block: with silent input, clears the delay lines and the reverb once what they hold
+        would reach the output only below outputFloor (the silent path then takes over). */
+    void clearFaintTails (const float* mixLeft, const float* mixRight, const juce::AudioBuffer<float>& output,
+                          int numSamples, const EngineParams& params) noexcept;
+    /** Counts a block of silent input whose output stayed below outputFloor; true when the reverb is due a
+        look at what it holds. */
+    bool reverbDueALook (int numSamples) noexcept;
+
     void processSampleBySample (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
                                 int numSamples, const EngineParams& params,
                                 const HostTransport& transport) noexcept;
     /** Reverb, master, silence bookkeeping and display values after the stages before the reverb. */
-    void finishBlock (juce::AudioBuffer<float>& output, int numSamples, const EngineParams& params,
-                      float tubeMax) noexcept;
+    void finishBlock (const float* mixLeft, const float* mixRight, juce::AudioBuffer<float>& output,
+                      int numSamples, const EngineParams& params, float tubeMax) noexcept;
     void applyReverb (juce::AudioBuffer<float>& output, int numSamples, const EngineParams& params) noexcept;
     float applyMaster (juce::AudioBuffer<float>& output, int numSamples, const EngineParams& params) noexcept;
 
@@ -58,9 +86,22 @@ private:
     std::array<float, 2> odState{};
     std::array<DcBlocker, 2> driveDc{};
     bool tailsAtRest (const EngineParams& params, float delayTarget) noexcept;
+    /** The tube stage, the drives and the delay turn zeros into +0 and stay as they are. */
+    bool stagesBeforeReverbAtRest (const EngineParams& params, float delayTarget) const noexcept;
 
     PingPongDelay delay;
     RoomReverb reverb;
+
+    // Settings that scale or switch the signal, and the switches' fades (0 off, 1 on).
+    int rampSamples = 240;
+    ValueRamp tubeDrive, tubeWarmth, odDrive, odTone, fuzzGain, fuzzLevel, delayFeedback, delayMix;
+    ValueRamp odBlend, fuzzBlend, driveDcBlend, delayBlend;
+    bool reverbStarted = false;     ///< the first block after prepare takes the switch as it is
+    float firstDelayTarget = -1.0f; ///< the delay time aimed at since prepare, until it first moves
+    bool reverbRunning = false;     ///< on, or fading out
+    bool clearsFaintTails = true;
+    bool skippedStagesBeforeReverb = false;
+    int faintTailSamples = 0;       ///< samples in a row of silent input with the output below outputFloor
     bool reverbKnownSilent = true;  ///< proven by a scan since the reverb last ran
     bool lastOutputWasZero = false; ///< the last full block wrote only +0 (worth trying the scan)
     int scopeZerosInARow = scopeSize;

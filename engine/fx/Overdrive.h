@@ -11,10 +11,12 @@ struct Overdrive
     float gain = 1.0f;
     float toneCoeff = 0.04f;
 
-    explicit Overdrive (const EngineParams& p) noexcept
-        : gain (1.0f + 14.0f * p.fx_od_drive), toneCoeff (0.04f + 0.75f * p.fx_od_tone * p.fx_od_tone)
+    Overdrive (float drive, float tone) noexcept
+        : gain (1.0f + 14.0f * drive), toneCoeff (0.04f + 0.75f * tone * tone)
     {
     }
+
+    explicit Overdrive (const EngineParams& p) noexcept : Overdrive (p.fx_od_drive, p.fx_od_tone) {}
 
     /** The clipped input of the tone filter, over a lane type. */
     template <class L>

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace morvel
 {
@@ -30,6 +31,20 @@ bool sameBits (float a, float b) noexcept
 bool isPositiveZero (float x) noexcept
 {
     return sameBits (x, 0.0f);
+}
+
+/** One step of the delay-time glide: 0.06 % of the remaining difference, never more than longestStep. */
+float glideStep (float smoothed, float target, float longestStep) noexcept
+{
+    float step = (target - smoothed) * 0.0006f;
+    step = step < longestStep ? step : longestStep;
+    step = step > -longestStep ? step : -longestStep;
+    return smoothed + step;
+}
+
+bool isQuiet (float x) noexcept
+{
+    return std::fabs (x) <= PingPongDelay::quietLevel;
 }
 
 /** softClip3 of each value, four at a time in vector lanes where the build has them (the same bits). */
@@ -76,6 +91,13 @@ float delayTargetSeconds (const EngineParams& params, const HostTransport& trans
     return seconds;
 }
 
+float PingPongDelay::longestGlideStep() const noexcept
+{
+    // Half a sample per sample: the repeats bend by at most half their pitch, instead of sweeping past
+    // their source at several times its speed, which reads as a burst of highs.
+    return glideLimited ? 0.5f / sampleRate : std::numeric_limits<float>::max();
+}
+
 void PingPongDelay::prepare (double newSampleRate)
 {
     sampleRate = (float) newSampleRate;
@@ -83,7 +105,7 @@ void PingPongDelay::prepare (double newSampleRate)
     delayLineLeft.assign (length, 0.0f);
     delayLineRight.assign (length, 0.0f);
     delayWriteIndex = 0;
-    zeroWritesInARow = (int64_t) length;
+    zeroWritesInARow = quietWritesInARow = (int64_t) length;
 }
 
 void PingPongDelay::process (float& left, float& right, float targetSeconds, float feedback,
@@ -94,7 +116,7 @@ void PingPongDelay::process (float& left, float& right, float targetSeconds, flo
         return;
     const int w = delayWriteIndex;
 
-    delayTimeSmoothed += (targetSeconds - delayTimeSmoothed) * 0.0006f;
+    delayTimeSmoothed = glideStep (delayTimeSmoothed, targetSeconds, longestGlideStep());
     delayModPhase = stepWrappedPhase (delayModPhase, 0.45f / sampleRate);
 
     float d = sampleRate * delayTimeSmoothed + 0.0005f * sampleRate * std::sin (twoPi * delayModPhase);
@@ -117,6 +139,7 @@ void PingPongDelay::process (float& left, float& right, float targetSeconds, flo
     delayWriteIndex = w + 1 == n ? 0 : w + 1;
     zeroWritesInARow =
         isPositiveZero (writtenLeft) && isPositiveZero (writtenRight) ? zeroWritesInARow + 1 : 0;
+    quietWritesInARow = isQuiet (writtenLeft) && isQuiet (writtenRight) ? quietWritesInARow + 1 : 0;
 
     left = left + mix * tapL;
     right = right + mix * tapR;
@@ -141,6 +164,7 @@ bool PingPongDelay::processStaged (float* left, float* right, int numSamples, fl
         return true;
     const float rate = sampleRate;
     const float phaseStep = 0.45f / rate;
+    const float longestStep = longestGlideStep();
     const float wobbleDepth = 0.0005f * rate;
     const float longest = (float) (n - 3);
 
@@ -149,7 +173,7 @@ bool PingPongDelay::processStaged (float* left, float* right, int numSamples, fl
     float smoothed = delayTimeSmoothed, phase = delayModPhase;
     for (int i = 0; i < numSamples; ++i)
     {
-        smoothed += (targetSeconds - smoothed) * 0.0006f;
+        smoothed = glideStep (smoothed, targetSeconds, longestStep);
         phase = stepWrappedPhase (phase, phaseStep);
         smoothedAt[i] = smoothed;
         d[i] = phase;
@@ -195,7 +219,7 @@ bool PingPongDelay::processStaged (float* left, float* right, int numSamples, fl
     softClipInLanes (written[1], numSamples);
 
     w = delayWriteIndex;
-    int lastNonZero = -1;
+    int lastNonZero = -1, lastLoud = -1;
     for (int i = 0; i < numSamples; ++i)
     {
         lineLeft[w] = written[0][i];
@@ -203,6 +227,8 @@ bool PingPongDelay::processStaged (float* left, float* right, int numSamples, fl
         w = w + 1 == n ? 0 : w + 1;
         if (!(isPositiveZero (written[0][i]) && isPositiveZero (written[1][i])))
             lastNonZero = i;
+        if (!(isQuiet (written[0][i]) && isQuiet (written[1][i])))
+            lastLoud = i;
         left[i] = left[i] + mix * tapLeft[i];
         right[i] = right[i] + mix * tapRight[i];
     }
@@ -214,6 +240,7 @@ bool PingPongDelay::processStaged (float* left, float* right, int numSamples, fl
     delayFbLowRight = lowRight;
     zeroWritesInARow =
         lastNonZero < 0 ? zeroWritesInARow + numSamples : (int64_t) (numSamples - 1 - lastNonZero);
+    quietWritesInARow = lastLoud < 0 ? quietWritesInARow + numSamples : (int64_t) (numSamples - 1 - lastLoud);
     return true;
 }
 
@@ -228,15 +255,16 @@ void PingPongDelay::processSampleBySample (float* left, float* right, int numSam
     float* const lineRight = delayLineRight.data();
     const float rate = sampleRate;
     const float phaseStep = 0.45f / rate;
+    const float longestStep = longestGlideStep();
     const float wobbleDepth = 0.0005f * rate;
     const float longest = (float) (n - 3);
     int w = delayWriteIndex;
     float smoothed = delayTimeSmoothed, phase = delayModPhase;
     float lowLeft = delayFbLowLeft, lowRight = delayFbLowRight;
-    int64_t zeroWrites = zeroWritesInARow;
+    int64_t zeroWrites = zeroWritesInARow, quietWrites = quietWritesInARow;
     for (int i = 0; i < numSamples; ++i)
     {
-        smoothed += (targetSeconds - smoothed) * 0.0006f;
+        smoothed = glideStep (smoothed, targetSeconds, longestStep);
         phase = stepWrappedPhase (phase, phaseStep);
 
         float d = rate * smoothed + wobbleDepth * std::sin (twoPi * phase);
@@ -257,6 +285,7 @@ void PingPongDelay::processSampleBySample (float* left, float* right, int numSam
         lineRight[w] = writtenRight;
         w = w + 1 == n ? 0 : w + 1;
         zeroWrites = isPositiveZero (writtenLeft) && isPositiveZero (writtenRight) ? zeroWrites + 1 : 0;
+        quietWrites = isQuiet (writtenLeft) && isQuiet (writtenRight) ? quietWrites + 1 : 0;
 
         left[i] = left[i] + mix * tapL;
         right[i] = right[i] + mix * tapR;
@@ -267,6 +296,7 @@ void PingPongDelay::processSampleBySample (float* left, float* right, int numSam
     delayFbLowLeft = lowLeft;
     delayFbLowRight = lowRight;
     zeroWritesInARow = zeroWrites;
+    quietWritesInARow = quietWrites;
 }
 
 void PingPongDelay::advanceSilently() noexcept
@@ -278,6 +308,21 @@ void PingPongDelay::advanceSilently() noexcept
     delayLineRight[w] = 0.0f;
     delayWriteIndex = delayWriteIndex + 1 == lineLength() ? 0 : delayWriteIndex + 1;
     ++zeroWritesInARow;
+    ++quietWritesInARow;
+}
+
+bool PingPongDelay::ringsOnlyQuietly() const noexcept
+{
+    return quietWritesInARow >= (int64_t) lineLength() && isQuiet (delayFbLowLeft) &&
+           isQuiet (delayFbLowRight);
+}
+
+void PingPongDelay::clearLines() noexcept
+{
+    std::fill (delayLineLeft.begin(), delayLineLeft.end(), 0.0f);
+    std::fill (delayLineRight.begin(), delayLineRight.end(), 0.0f);
+    delayFbLowLeft = delayFbLowRight = 0.0f;
+    zeroWritesInARow = quietWritesInARow = (int64_t) lineLength();
 }
 
 bool PingPongDelay::isSilent (float targetSeconds, float feedback, bool on) const noexcept
@@ -314,5 +359,6 @@ void PingPongDelay::skipSilence (int numSamples, bool on) noexcept
         }
     delayWriteIndex = (int32_t) (((int64_t) delayWriteIndex + numSamples) % n);
     zeroWritesInARow += numSamples;
+    quietWritesInARow += numSamples;
 }
 } // namespace morvel

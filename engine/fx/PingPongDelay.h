@@ -61,6 +61,18 @@ public:
         wobble's phase), the slots passed are cleared. */
     void skipSilence (int numSamples, bool on) noexcept;
 
+    /** Below this every slot written counts as quiet: with any settings of the rack, echoes this faint
+        reach the output below what a 24-bit file holds. */
+    static constexpr float quietLevel = 7.4505806e-9f; // 2^-27
+    /** True when every slot of both lines and both feedback filters hold at most quietLevel: from here on,
+        with zeros in, no tap exceeds it. */
+    bool ringsOnlyQuietly() const noexcept;
+    /** Clears both lines and the feedback filters (positions, smoothing and wobble stay). */
+    void clearLines() noexcept;
+
+    /** On: the delay time glides at most half a sample per sample (for a time the player moved). */
+    void setGlideLimited (bool limited) noexcept { glideLimited = limited; }
+
     int lineLength() const noexcept { return (int) delayLineLeft.size(); }
     float smoothedSeconds() const noexcept { return delayTimeSmoothed; }
 
@@ -76,13 +88,17 @@ private:
     void processSampleBySample (float* left, float* right, int numSamples, float targetSeconds,
                                 float feedback, float mix) noexcept;
 
+    float longestGlideStep() const noexcept;
+
     float sampleRate = 44100.0f;
+    bool glideLimited = false;
     std::vector<float> delayLineLeft, delayLineRight;
     int32_t delayWriteIndex = 0;
     float delayTimeSmoothed = 0.3f;
     float delayModPhase = 0.0f;
     float delayFbLowLeft = 0.0f;
     float delayFbLowRight = 0.0f;
-    int64_t zeroWritesInARow = 0; ///< slots written with +0 since the last other value
+    int64_t zeroWritesInARow = 0;  ///< slots written with +0 since the last other value
+    int64_t quietWritesInARow = 0; ///< slots written with at most quietLevel since the last louder one
 };
 } // namespace morvel

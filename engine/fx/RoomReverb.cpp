@@ -1,6 +1,7 @@
 #include "RoomReverb.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace morvel
@@ -360,6 +361,40 @@ bool RoomReverb::isSilent() const noexcept
             if (!a.holdsOnlyZeros())
                 return false;
     return true;
+}
+
+float RoomReverb::largestMagnitude() const noexcept
+{
+    float largest = 0.0f;
+    const auto include = [&largest] (const std::vector<float>& buffer)
+    {
+        for (const float x : buffer)
+            largest = std::max (largest, std::fabs (x));
+    };
+    for (const auto& channel : comb)
+        for (const auto& c : channel)
+        {
+            include (c.buffer);
+            largest = std::max (largest, std::fabs (c.last));
+        }
+    for (const auto& channel : allPass)
+        for (const auto& a : channel)
+            include (a.buffer);
+    return largest;
+}
+
+float RoomReverb::wetGainReach() const noexcept
+{
+    const auto reach = [] (const juce::SmoothedValue<float>& smoothed)
+    { return std::max (std::fabs (smoothed.getCurrentValue()), std::fabs (smoothed.getTargetValue())); };
+    return reach (wetGain1) + reach (wetGain2);
+}
+
+void RoomReverb::startFromBypass() noexcept
+{
+    wetGain1.setCurrentAndTargetValue (0.0f);
+    wetGain2.setCurrentAndTargetValue (0.0f);
+    dryGain.setCurrentAndTargetValue (1.0f);
 }
 
 void RoomReverb::skipSilence (int numSamples) noexcept

@@ -38,6 +38,13 @@ public:
     /** True when every filter holds exact (positive) zeros and no gain is still moving: silence in then
         gives silence out, and processStereo may be replaced by skipSilence. Reads every buffer. */
     bool isSilent() const noexcept;
+    /** The largest magnitude any filter holds (0 when all hold zeros). Reads every buffer. */
+    float largestMagnitude() const noexcept;
+    /** The largest the two wet gains together are or are heading to. */
+    float wetGainReach() const noexcept;
+    /** The gains start where a bypassed reverb is (no wet, unity dry), so that the next settings fade the
+        reverb in. */
+    void startFromBypass() noexcept;
     /** True while a gain or the damping still moves towards new settings. */
     bool isSmoothing() const noexcept;
     /** What processStereo does to silent filters fed numSamples of zeros: only the positions move. */

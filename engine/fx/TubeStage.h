@@ -17,13 +17,14 @@ struct TubeStage
     float clippedBias = 0.0f;
     float clippedShift = 0.0f;
 
-    explicit TubeStage (const EngineParams& p) noexcept
-        : gain (1.0f + 5.5f * p.tube_drive), bias (0.3f * p.tube_warmth),
-          postGain (1.0f + 1.3f * p.tube_warmth), shift (0.4f * bias),
-          normaliser (1.0f / (1.0f + 0.35f * p.tube_drive)), clippedBias (softClip3 (bias)),
+    TubeStage (float drive, float warmth) noexcept
+        : gain (1.0f + 5.5f * drive), bias (0.3f * warmth), postGain (1.0f + 1.3f * warmth),
+          shift (0.4f * bias), normaliser (1.0f / (1.0f + 0.35f * drive)), clippedBias (softClip3 (bias)),
           clippedShift (softClip3 (shift))
     {
     }
+
+    explicit TubeStage (const EngineParams& p) noexcept : TubeStage (p.tube_drive, p.tube_warmth) {}
 
     /** The two curves, over a lane type (samples side by side take each sample's operations). */
     template <class L>

@@ -450,3 +450,71 @@ TEST (OutputSectionMatchesReference, StagedOutputSectionGivesTheSampleBySampleSa
     }
 }
 } // namespace
+
+namespace
+{
+/** Silent input through stages at rest (the drives settled, the delay's line passed) while the reverb still
+    rings: the staged section skips the stages before the reverb, and must give the sample-by-sample
+    reference's samples and display values; then notes again, and jumps of the settings in the silence. */
+TEST (OutputSectionMatchesReference, StagesBeforeAReverbStillRingingSkippedAtRestGiveTheComputedSamples)
+{
+    juce::ScopedNoDenormals noDenormals;
+    for (const int channels : {2, 1})
+    {
+        SCOPED_TRACE (std::to_string (channels) + " channels");
+        constexpr double sampleRate = 48000.0;
+        constexpr int blockSize = 200;
+        SynthEngine staged, reference;
+        reference.setUseReferenceOutputSection (true);
+        staged.prepare (sampleRate, blockSize);
+        reference.prepare (sampleRate, blockSize);
+        EngineParams params = defaultEngineParams();
+        params.fx_od_on = params.fx_dly_on = params.fx_rev_on = true;
+        params.fx_dly_fb = 0.0f;
+        params.fx_dly_time = 0.05f;
+        params.fx_rev_size = 0.85f;
+        params.fx_rev_mix = 0.6f; // its rounding cycle stays above the floor: the reverb keeps running
+        AcidPattern pattern;
+        HostTransport transport;
+        juce::AudioBuffer<float> stagedOut (channels, blockSize), referenceOut (channels, blockSize);
+        int skipped = 0;
+        const int blocks = (int) (12.0 * sampleRate) / blockSize;
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            const double seconds = (double) b * blockSize / sampleRate;
+            if (b == 0 || b == blocks / 2)
+                for (int note : {45, 57, 64})
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), 7);
+            if (b == 60 || b == blocks / 2 + 60)
+                for (int note : {45, 57, 64})
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            if (seconds > 4.0 && seconds < 4.01)
+                params.tube_drive = 1.0f; // a ramp in the silence: the stages are computed meanwhile
+            if (seconds > 5.0 && seconds < 5.01)
+                params.fx_dly_on = false;
+            stagedOut.clear();
+            referenceOut.clear();
+            staged.render (stagedOut, midi, params, transport, pattern);
+            reference.render (referenceOut, midi, params, transport, pattern);
+            skipped += staged.getFxRack().lastBlockSkippedStagesBeforeReverb() ? 1 : 0;
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (bitsOf (referenceOut.getSample (ch, i)), bitsOf (stagedOut.getSample (ch, i)))
+                        << "block " << b << " channel " << ch << " sample " << i;
+        }
+        // One channel has no reverb: there the whole section rests on the silent path instead.
+        if (channels == 2)
+        {
+            EXPECT_GT (skipped, blocks / 4) << "the stages were never skipped: this proves nothing";
+        }
+        const auto& a = staged.getFxRack();
+        const auto& r = reference.getFxRack();
+        EXPECT_EQ (bitsOf (a.tubeGlow.load()), bitsOf (r.tubeGlow.load()));
+        EXPECT_EQ (bitsOf (a.outputPeak.load()), bitsOf (r.outputPeak.load()));
+        EXPECT_EQ (a.scopeWriteIndex.load(), r.scopeWriteIndex.load());
+        for (size_t i = 0; i < a.scopeRing.size(); ++i)
+            ASSERT_EQ (bitsOf (a.scopeRing[i].load()), bitsOf (r.scopeRing[i].load())) << "scope slot " << i;
+    }
+}
+} // namespace
