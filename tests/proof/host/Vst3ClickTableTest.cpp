@@ -28,10 +28,6 @@ const std::map<std::string, std::string> pendingRows = {
     {"A Sustain", "voice-level smoothing of the sustain level on held notes (wt/engine-time)"},
 };
 
-/** The program list beside the table: a program change under held notes (wt/progchange). */
-constexpr const char* pendingProgramChange =
-    "a program change under held notes moves without a click (wt/progchange)";
-
 /** The effect a row's parameter belongs to: switched on under the row, so that the jump is heard. */
 const std::map<std::string, std::string> switchOfRow = {
     {"OD Drive", "OD On"},        {"OD Tone", "OD On"},        {"Fuzz Gain", "Fuzz On"},
@@ -178,8 +174,6 @@ TEST_F (Vst3ClickTable, ProgramChangeUnderAHeldChordStaysWithin10DecibelsAbove8k
     ASSERT_TRUE (error.isEmpty()) << error;
     std::printf ("click table | %-12s | 30 to 48 %+6.2f dB | 48 to 30 %+6.2f dB | level %+.1f dB\n",
                  "Program", clicks.up, clicks.down, clicks.levelChange);
-    GTEST_SKIP() << "measured " << clicks.up << " / " << clicks.down
-                 << " dB; pending: " << pendingProgramChange;
     EXPECT_LE (clicks.up, clickLimitDecibels);
     EXPECT_LE (clicks.down, clickLimitDecibels);
 }
