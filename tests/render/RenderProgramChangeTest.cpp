@@ -14,7 +14,6 @@ using namespace morvel;
 
 namespace
 {
-constexpr double rate = 48000.0;
 /** 480 ticks a quarter at 120 BPM: 50 samples a tick at 48 kHz; events every 8 ticks fall on the
     16-sample grid, where sub-blocks cut alike at any block size that is a multiple of 16. */
 constexpr int samplesPerTick = 50;
