@@ -124,7 +124,7 @@ TEST_F (BankRecoveryTest, DamagedFilesOfferWhatReadsAndAreKeptAsideBeforeTheNext
             if (slot < c.names.size())
             {
                 EXPECT_NEAR (first->presetManager.getPreset (100 + slot).values.at ("cutoff"),
-                             500.0f + 100 * slot, 0.01f)
+                             500.0f + 100.0f * (float) slot, 0.01f)
                     << c.what;
             }
         }
@@ -205,7 +205,7 @@ TEST_F (BankRecoveryTest, TheCommentWithAnInstructionLoadsItsPrograms)
             EXPECT_EQ (fresh->getProgramName (100 + slot), names[slot]);
             EXPECT_EQ (fresh->presetManager.getPreset (100 + slot).values.size(), paramSpecs().size());
             EXPECT_NEAR (fresh->presetManager.getPreset (100 + slot).values.at ("cutoff"),
-                         500.0f + 100 * slot, 0.01f);
+                         500.0f + 100.0f * (float) slot, 0.01f);
         }
     }
     else

@@ -46,7 +46,6 @@ juce::String nested (int depth)
 }
 
 const char* const smallestHang = "<a><?x?>b</a>";
-} // namespace
 
 /** `<a>/>` n times and the closing tags: n levels whose text looks like closing tags to a counter. */
 juce::String slashText (int depth)
@@ -65,6 +64,7 @@ juce::String deepDocument (const juce::String& root, int depth)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">" + slashText (depth) + "</" + root +
            ">";
 }
+} // namespace
 
 TEST (UntrustedXml, RefusesWhatTheFrameworkCannotReadInBoundedTime)
 {
