@@ -202,9 +202,11 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
         c.filterAttack = envelopeCoeff (params.f_attack, sr);
         c.filterDecay = envelopeCoeff (params.f_decay, sr);
         c.filterRelease = envelopeCoeff (params.f_release, sr);
+        // Time constants in samples: the glide's glide^2 x 1.2 x 0.35 s, the slide's 19.25 ms.
         const float glideSeconds = params.glide * params.glide * 1.2f;
-        c.glide = glideSeconds > 0.0005f ? 1.0f - std::exp (-16.0f / (glideSeconds * 0.35f * sr)) : 0.0f;
-        c.slide = 1.0f - std::exp (-16.0f / (sr * 0.01925f));
+        c.glide = glideSeconds > 0.0005f ? SubBlockSteps::withTimeConstant (glideSeconds * 0.35f * sr)
+                                         : SubBlockSteps::none();
+        c.slide = SubBlockSteps::withTimeConstant (sr * 0.01925f);
     }
     ctx.ampAttackCoeff = blockCoefficients.ampAttack;
     ctx.ampDecayCoeff = blockCoefficients.ampDecay;
@@ -212,8 +214,8 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     ctx.filterAttackCoeff = blockCoefficients.filterAttack;
     ctx.filterDecayCoeff = blockCoefficients.filterDecay;
     ctx.filterReleaseCoeff = blockCoefficients.filterRelease;
-    ctx.glideCoeff = blockCoefficients.glide;
-    const float slideCoefficient = blockCoefficients.slide;
+    // What a voice that slides carries as its mark: the step of a full sub-block.
+    const float slideCoefficient = blockCoefficients.slide.forLength (maxSubBlock);
 
     if (smoothedCutoff < 0.0f)
     {
@@ -230,8 +232,10 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
 
         const int len = subBlockLength (pos, n, next < events.size() ? events[next].sampleOffset : -1);
 
-        smoothedCutoff += (params.cutoff - smoothedCutoff) * 0.25f;
-        smoothedResonance += (params.resonance - smoothedResonance) * 0.25f;
+        // Every step covers its sub-block's samples, so the moves in time do not depend on the split.
+        const float smoothing = smoothingSteps.forLength (len);
+        smoothedCutoff += (params.cutoff - smoothedCutoff) * smoothing;
+        smoothedResonance += (params.resonance - smoothedResonance) * smoothing;
 
         const float bend = juce::jlimit (-1.0f, 1.0f, midiPitchBend + uiPitchWheel);
         const float mod = std::max (uiModWheel, midiModWheel);
@@ -259,6 +263,8 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
         ctx.resonanceMod = modulation.resonanceMod;
         ctx.cutoff = smoothedCutoff;
         ctx.resonance = smoothedResonance;
+        ctx.glideCoeff = blockCoefficients.glide.forLength (len);
+        ctx.slideCoeff = blockCoefficients.slide.forLength (len);
         ctx.numSamples = len;
 
         if (useReferenceVoices)
@@ -288,9 +294,10 @@ void SynthEngine::advanceModulationWithoutVoices (int numSamples, const EnginePa
     const int rest = numSamples % maxSubBlock;
     for (int step = 0; step < wholeSubBlocks + (rest > 0 ? 1 : 0); ++step)
     {
-        const float cutoff = smoothedCutoff + (params.cutoff - smoothedCutoff) * 0.25f;
-        const float resonance = smoothedResonance + (params.resonance - smoothedResonance) * 0.25f;
-        // Once a step leaves both as they are, so does every later one.
+        const float smoothing = smoothingSteps.forLength (step < wholeSubBlocks ? maxSubBlock : rest);
+        const float cutoff = smoothedCutoff + (params.cutoff - smoothedCutoff) * smoothing;
+        const float resonance = smoothedResonance + (params.resonance - smoothedResonance) * smoothing;
+        // Once a step leaves both as they are, so does every later one (the last, shorter step moves less).
         if (sameBits (cutoff, smoothedCutoff) && sameBits (resonance, smoothedResonance))
             break;
         smoothedCutoff = cutoff;

@@ -11,6 +11,7 @@
 #include "simd/LaneIsa.h"
 #include "tuning/SharedNoteTuning.h"
 #include "voice/Lfo.h"
+#include "voice/SubBlockSteps.h"
 #include "voice/Voice.h"
 #include "voice/VoiceLanes.h"
 
@@ -28,6 +29,7 @@ class SynthEngine
 public:
     static constexpr int numVoices = 8;
     static constexpr int maxSubBlock = 16;
+    static_assert (SubBlockSteps::maxLength == maxSubBlock);
 
     SynthEngine();
 
@@ -47,6 +49,9 @@ public:
     const FxRack& getFxRack() const noexcept { return fxRack; }
     int activeVoiceCount() const noexcept;
     double getSampleRate() const noexcept { return sampleRate; }
+    /** The cutoff (Hz) and resonance the voices' filters follow, as of the last sub-block. */
+    float getSmoothedCutoff() const noexcept { return smoothedCutoff; }
+    float getSmoothedResonance() const noexcept { return smoothedResonance; }
 
     /** Renders the voices one by one with Voice::render instead of in vector lanes (the same samples; the
         straightforward form, kept as the reference the lanes are checked against). */
@@ -115,9 +120,11 @@ private:
         bool valid = false;
         float ampAttack = 0.0f, ampDecay = 0.0f, ampRelease = 0.0f;
         float filterAttack = 0.0f, filterDecay = 0.0f, filterRelease = 0.0f;
-        float glide = 0.0f, slide = 0.0f;
+        SubBlockSteps glide, slide; ///< per sub-block length; glide none() when it is off
     };
     BlockCoefficients blockCoefficients;
+    /** Cutoff and resonance move a quarter of the way to the parameter every 16 samples. */
+    const SubBlockSteps smoothingSteps = SubBlockSteps::fromFullStep (0.25f);
     BitwiseMemo<1, float> pitchRatio; ///< 2^(semitones / 12) of the last sub-block's semitones
     bool useReferenceVoices = false;
     bool useSilenceShortcut = true;

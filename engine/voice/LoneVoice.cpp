@@ -91,7 +91,7 @@ void renderLoneVoice (Voice& voice, float* left, float* right, const VoiceRender
     const auto& p = *ctx.params;
 
     // The set-up of Voice::render, its powers remembered.
-    voice.frequency = glideStep (voice.frequency, voice.targetFrequency, voice.slideCoeff, ctx.glideCoeff);
+    voice.frequency = glideStep (voice.frequency, voice.targetFrequency, voice.slideCoeff, ctx);
     const auto inc = increments (voice.frequency, ctx.pitchRatio, setup.ratios, ctx.sampleRate);
     const auto settings = frameSettings (p, ctx);
     const LadderSetup filter =

@@ -56,7 +56,7 @@ void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, ui
 {
     const auto& p = *ctx.params;
 
-    frequency = glideStep (frequency, targetFrequency, slideCoeff, ctx.glideCoeff);
+    frequency = glideStep (frequency, targetFrequency, slideCoeff, ctx);
 
     const auto inc = increments (frequency, ctx.pitchRatio, tuningRatios (p), ctx.sampleRate);
     const auto settings = frameSettings (p, ctx);

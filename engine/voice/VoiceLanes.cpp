@@ -151,7 +151,7 @@ void VoiceLanes::prepareVoice (int index, const SharedSetup& shared, const Voice
     Voice& v = *plan.voice;
     const auto& p = *ctx.params;
 
-    v.frequency = glideStep (v.frequency, v.targetFrequency, v.slideCoeff, ctx.glideCoeff);
+    v.frequency = glideStep (v.frequency, v.targetFrequency, v.slideCoeff, ctx);
 
     const auto inc = increments (v.frequency, ctx.pitchRatio, shared.ratios, ctx.sampleRate);
     auto& osc = oscillators;

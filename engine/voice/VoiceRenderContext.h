@@ -19,7 +19,8 @@ struct VoiceRenderContext
     float resonanceMod = 0.0f;     ///< LFO resonance offset
     float cutoff = 0.0f;           ///< smoothed cutoff, Hz
     float resonance = 0.0f;        ///< smoothed resonance
-    float glideCoeff = 0.0f;
+    float glideCoeff = 0.0f;       ///< glide step over this sub-block's length; 0 = no glide
+    float slideCoeff = 0.0f;       ///< a sequencer slide's step over this sub-block's length
     int32_t numSamples = 0;
 };
 } // namespace morvel

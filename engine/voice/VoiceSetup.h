@@ -82,10 +82,12 @@ inline VoiceFrameSettings frameSettings (const EngineParams& p, const VoiceRende
     return s;
 }
 
-/** One glide step toward the target: a sequencer slide first, then the glide parameter, else a jump. */
-inline float glideStep (float frequency, float target, float slideCoeff, float glideCoeff) noexcept
+/** One glide step over the sub-block toward the target: a sequencer slide first (the voice's slideCoeff
+    marks one; the step is the sub-block's), then the glide parameter, else a jump. */
+inline float glideStep (float frequency, float target, float voiceSlideCoeff,
+                        const VoiceRenderContext& ctx) noexcept
 {
-    const float q = slideCoeff > 0.0f ? slideCoeff : (glideCoeff > 0.0f ? glideCoeff : 1.0f);
+    const float q = voiceSlideCoeff > 0.0f ? ctx.slideCoeff : (ctx.glideCoeff > 0.0f ? ctx.glideCoeff : 1.0f);
     return frequency + (target - frequency) * q;
 }
 
