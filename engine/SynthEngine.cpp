@@ -2,6 +2,7 @@
 
 #include "MathConstants.h"
 #include "WrappedPhase.h"
+#include "voice/VoiceSetup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,7 @@ void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
     smoothedCutoff = -1.0f;
     sustainPedal = false;
     midiPitchBend = 0.0f;
+    unisonWasOn = false;
 }
 
 void SynthEngine::translateMidi (const juce::MidiBuffer& midi, int numSamples)
@@ -184,7 +186,9 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     std::fill_n (mixLeft.begin(), n, 0.0f);
     std::fill_n (mixRight.begin(), n, 0.0f);
     VoiceRenderContext ctx;
-    ctx.params = &params;
+    voiceParams = params;
+    ctx.params = &voiceParams;
+    const int rampSamples = std::max (1, (int) std::lround (rampMilliseconds * 0.001f * sr));
     ctx.sampleRate = sr;
     // The exponentials only when a time or the rate changed: the same inputs give the same coefficients.
     const std::array<float, BlockCoefficients::numInputs> inputs{
@@ -227,10 +231,26 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     size_t next = 0;
     while (pos < n)
     {
+        // Voices that start now have nothing to click against.
+        const bool sounding = activeVoiceCount() > 0;
+        const size_t firstEvent = next;
         while (next < events.size() && events[next].sampleOffset <= pos)
             dispatch (events[next++], params, slideCoefficient);
 
         const int len = subBlockLength (pos, n, next < events.size() ? events[next].sampleOffset : -1);
+
+        if (pos == 0 || next != firstEvent || rampsMoving)
+        {
+            voiceParams = params; // what a learned controller moved
+            rampVoiceParams (params, len, sounding, rampSamples);
+        }
+        // Unison switching on continues the right channel from the left one, which it has been until now.
+        const bool unisonOn = voiceParams.uni_detune > voice_setup::unisonOnDetune;
+        if (unisonOn && !unisonWasOn)
+            for (auto& voice : voices)
+                if (voice.active)
+                    voice.filterRight = voice.filterLeft;
+        unisonWasOn = unisonOn;
 
         // Every step covers its sub-block's samples, so the moves in time do not depend on the split.
         const float smoothing = smoothingSteps.forLength (len);
@@ -243,17 +263,17 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
         vibratoPhase = stepWrappedPhase (vibratoPhase, vibratoIncrement (len, sr));
 
         const float lfo1Value =
-            advanceLfoFor (lfo1, params.lfo1_shape, params.lfo1_rate, params.lfo1_depth, len, sr);
+            advanceLfoFor (lfo1, params.lfo1_shape, params.lfo1_rate, voiceParams.lfo1_depth, len, sr);
         const float lfo2Value =
-            advanceLfoFor (lfo2, params.lfo2_shape, params.lfo2_rate, params.lfo2_depth, len, sr);
+            advanceLfoFor (lfo2, params.lfo2_shape, params.lfo2_rate, voiceParams.lfo2_depth, len, sr);
 
         ModulationValues modulation;
         // Without the wheel the vibrato's product is a zero (the phase is finite): only the pitch ratio
         // reads the semitones, and a zero of either sign gives it 1.
         modulation.semitones =
             (mod == 0.0f ? 0.0f : std::sin (twoPi * vibratoPhase) * mod * 0.55f) + 2.0f * bend;
-        addLfoContribution (modulation, lfo1Value, params.lfo1_dest, params.lfo1_depth);
-        addLfoContribution (modulation, lfo2Value, params.lfo2_dest, params.lfo2_depth);
+        addLfoContribution (modulation, lfo1Value, params.lfo1_dest, voiceParams.lfo1_depth);
+        addLfoContribution (modulation, lfo2Value, params.lfo2_dest, voiceParams.lfo2_depth);
 
         const float semitones = modulation.semitones;
         ctx.pitchRatio =
@@ -283,6 +303,19 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     }
 
     fxRack.process (mixLeft.data(), mixRight.data(), buffer, n, params, transport);
+}
+
+void SynthEngine::rampVoiceParams (const EngineParams& params, int len, bool sounding,
+                                   int rampSamples) noexcept
+{
+    rampsMoving = false;
+    for (auto& ramped : rampedValues)
+    {
+        const float target = params.*ramped.field;
+        voiceParams.*ramped.field =
+            sounding ? ramped.ramp.advance (target, len, rampSamples) : ramped.ramp.jumpTo (target);
+        rampsMoving = rampsMoving || ramped.ramp.isMoving();
+    }
 }
 
 void SynthEngine::advanceModulationWithoutVoices (int numSamples, const EngineParams& params,

@@ -11,6 +11,7 @@
 #include "simd/LaneIsa.h"
 #include "tuning/SharedNoteTuning.h"
 #include "voice/Lfo.h"
+#include "voice/LinearRamp.h"
 #include "voice/SubBlockSteps.h"
 #include "voice/Voice.h"
 #include "voice/VoiceLanes.h"
@@ -82,6 +83,7 @@ public:
 private:
     void advanceModulationWithoutVoices (int numSamples, const EngineParams& params,
                                          float sampleRate) noexcept;
+    void rampVoiceParams (const EngineParams& params, int len, bool sounding, int rampSamples) noexcept;
     void translateMidi (const juce::MidiBuffer& midi, int numSamples);
     void dispatch (const NoteEvent& event, EngineParams& params, float slideCoefficient);
     void noteOn (const NoteEvent& event, const EngineParams& params, float slideCoefficient);
@@ -126,6 +128,28 @@ private:
     /** Cutoff and resonance move a quarter of the way to the parameter every 16 samples. */
     const SubBlockSteps smoothingSteps = SubBlockSteps::fromFullStep (0.25f);
     BitwiseMemo<1, float> pitchRatio; ///< 2^(semitones / 12) of the last sub-block's semitones
+    /** Values that scale or switch a voice's signal: a change under sounding voices moves there in a line
+        over rampMilliseconds instead of stepping (a step clicks). */
+    static constexpr float rampMilliseconds = 10.0f;
+    struct RampedValue
+    {
+        float EngineParams::*field;
+        LinearRamp ramp;
+    };
+    std::array<RampedValue, 11> rampedValues{{{&EngineParams::osc1_level, {}},
+                                              {&EngineParams::osc2_level, {}},
+                                              {&EngineParams::osc3_level, {}},
+                                              {&EngineParams::sub_level, {}},
+                                              {&EngineParams::noise_level, {}},
+                                              {&EngineParams::uni_detune, {}},
+                                              {&EngineParams::vel_sens, {}},
+                                              {&EngineParams::filter_drive, {}},
+                                              {&EngineParams::a_sustain, {}},
+                                              {&EngineParams::lfo1_depth, {}},
+                                              {&EngineParams::lfo2_depth, {}}}};
+    bool rampsMoving = false;
+    EngineParams voiceParams; ///< the block's parameters with the ramped values where they stand
+    bool unisonWasOn = false; ///< in the last rendered sub-block
     bool useReferenceVoices = false;
     bool useSilenceShortcut = true;
     bool skippedOutputSection = false;
