@@ -42,6 +42,7 @@ int subBlockLength (int pos, int n, int nextEventOffset) noexcept
 
 SynthEngine::SynthEngine()
 {
+    filterModeFade.jumpTo (1.0f);
     monoNoteStack.reserve (monoStackCapacity);
     events.reserve (eventCapacity);
     arpEvents.reserve (eventCapacity);
@@ -283,6 +284,8 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
         ctx.resonanceMod = modulation.resonanceMod;
         ctx.cutoff = smoothedCutoff;
         ctx.resonance = smoothedResonance;
+        ctx.filterModeFadingFrom = filterModeFadingFrom;
+        ctx.filterModeFadeIn = filterModeFading ? filterModeFadeBySample.data() : nullptr;
         ctx.glideCoeff = blockCoefficients.glide.forLength (len);
         ctx.slideCoeff = blockCoefficients.slide.forLength (len);
         ctx.numSamples = len;
@@ -316,6 +319,25 @@ void SynthEngine::rampVoiceParams (const EngineParams& params, int len, bool sou
             sounding ? ramped.ramp.advance (target, len, rampSamples) : ramped.ramp.jumpTo (target);
         rampsMoving = rampsMoving || ramped.ramp.isMoving();
     }
+    if (params.filter_mode != filterModeHeard)
+    {
+        if (sounding && filterModeHeard >= 0)
+        {
+            filterModeFadingFrom = filterModeHeard;
+            filterModeFade.jumpTo (0.0f);
+        }
+        filterModeHeard = params.filter_mode;
+    }
+    // The fade moves sample by sample along the line of its sub-block steps.
+    const float fadeBefore = filterModeFade.current();
+    const float fadeAfter =
+        sounding ? filterModeFade.advance (1.0f, len, rampSamples) : filterModeFade.jumpTo (1.0f);
+    filterModeFading = fadeBefore < 1.0f || fadeAfter < 1.0f;
+    if (filterModeFading)
+        for (int i = 0; i < len; ++i)
+            filterModeFadeBySample[(size_t) i] =
+                fadeBefore + (fadeAfter - fadeBefore) * ((float) (i + 1) / (float) len);
+    rampsMoving = rampsMoving || filterModeFade.isMoving();
 }
 
 void SynthEngine::advanceModulationWithoutVoices (int numSamples, const EngineParams& params,

@@ -147,6 +147,12 @@ private:
                                               {&EngineParams::a_sustain, {}},
                                               {&EngineParams::lfo1_depth, {}},
                                               {&EngineParams::lfo2_depth, {}}}};
+    /** A change of filter_mode fades from the mode heard before over the same time. */
+    int32_t filterModeHeard = -1;
+    int32_t filterModeFadingFrom = 0;
+    LinearRamp filterModeFade;
+    std::array<float, maxSubBlock> filterModeFadeBySample{};
+    bool filterModeFading = false; ///< this sub-block
     bool rampsMoving = false;
     EngineParams voiceParams; ///< the block's parameters with the ramped values where they stand
     bool unisonWasOn = false; ///< in the last rendered sub-block

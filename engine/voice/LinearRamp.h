@@ -41,6 +41,7 @@ public:
     }
 
     bool isMoving() const noexcept { return remaining > 0; }
+    float current() const noexcept { return value; }
 
 private:
     float value = 0.0f, goal = 0.0f;

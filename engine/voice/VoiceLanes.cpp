@@ -64,7 +64,7 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
 
     ladder.numLanes = shared.unison ? 2 * numPlans : numPlans;
     ladder.numSamples = n;
-    ladder.mode = static_cast<LadderMode> (p.filter_mode);
+    ladder.response = ladderResponse (p, ctx);
     for (int i = 0; i < numPlans; ++i)
     {
         prepareVoice (i, shared, ctx, exponentials[voiceIndex[i] % maxVoices]);

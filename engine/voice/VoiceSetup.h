@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../EngineParams.h"
+#include "LadderResponse.h"
 #include "VoiceLaneState.h"
 #include "VoiceRenderContext.h"
 
@@ -89,6 +90,13 @@ inline float glideStep (float frequency, float target, float voiceSlideCoeff,
 {
     const float q = voiceSlideCoeff > 0.0f ? ctx.slideCoeff : (ctx.glideCoeff > 0.0f ? ctx.glideCoeff : 1.0f);
     return frequency + (target - frequency) * q;
+}
+
+/** The filter response of the sub-block: filter_mode, or the fade into it from the mode before. */
+inline LadderResponse ladderResponse (const EngineParams& p, const VoiceRenderContext& ctx) noexcept
+{
+    return {static_cast<LadderMode> (p.filter_mode), static_cast<LadderMode> (ctx.filterModeFadingFrom),
+            ctx.filterModeFadeIn};
 }
 
 inline float amplitudeScale (bool accent, float velocity, float velSens, float ampMod) noexcept
