@@ -212,6 +212,8 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
         c.glide = glideSeconds > 0.0005f ? SubBlockSteps::withTimeConstant (glideSeconds * 0.35f * sr)
                                          : SubBlockSteps::none();
         c.slide = SubBlockSteps::withTimeConstant (sr * 0.01925f);
+        // A moved sustain level reaches held notes with a 2 ms time constant instead of a step.
+        c.sustainFollow = 1.0f - std::exp (-1.0f / (0.002f * sr));
     }
     ctx.ampAttackCoeff = blockCoefficients.ampAttack;
     ctx.ampDecayCoeff = blockCoefficients.ampDecay;
@@ -219,6 +221,7 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     ctx.filterAttackCoeff = blockCoefficients.filterAttack;
     ctx.filterDecayCoeff = blockCoefficients.filterDecay;
     ctx.filterReleaseCoeff = blockCoefficients.filterRelease;
+    ctx.sustainFollowCoeff = blockCoefficients.sustainFollow;
     // What a voice that slides carries as its mark: the step of a full sub-block.
     const float slideCoefficient = blockCoefficients.slide.forLength (maxSubBlock);
 
@@ -315,8 +318,8 @@ void SynthEngine::rampVoiceParams (const EngineParams& params, int len, bool sou
     for (auto& ramped : rampedValues)
     {
         const float target = params.*ramped.field;
-        voiceParams.*ramped.field =
-            sounding ? ramped.ramp.advance (target, len, rampSamples) : ramped.ramp.jumpTo (target);
+        voiceParams.*ramped.field = sounding ? ramped.ramp.advance (target, len, rampSamples * ramped.lengths)
+                                             : ramped.ramp.jumpTo (target);
         rampsMoving = rampsMoving || ramped.ramp.isMoving();
     }
     if (params.filter_mode != filterModeHeard)
@@ -337,7 +340,8 @@ void SynthEngine::rampVoiceParams (const EngineParams& params, int len, bool sou
         for (int i = 0; i < len; ++i)
             filterModeFadeBySample[(size_t) i] =
                 fadeBefore + (fadeAfter - fadeBefore) * ((float) (i + 1) / (float) len);
-    rampsMoving = rampsMoving || filterModeFade.isMoving();
+    // A fade that ended in this sub-block still clears in the next.
+    rampsMoving = rampsMoving || filterModeFade.isMoving() || filterModeFading;
 }
 
 void SynthEngine::advanceModulationWithoutVoices (int numSamples, const EngineParams& params,

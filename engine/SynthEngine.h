@@ -123,30 +123,33 @@ private:
         float ampAttack = 0.0f, ampDecay = 0.0f, ampRelease = 0.0f;
         float filterAttack = 0.0f, filterDecay = 0.0f, filterRelease = 0.0f;
         SubBlockSteps glide, slide; ///< per sub-block length; glide none() when it is off
+        float sustainFollow = 1.0f;
     };
     BlockCoefficients blockCoefficients;
     /** Cutoff and resonance move a quarter of the way to the parameter every 16 samples. */
     const SubBlockSteps smoothingSteps = SubBlockSteps::fromFullStep (0.25f);
     BitwiseMemo<1, float> pitchRatio; ///< 2^(semitones / 12) of the last sub-block's semitones
     /** Values that scale or switch a voice's signal: a change under sounding voices moves there in a line
-        over rampMilliseconds instead of stepping (a step clicks). */
+        over rampMilliseconds (the unison mix, whose copies fade out or in, over twice that) instead of
+        stepping (a step clicks). */
     static constexpr float rampMilliseconds = 10.0f;
     struct RampedValue
     {
         float EngineParams::*field;
+        int lengths; ///< of rampMilliseconds
         LinearRamp ramp;
     };
-    std::array<RampedValue, 11> rampedValues{{{&EngineParams::osc1_level, {}},
-                                              {&EngineParams::osc2_level, {}},
-                                              {&EngineParams::osc3_level, {}},
-                                              {&EngineParams::sub_level, {}},
-                                              {&EngineParams::noise_level, {}},
-                                              {&EngineParams::uni_detune, {}},
-                                              {&EngineParams::vel_sens, {}},
-                                              {&EngineParams::filter_drive, {}},
-                                              {&EngineParams::a_sustain, {}},
-                                              {&EngineParams::lfo1_depth, {}},
-                                              {&EngineParams::lfo2_depth, {}}}};
+    std::array<RampedValue, 11> rampedValues{{{&EngineParams::osc1_level, 1, {}},
+                                              {&EngineParams::osc2_level, 1, {}},
+                                              {&EngineParams::osc3_level, 1, {}},
+                                              {&EngineParams::sub_level, 1, {}},
+                                              {&EngineParams::noise_level, 1, {}},
+                                              {&EngineParams::uni_detune, 2, {}},
+                                              {&EngineParams::vel_sens, 1, {}},
+                                              {&EngineParams::filter_drive, 1, {}},
+                                              {&EngineParams::a_sustain, 1, {}},
+                                              {&EngineParams::lfo1_depth, 1, {}},
+                                              {&EngineParams::lfo2_depth, 1, {}}}};
     /** A change of filter_mode fades from the mode heard before over the same time. */
     int32_t filterModeHeard = -1;
     int32_t filterModeFadingFrom = 0;

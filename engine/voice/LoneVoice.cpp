@@ -116,7 +116,8 @@ void renderLoneVoice (Voice& voice, float* left, float* right, const VoiceRender
         const int n = std::min (ctx.numSamples - done, LoneVoiceFrames::maxSamples);
         // Both envelopes held at their sustain stay there, each step giving the sustain level.
         const bool held =
-            state.ampStage == (float) EnvStage::Sustain && state.filterStage == (float) EnvStage::Sustain;
+            state.ampStage == (float) EnvStage::Sustain && state.filterStage == (float) EnvStage::Sustain &&
+            state.ampLevel == settings.ampSustain && state.filterLevel == settings.filterSustain;
         const float heldWeight = settings.ampSustain * amplitude;
         for (int i = 0; i < n; ++i)
         {

@@ -13,6 +13,7 @@ struct VoiceRenderContext
     float sampleRate = 44100.0f;
     float ampAttackCoeff = 0.0f, ampDecayCoeff = 0.0f, ampReleaseCoeff = 0.0f;
     float filterAttackCoeff = 0.0f, filterDecayCoeff = 0.0f, filterReleaseCoeff = 0.0f;
+    float sustainFollowCoeff = 1.0f;         ///< how far per sample a held level follows a moved sustain
     float pitchRatio = 1.0f;                 ///< bend, vibrato and LFO pitch as a frequency factor
     float cutoffModOctaves = 0.0f;           ///< LFO cutoff offset
     float ampMod = 1.0f;                     ///< LFO amplitude factor

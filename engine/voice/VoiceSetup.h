@@ -80,6 +80,7 @@ inline VoiceFrameSettings frameSettings (const EngineParams& p, const VoiceRende
     s.ampAttack = ctx.ampAttackCoeff;
     s.ampDecay = ctx.ampDecayCoeff;
     s.ampRelease = ctx.ampReleaseCoeff;
+    s.sustainFollow = ctx.sustainFollowCoeff;
     return s;
 }
 
