@@ -324,6 +324,7 @@ void SynthEngine::rampVoiceParams (const EngineParams& params, int len, bool sou
     }
     if (params.filter_mode != filterModeHeard)
     {
+        // A change during a fade starts the next one from the mode it was fading into.
         if (sounding && filterModeHeard >= 0)
         {
             filterModeFadingFrom = filterModeHeard;

@@ -49,6 +49,7 @@ inline L stepEnvelopeStages (L& stage, L& level, L sustain, L attackCoeff, L dec
     level = newLevel;
     return newLevel;
 }
+
 /** Steps an exponential ADSR envelope by one sample and returns its output (the new level). Stages are
     EnvStage values as floats: Idle 0, Attack 1, Decay 2, Sustain 3, Release 4; any other acts as Idle
     (level 0). Each stage's update runs when any lane is in that stage and is taken by those lanes, so
@@ -68,6 +69,5 @@ inline L stepEnvelope (L& stage, L& level, L sustain, L attackCoeff, L decayCoef
     return stepEnvelopeStages (stage, level, sustain, attackCoeff, decayCoeff, releaseCoeff, sustainFollow,
                                true);
 }
-
 } // namespace lane
 } // namespace morvel

@@ -114,7 +114,7 @@ void renderLoneVoice (Voice& voice, float* left, float* right, const VoiceRender
     for (int done = 0; done < ctx.numSamples; done += LoneVoiceFrames::maxSamples)
     {
         const int n = std::min (ctx.numSamples - done, LoneVoiceFrames::maxSamples);
-        // Both envelopes held at their sustain stay there, each step giving the sustain level.
+        // Both envelopes held at their sustain levels stay there, each step giving the sustain level.
         const bool held =
             state.ampStage == (float) EnvStage::Sustain && state.filterStage == (float) EnvStage::Sustain &&
             state.ampLevel == settings.ampSustain && state.filterLevel == settings.filterSustain;
