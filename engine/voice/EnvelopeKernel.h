@@ -35,7 +35,14 @@ inline L stepEnvelopeStages (L& stage, L& level, L sustain, L attackCoeff, L dec
     }
     const auto held = stage == 3.0f;
     if (any (held))
-        newLevel = select (held, follow ? level + (sustain - level) * sustainFollow : sustain, newLevel);
+    {
+        // As the decay does, the follow ends on the sustain level itself (a one-pole alone could stop an
+        // ulp short and never reach it).
+        const L movedLevel = level + (sustain - level) * sustainFollow;
+        const L heldLevel =
+            follow ? select (abs (movedLevel - sustain) < envelopeFloor, sustain, movedLevel) : sustain;
+        newLevel = select (held, heldLevel, newLevel);
+    }
     const auto release = stage == 4.0f;
     if (any (release))
     {

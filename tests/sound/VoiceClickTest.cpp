@@ -237,3 +237,41 @@ TEST (VoiceClicks, RampsAndFadesGiveTheLanesTheReferenceSamples)
                 }
             }
 }
+
+TEST (VoiceClicks, AHeldLevelReachesAMovedSustainExactly)
+{
+    // It follows in a few milliseconds and then sits on the new level itself, as a level that decayed
+    // there does.
+    for (const bool mono : {false, true})
+    {
+        SynthEngine engine;
+        engine.prepare (sampleRate, 256);
+        AcidPattern pattern;
+        HostTransport transport;
+        EngineParams params = defaultEngineParams();
+        params.mono = mono;
+        params.a_decay = params.f_decay = 0.01f;
+        juce::AudioBuffer<float> buffer (2, 256);
+        const auto render = [&] (int blocks, bool withNote)
+        {
+            for (int b = 0; b < blocks; ++b)
+            {
+                juce::MidiBuffer midi;
+                if (withNote && b == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+                buffer.clear();
+                engine.render (buffer, midi, params, transport, pattern);
+            }
+        };
+        render (40, true);
+        params.a_sustain = 0.3f;
+        params.f_sustain = 0.65f;
+        render (2, false);
+        const auto& voice = engine.getVoices()[0];
+        EXPECT_GT (voice.ampLevel, 0.3f) << "still on its way after 12 ms";
+        render (20, false);
+        EXPECT_EQ (voice.ampStage, EnvStage::Sustain);
+        EXPECT_EQ (voice.ampLevel, 0.3f) << (mono ? "mono" : "poly");
+        EXPECT_EQ (voice.filterLevel, 0.65f) << (mono ? "mono" : "poly");
+    }
+}
