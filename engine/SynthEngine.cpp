@@ -187,8 +187,7 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     std::fill_n (mixLeft.begin(), n, 0.0f);
     std::fill_n (mixRight.begin(), n, 0.0f);
     VoiceRenderContext ctx;
-    voiceParams = params;
-    ctx.params = &voiceParams;
+    ctx.params = &voiceParams; // filled at the first sub-block
     const int rampSamples = std::max (1, (int) std::lround (rampMilliseconds * 0.001f * sr));
     ctx.sampleRate = sr;
     // The exponentials only when a time or the rate changed: the same inputs give the same coefficients.
