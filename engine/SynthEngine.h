@@ -143,7 +143,7 @@ private:
         int lengths; ///< of rampMilliseconds
         LinearRamp ramp;
     };
-    std::array<RampedValue, 11> rampedValues{{{&EngineParams::osc1_level, 1, {}},
+    std::array<RampedValue, 12> rampedValues{{{&EngineParams::osc1_level, 1, {}},
                                               {&EngineParams::osc2_level, 1, {}},
                                               {&EngineParams::osc3_level, 1, {}},
                                               {&EngineParams::sub_level, 1, {}},
@@ -151,6 +151,7 @@ private:
                                               {&EngineParams::uni_detune, 2, {}},
                                               {&EngineParams::vel_sens, 1, {}},
                                               {&EngineParams::filter_drive, 1, {}},
+                                              {&EngineParams::env_amt, 1, {}},
                                               {&EngineParams::a_sustain, 1, {}},
                                               {&EngineParams::lfo1_depth, 1, {}},
                                               {&EngineParams::lfo2_depth, 1, {}}}};
