@@ -2,6 +2,7 @@
 
 #include "MathConstants.h"
 #include "WrappedPhase.h"
+#include "voice/VoiceSetup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,7 @@ int subBlockLength (int pos, int n, int nextEventOffset) noexcept
 
 SynthEngine::SynthEngine()
 {
+    filterModeFade.jumpTo (1.0f);
     monoNoteStack.reserve (monoStackCapacity);
     events.reserve (eventCapacity);
     arpEvents.reserve (eventCapacity);
@@ -75,6 +77,7 @@ void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
     smoothedCutoff = -1.0f;
     sustainPedal = false;
     midiPitchBend = 0.0f;
+    unisonWasOn = false;
 }
 
 void SynthEngine::translateMidi (const juce::MidiBuffer& midi, int numSamples)
@@ -184,7 +187,8 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     std::fill_n (mixLeft.begin(), n, 0.0f);
     std::fill_n (mixRight.begin(), n, 0.0f);
     VoiceRenderContext ctx;
-    ctx.params = &params;
+    ctx.params = &voiceParams; // filled at the first sub-block
+    const int rampSamples = std::max (1, (int) std::lround (rampMilliseconds * 0.001f * sr));
     ctx.sampleRate = sr;
     // The exponentials only when a time or the rate changed: the same inputs give the same coefficients.
     const std::array<float, BlockCoefficients::numInputs> inputs{
@@ -202,9 +206,13 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
         c.filterAttack = envelopeCoeff (params.f_attack, sr);
         c.filterDecay = envelopeCoeff (params.f_decay, sr);
         c.filterRelease = envelopeCoeff (params.f_release, sr);
+        // Time constants in samples: the glide's glide^2 x 1.2 x 0.35 s, the slide's 19.25 ms.
         const float glideSeconds = params.glide * params.glide * 1.2f;
-        c.glide = glideSeconds > 0.0005f ? 1.0f - std::exp (-16.0f / (glideSeconds * 0.35f * sr)) : 0.0f;
-        c.slide = 1.0f - std::exp (-16.0f / (sr * 0.01925f));
+        c.glide = glideSeconds > 0.0005f ? SubBlockSteps::withTimeConstant (glideSeconds * 0.35f * sr)
+                                         : SubBlockSteps::none();
+        c.slide = SubBlockSteps::withTimeConstant (sr * 0.01925f);
+        // A moved sustain level reaches held notes with a 2 ms time constant instead of a step.
+        c.sustainFollow = 1.0f - std::exp (-1.0f / (0.002f * sr));
     }
     ctx.ampAttackCoeff = blockCoefficients.ampAttack;
     ctx.ampDecayCoeff = blockCoefficients.ampDecay;
@@ -212,8 +220,9 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     ctx.filterAttackCoeff = blockCoefficients.filterAttack;
     ctx.filterDecayCoeff = blockCoefficients.filterDecay;
     ctx.filterReleaseCoeff = blockCoefficients.filterRelease;
-    ctx.glideCoeff = blockCoefficients.glide;
-    const float slideCoefficient = blockCoefficients.slide;
+    ctx.sustainFollowCoeff = blockCoefficients.sustainFollow;
+    // What a voice that slides carries as its mark: the step of a full sub-block.
+    const float slideCoefficient = blockCoefficients.slide.forLength (maxSubBlock);
 
     if (smoothedCutoff < 0.0f)
     {
@@ -225,13 +234,31 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     size_t next = 0;
     while (pos < n)
     {
+        // Voices that start now have nothing to click against.
+        const bool sounding = activeVoiceCount() > 0;
+        const size_t firstEvent = next;
         while (next < events.size() && events[next].sampleOffset <= pos)
             dispatch (events[next++], params, slideCoefficient);
 
         const int len = subBlockLength (pos, n, next < events.size() ? events[next].sampleOffset : -1);
 
-        smoothedCutoff += (params.cutoff - smoothedCutoff) * 0.25f;
-        smoothedResonance += (params.resonance - smoothedResonance) * 0.25f;
+        if (pos == 0 || next != firstEvent || rampsMoving)
+        {
+            voiceParams = params; // what a learned controller moved
+            rampVoiceParams (params, len, sounding, rampSamples);
+        }
+        // Unison switching on continues the right channel from the left one, which it has been until now.
+        const bool unisonOn = voiceParams.uni_detune > voice_setup::unisonOnDetune;
+        if (unisonOn && !unisonWasOn)
+            for (auto& voice : voices)
+                if (voice.active)
+                    voice.filterRight = voice.filterLeft;
+        unisonWasOn = unisonOn;
+
+        // Every step covers its sub-block's samples, so the moves in time do not depend on the split.
+        const float smoothing = smoothingSteps.forLength (len);
+        smoothedCutoff += (params.cutoff - smoothedCutoff) * smoothing;
+        smoothedResonance += (params.resonance - smoothedResonance) * smoothing;
 
         const float bend = juce::jlimit (-1.0f, 1.0f, midiPitchBend + uiPitchWheel);
         const float mod = std::max (uiModWheel, midiModWheel);
@@ -239,17 +266,17 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
         vibratoPhase = stepWrappedPhase (vibratoPhase, vibratoIncrement (len, sr));
 
         const float lfo1Value =
-            advanceLfoFor (lfo1, params.lfo1_shape, params.lfo1_rate, params.lfo1_depth, len, sr);
+            advanceLfoFor (lfo1, params.lfo1_shape, params.lfo1_rate, voiceParams.lfo1_depth, len, sr);
         const float lfo2Value =
-            advanceLfoFor (lfo2, params.lfo2_shape, params.lfo2_rate, params.lfo2_depth, len, sr);
+            advanceLfoFor (lfo2, params.lfo2_shape, params.lfo2_rate, voiceParams.lfo2_depth, len, sr);
 
         ModulationValues modulation;
         // Without the wheel the vibrato's product is a zero (the phase is finite): only the pitch ratio
         // reads the semitones, and a zero of either sign gives it 1.
         modulation.semitones =
             (mod == 0.0f ? 0.0f : std::sin (twoPi * vibratoPhase) * mod * 0.55f) + 2.0f * bend;
-        addLfoContribution (modulation, lfo1Value, params.lfo1_dest, params.lfo1_depth);
-        addLfoContribution (modulation, lfo2Value, params.lfo2_dest, params.lfo2_depth);
+        addLfoContribution (modulation, lfo1Value, params.lfo1_dest, voiceParams.lfo1_depth);
+        addLfoContribution (modulation, lfo2Value, params.lfo2_dest, voiceParams.lfo2_depth);
 
         const float semitones = modulation.semitones;
         ctx.pitchRatio =
@@ -259,6 +286,10 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
         ctx.resonanceMod = modulation.resonanceMod;
         ctx.cutoff = smoothedCutoff;
         ctx.resonance = smoothedResonance;
+        ctx.filterModeFadingFrom = filterModeFadingFrom;
+        ctx.filterModeFadeIn = filterModeFading ? filterModeFadeBySample.data() : nullptr;
+        ctx.glideCoeff = blockCoefficients.glide.forLength (len);
+        ctx.slideCoeff = blockCoefficients.slide.forLength (len);
         ctx.numSamples = len;
 
         if (useReferenceVoices)
@@ -279,6 +310,40 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     fxRack.process (mixLeft.data(), mixRight.data(), buffer, n, params, transport);
 }
 
+void SynthEngine::rampVoiceParams (const EngineParams& params, int len, bool sounding,
+                                   int rampSamples) noexcept
+{
+    rampsMoving = false;
+    for (auto& ramped : rampedValues)
+    {
+        const float target = params.*ramped.field;
+        voiceParams.*ramped.field = sounding ? ramped.ramp.advance (target, len, rampSamples * ramped.lengths)
+                                             : ramped.ramp.jumpTo (target);
+        rampsMoving = rampsMoving || ramped.ramp.isMoving();
+    }
+    if (params.filter_mode != filterModeHeard)
+    {
+        // A change during a fade starts the next one from the mode it was fading into.
+        if (sounding && filterModeHeard >= 0)
+        {
+            filterModeFadingFrom = filterModeHeard;
+            filterModeFade.jumpTo (0.0f);
+        }
+        filterModeHeard = params.filter_mode;
+    }
+    // The fade moves sample by sample along the line of its sub-block steps.
+    const float fadeBefore = filterModeFade.current();
+    const float fadeAfter =
+        sounding ? filterModeFade.advance (1.0f, len, rampSamples) : filterModeFade.jumpTo (1.0f);
+    filterModeFading = fadeBefore < 1.0f || fadeAfter < 1.0f;
+    if (filterModeFading)
+        for (int i = 0; i < len; ++i)
+            filterModeFadeBySample[(size_t) i] =
+                fadeBefore + (fadeAfter - fadeBefore) * ((float) (i + 1) / (float) len);
+    // A fade that ended in this sub-block still clears in the next.
+    rampsMoving = rampsMoving || filterModeFade.isMoving() || filterModeFading;
+}
+
 void SynthEngine::advanceModulationWithoutVoices (int numSamples, const EngineParams& params,
                                                   float sr) noexcept
 {
@@ -288,9 +353,10 @@ void SynthEngine::advanceModulationWithoutVoices (int numSamples, const EnginePa
     const int rest = numSamples % maxSubBlock;
     for (int step = 0; step < wholeSubBlocks + (rest > 0 ? 1 : 0); ++step)
     {
-        const float cutoff = smoothedCutoff + (params.cutoff - smoothedCutoff) * 0.25f;
-        const float resonance = smoothedResonance + (params.resonance - smoothedResonance) * 0.25f;
-        // Once a step leaves both as they are, so does every later one.
+        const float smoothing = smoothingSteps.forLength (step < wholeSubBlocks ? maxSubBlock : rest);
+        const float cutoff = smoothedCutoff + (params.cutoff - smoothedCutoff) * smoothing;
+        const float resonance = smoothedResonance + (params.resonance - smoothedResonance) * smoothing;
+        // Once a step leaves both as they are, so does every later one (the last, shorter step moves less).
         if (sameBits (cutoff, smoothedCutoff) && sameBits (resonance, smoothedResonance))
             break;
         smoothedCutoff = cutoff;

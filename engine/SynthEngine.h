@@ -11,6 +11,8 @@
 #include "simd/LaneIsa.h"
 #include "tuning/SharedNoteTuning.h"
 #include "voice/Lfo.h"
+#include "voice/LinearRamp.h"
+#include "voice/SubBlockSteps.h"
 #include "voice/Voice.h"
 #include "voice/VoiceLanes.h"
 
@@ -28,6 +30,7 @@ class SynthEngine
 public:
     static constexpr int numVoices = 8;
     static constexpr int maxSubBlock = 16;
+    static_assert (SubBlockSteps::maxLength == maxSubBlock);
 
     SynthEngine();
 
@@ -47,6 +50,9 @@ public:
     const FxRack& getFxRack() const noexcept { return fxRack; }
     int activeVoiceCount() const noexcept;
     double getSampleRate() const noexcept { return sampleRate; }
+    /** The cutoff (Hz) and resonance the voices' filters follow, as of the last sub-block. */
+    float getSmoothedCutoff() const noexcept { return smoothedCutoff; }
+    float getSmoothedResonance() const noexcept { return smoothedResonance; }
 
     /** Renders the voices one by one with Voice::render instead of in vector lanes (the same samples; the
         straightforward form, kept as the reference the lanes are checked against). */
@@ -81,6 +87,7 @@ public:
 private:
     void advanceModulationWithoutVoices (int numSamples, const EngineParams& params,
                                          float sampleRate) noexcept;
+    void rampVoiceParams (const EngineParams& params, int len, bool sounding, int rampSamples) noexcept;
     void translateMidi (const juce::MidiBuffer& midi, int numSamples);
     void dispatch (const NoteEvent& event, EngineParams& params, float slideCoefficient);
     void noteOn (const NoteEvent& event, const EngineParams& params, float slideCoefficient);
@@ -119,10 +126,44 @@ private:
         bool valid = false;
         float ampAttack = 0.0f, ampDecay = 0.0f, ampRelease = 0.0f;
         float filterAttack = 0.0f, filterDecay = 0.0f, filterRelease = 0.0f;
-        float glide = 0.0f, slide = 0.0f;
+        SubBlockSteps glide, slide; ///< per sub-block length; glide none() when it is off
+        float sustainFollow = 1.0f;
     };
     BlockCoefficients blockCoefficients;
+    /** Cutoff and resonance move a quarter of the way to the parameter every 16 samples. */
+    const SubBlockSteps smoothingSteps = SubBlockSteps::fromFullStep (0.25f);
     BitwiseMemo<1, float> pitchRatio; ///< 2^(semitones / 12) of the last sub-block's semitones
+    /** Values that scale or switch a voice's signal: a change under sounding voices moves there in a line
+        over rampMilliseconds (the unison mix, whose copies fade out or in, over twice that) instead of
+        stepping (a step clicks). */
+    static constexpr float rampMilliseconds = 10.0f;
+    struct RampedValue
+    {
+        float EngineParams::*field;
+        int lengths; ///< of rampMilliseconds
+        LinearRamp ramp;
+    };
+    std::array<RampedValue, 12> rampedValues{{{&EngineParams::osc1_level, 1, {}},
+                                              {&EngineParams::osc2_level, 1, {}},
+                                              {&EngineParams::osc3_level, 1, {}},
+                                              {&EngineParams::sub_level, 1, {}},
+                                              {&EngineParams::noise_level, 1, {}},
+                                              {&EngineParams::uni_detune, 2, {}},
+                                              {&EngineParams::vel_sens, 1, {}},
+                                              {&EngineParams::filter_drive, 1, {}},
+                                              {&EngineParams::env_amt, 1, {}},
+                                              {&EngineParams::a_sustain, 1, {}},
+                                              {&EngineParams::lfo1_depth, 1, {}},
+                                              {&EngineParams::lfo2_depth, 1, {}}}};
+    /** A change of filter_mode fades from the mode heard before over the same time. */
+    int32_t filterModeHeard = -1;
+    int32_t filterModeFadingFrom = 0;
+    LinearRamp filterModeFade;
+    std::array<float, maxSubBlock> filterModeFadeBySample{};
+    bool filterModeFading = false; ///< this sub-block
+    bool rampsMoving = false;
+    EngineParams voiceParams; ///< the block's parameters with the ramped values where they stand
+    bool unisonWasOn = false; ///< in the last rendered sub-block
     bool useReferenceVoices = false;
     bool useSilenceShortcut = true;
     bool skippedOutputSection = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../EngineChoices.h"
+#include "../voice/LadderResponse.h"
 #include "../voice/LadderState.h"
 #include "LaneIsa.h"
 
@@ -14,9 +15,9 @@ struct LadderLanes
     static constexpr int maxLanes = 16;   ///< eight voices, two channels each under unison
     static constexpr int maxSamples = 16; ///< the engine's longest sub-block
 
-    int numLanes = 0;   ///< lanes in use; lanes up to the next multiple of the vector width are padding
-    int numSamples = 0; ///< samples of this sub-block
-    LadderMode mode = LadderMode::LowPass24; ///< response, shared by every lane
+    int numLanes = 0;        ///< lanes in use; lanes up to the next multiple of the vector width are padding
+    int numSamples = 0;      ///< samples of this sub-block
+    LadderResponse response; ///< shared by every lane
 
     alignas (32) float g[maxLanes]{};
     alignas (32) float k[maxLanes]{};

@@ -30,14 +30,14 @@ inline void runGroups (LadderLanes& lanes, int firstLane) noexcept
         outputGain[j] = Lanes::load (lanes.outputGain + first);
     }
 
-    const LadderMode mode = lanes.mode;
+    const LadderResponse response = lanes.response;
     for (int i = 0; i < lanes.numSamples; ++i)
     {
         for (int j = 0; j < Groups; ++j)
         {
             const int first = firstLane + j * width;
-            const L out =
-                lane::processLadder (channel[j], Lanes::load (&lanes.input[i][first]), g[j], k[j], mode);
+            const L out = lane::processLadder (channel[j], Lanes::load (&lanes.input[i][first]), g[j], k[j],
+                                               response, i);
             const L weight = Lanes::load (&lanes.weight[i][first]);
             Lanes::store (&lanes.output[i][first], lane::voiceOutput (weight, out, outputGain[j]));
         }

@@ -2,17 +2,19 @@
 
 #include "../EngineChoices.h"
 #include "../SoftClip.h"
+#include "LadderResponse.h"
 #include "LadderState.h"
 
 namespace morvel
 {
 namespace lane
 {
-/** One output sample of the ladder, run twice per sample (half-way point, then the sample itself). Each
-    stage takes the freshly updated saturated output of the stage before it and its own from before the
-    update; the feedback always comes from the unsaturated fourth stage, whatever the response. */
+/** Runs the ladder over one input sample, twice (half-way point, then the sample itself); returns the
+    saturated input of the second pass. Each stage takes the freshly updated saturated output of the stage
+    before it and its own from before the update; the feedback always comes from the unsaturated fourth
+    stage, whatever the response. */
 template <class L, class Clip>
-inline L processLadder (LadderChannel<L>& s, L x, L g, L k, LadderMode mode, Clip&& clip) noexcept
+inline L stepLadder (LadderChannel<L>& s, L x, L g, L k, Clip&& clip) noexcept
 {
     L t0 (0.0f);
     const L passInputs[2] = {(x + s.lastInput) * 0.5f, x};
@@ -30,7 +32,13 @@ inline L processLadder (LadderChannel<L>& s, L x, L g, L k, LadderMode mode, Cli
         s.t4 = clip (s.y4);
     }
     s.lastInput = x;
+    return t0;
+}
 
+/** A response taken from the stages after a step (t0 the saturated input of its second pass). */
+template <class L>
+inline L ladderOutput (const LadderChannel<L>& s, L t0, LadderMode mode) noexcept
+{
     switch (mode)
     {
     case LadderMode::LowPass24:
@@ -45,11 +53,39 @@ inline L processLadder (LadderChannel<L>& s, L x, L g, L k, LadderMode mode, Cli
     }
 }
 
+/** One output sample of the ladder in one response. */
+template <class L, class Clip>
+inline L processLadder (LadderChannel<L>& s, L x, L g, L k, LadderMode mode, Clip&& clip) noexcept
+{
+    return ladderOutput (s, stepLadder (s, x, g, k, clip), mode);
+}
+
+/** Output sample `sample` of a sub-block in its response, fading between two while a change of mode fades
+    in. */
+template <class L, class Clip>
+inline L processLadder (LadderChannel<L>& s, L x, L g, L k, const LadderResponse& response, int sample,
+                        Clip&& clip) noexcept
+{
+    if (response.fadeIn == nullptr)
+        return processLadder (s, x, g, k, response.mode, clip);
+    const L t0 = stepLadder (s, x, g, k, clip);
+    const L from = ladderOutput (s, t0, response.fadingFrom);
+    return from + (ladderOutput (s, t0, response.mode) - from) * L (response.fadeIn[sample]);
+}
+
 /** The ladder with the one saturation curve. */
 template <class L>
 inline L processLadder (LadderChannel<L>& s, L x, L g, L k, LadderMode mode) noexcept
 {
     return processLadder (s, x, g, k, mode, [] (L value) { return softClip (value); });
+}
+
+/** The same, sample `sample` of a sub-block in its response. */
+template <class L>
+inline L processLadder (LadderChannel<L>& s, L x, L g, L k, const LadderResponse& response,
+                        int sample) noexcept
+{
+    return processLadder (s, x, g, k, response, sample, [] (L value) { return softClip (value); });
 }
 } // namespace lane
 } // namespace morvel

@@ -25,25 +25,27 @@ struct LadderFeed
     const float* rightInput;
 };
 
-void renderLadder (LadderState& state, const LadderSetup& filter, LadderMode mode, int numSamples,
-                   const LadderFeed& feed, float* left, float* right) noexcept
+void renderLadder (LadderState& state, const LadderSetup& filter, const LadderResponse& response,
+                   int numSamples, const LadderFeed& feed, float* left, float* right) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        const float out = lane::processLadder (state, feed.leftInput[i], filter.g, filter.k, mode);
+        const float out = lane::processLadder (state, feed.leftInput[i], filter.g, filter.k, response, i);
         left[i] += lane::voiceOutput (feed.weight[i], out, filter.outputGain);
         right[i] += lane::voiceOutput (feed.weight[i], out, filter.outputGain);
     }
 }
 
 void renderUnisonLadders (LadderState& leftState, LadderState& rightState, const LadderSetup& filter,
-                          LadderMode mode, int numSamples, const LadderFeed& feed, float* left,
+                          const LadderResponse& response, int numSamples, const LadderFeed& feed, float* left,
                           float* right) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        const float leftOut = lane::processLadder (leftState, feed.leftInput[i], filter.g, filter.k, mode);
-        const float rightOut = lane::processLadder (rightState, feed.rightInput[i], filter.g, filter.k, mode);
+        const float leftOut =
+            lane::processLadder (leftState, feed.leftInput[i], filter.g, filter.k, response, i);
+        const float rightOut =
+            lane::processLadder (rightState, feed.rightInput[i], filter.g, filter.k, response, i);
         left[i] += lane::voiceOutput (feed.weight[i], leftOut, filter.outputGain);
         right[i] += lane::voiceOutput (feed.weight[i], rightOut, filter.outputGain);
     }
@@ -53,8 +55,9 @@ void renderUnisonLadders (LadderState& leftState, LadderState& rightState, const
 /** Both unison channels' ladders side by side in one vector (lane 0 left, lane 1 right): each lane takes
     the one-channel ladder's operations, the two dependency chains run as one. */
 void renderUnisonLaddersInOneVector (LadderState& leftState, LadderState& rightState,
-                                     const LadderSetup& filter, LadderMode mode, int numSamples,
-                                     const LadderFeed& feed, float* left, float* right) noexcept
+                                     const LadderSetup& filter, const LadderResponse& response,
+                                     int numSamples, const LadderFeed& feed, float* left,
+                                     float* right) noexcept
 {
     using lane::Sse2;
     const auto pair = [] (float l, float r)
@@ -68,7 +71,7 @@ void renderUnisonLaddersInOneVector (LadderState& leftState, LadderState& rightS
     {
         const Sse2 out = lane::voiceOutput (
             Sse2 (feed.weight[i]),
-            lane::processLadder (both, pair (feed.leftInput[i], feed.rightInput[i]), g, k, mode,
+            lane::processLadder (both, pair (feed.leftInput[i], feed.rightInput[i]), g, k, response, i,
                                  [] (Sse2 value) { return lane::softClipSeldomLimited (value); }),
             outputGain);
         left[i] += _mm_cvtss_f32 (out.v);
@@ -91,13 +94,13 @@ void renderLoneVoice (Voice& voice, float* left, float* right, const VoiceRender
     const auto& p = *ctx.params;
 
     // The set-up of Voice::render, its powers remembered.
-    voice.frequency = glideStep (voice.frequency, voice.targetFrequency, voice.slideCoeff, ctx.glideCoeff);
+    voice.frequency = glideStep (voice.frequency, voice.targetFrequency, voice.slideCoeff, ctx);
     const auto inc = increments (voice.frequency, ctx.pitchRatio, setup.ratios, ctx.sampleRate);
     const auto settings = frameSettings (p, ctx);
     const LadderSetup filter =
         ladderSetup (ctx, voice.filterLevel, voice.accent, voice.note, setup.feedback, setup.exponentials);
     const float amplitude = amplitudeScale (voice.accent, voice.velocity, p.vel_sens, ctx.ampMod);
-    const auto mode = static_cast<LadderMode> (p.filter_mode);
+    const LadderResponse response = ladderResponse (p, ctx);
 
     frames.settings = settings;
     frames.increments = inc;
@@ -111,9 +114,10 @@ void renderLoneVoice (Voice& voice, float* left, float* right, const VoiceRender
     for (int done = 0; done < ctx.numSamples; done += LoneVoiceFrames::maxSamples)
     {
         const int n = std::min (ctx.numSamples - done, LoneVoiceFrames::maxSamples);
-        // Both envelopes held at their sustain stay there, each step giving the sustain level.
+        // Both envelopes held at their sustain levels stay there, each step giving the sustain level.
         const bool held =
-            state.ampStage == (float) EnvStage::Sustain && state.filterStage == (float) EnvStage::Sustain;
+            state.ampStage == (float) EnvStage::Sustain && state.filterStage == (float) EnvStage::Sustain &&
+            state.ampLevel == settings.ampSustain && state.filterLevel == settings.filterSustain;
         const float heldWeight = settings.ampSustain * amplitude;
         for (int i = 0; i < n; ++i)
         {
@@ -151,13 +155,14 @@ void renderLoneVoice (Voice& voice, float* left, float* right, const VoiceRender
         float* const l = left + done;
         float* const r = right + done;
         if (!settings.unison)
-            renderLadder (leftLadder, filter, mode, n, feed, l, r);
+            renderLadder (leftLadder, filter, response.from (done), n, feed, l, r);
 #if !MORVEL_PORTABLE
         else if (isa != LaneIsa::Float)
-            renderUnisonLaddersInOneVector (leftLadder, rightLadder, filter, mode, n, feed, l, r);
+            renderUnisonLaddersInOneVector (leftLadder, rightLadder, filter, response.from (done), n, feed, l,
+                                            r);
 #endif
         else
-            renderUnisonLadders (leftLadder, rightLadder, filter, mode, n, feed, l, r);
+            renderUnisonLadders (leftLadder, rightLadder, filter, response.from (done), n, feed, l, r);
     }
 
     voice.setOscillators (state);

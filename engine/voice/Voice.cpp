@@ -56,13 +56,13 @@ void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, ui
 {
     const auto& p = *ctx.params;
 
-    frequency = glideStep (frequency, targetFrequency, slideCoeff, ctx.glideCoeff);
+    frequency = glideStep (frequency, targetFrequency, slideCoeff, ctx);
 
     const auto inc = increments (frequency, ctx.pitchRatio, tuningRatios (p), ctx.sampleRate);
     const auto settings = frameSettings (p, ctx);
     const LadderSetup filter = ladderSetup (ctx, filterLevel, accent, note);
     const float amplitude = amplitudeScale (accent, velocity, p.vel_sens, ctx.ampMod);
-    const auto mode = static_cast<LadderMode> (p.filter_mode);
+    const LadderResponse response = ladderResponse (p, ctx);
 
     auto state = oscillators();
     const auto nextNoise = [&noiseSeed] { return nextEngineRandom (noiseSeed); };
@@ -71,10 +71,11 @@ void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, ui
     for (int i = 0; i < ctx.numSamples; ++i)
     {
         const auto frame = nextFrame();
-        const float leftOut = lane::processLadder (filterLeft, frame.leftInput, filter.g, filter.k, mode);
-        const float rightOut =
-            settings.unison ? lane::processLadder (filterRight, frame.rightInput, filter.g, filter.k, mode)
-                            : leftOut;
+        const float leftOut =
+            lane::processLadder (filterLeft, frame.leftInput, filter.g, filter.k, response, i);
+        const float rightOut = settings.unison ? lane::processLadder (filterRight, frame.rightInput, filter.g,
+                                                                      filter.k, response, i)
+                                               : leftOut;
         left[i] += lane::voiceOutput (frame.weight, leftOut, filter.outputGain);
         right[i] += lane::voiceOutput (frame.weight, rightOut, filter.outputGain);
     }

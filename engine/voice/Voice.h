@@ -37,7 +37,7 @@ struct Voice
     float filterLevel = 0.0f;
     LadderState filterLeft;
     LadderState filterRight;
-    float slideCoeff = 0.0f;
+    float slideCoeff = 0.0f; ///< > 0: a sequencer slide glides the voice (by the sub-block's slide step)
 
     /** Adds ctx.numSamples samples of this voice to left and right. */
     void render (float* left, float* right, const VoiceRenderContext& ctx, uint32_t& noiseSeed) noexcept;

@@ -41,10 +41,19 @@ inline L ladderInput (L first, L firstLevel, L second, L secondLevel, L common, 
 template <class L>
 inline L stepEnvelopes (VoiceOscillators<L>& s, L amplitude, const VoiceFrameSettings& set) noexcept
 {
+    if (set.sustainFollow >= 1.0f)
+    {
+        stepEnvelope (s.filterStage, s.filterLevel, L (set.filterSustain), L (set.filterAttack),
+                      L (set.filterDecay), L (set.filterRelease));
+        return stepEnvelope (s.ampStage, s.ampLevel, L (set.ampSustain), L (set.ampAttack), L (set.ampDecay),
+                             L (set.ampRelease)) *
+               amplitude;
+    }
+    const L follow (set.sustainFollow);
     stepEnvelope (s.filterStage, s.filterLevel, L (set.filterSustain), L (set.filterAttack),
-                  L (set.filterDecay), L (set.filterRelease));
+                  L (set.filterDecay), L (set.filterRelease), follow);
     return stepEnvelope (s.ampStage, s.ampLevel, L (set.ampSustain), L (set.ampAttack), L (set.ampDecay),
-                         L (set.ampRelease)) *
+                         L (set.ampRelease), follow) *
            amplitude;
 }
 

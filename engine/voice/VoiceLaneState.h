@@ -69,5 +69,7 @@ struct VoiceFrameSettings
     float leanWeight = 0.0f, sideWeight = 0.0f, centreWeight = 1.0f, unisonNorm = 1.0f;
     float filterSustain = 0.0f, filterAttack = 0.0f, filterDecay = 0.0f, filterRelease = 0.0f;
     float ampSustain = 0.0f, ampAttack = 0.0f, ampDecay = 0.0f, ampRelease = 0.0f;
+    /** Held levels follow a moved sustain by this much per sample; 1: they jump to it. */
+    float sustainFollow = 1.0f;
 };
 } // namespace morvel

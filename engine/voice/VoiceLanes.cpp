@@ -64,7 +64,7 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
 
     ladder.numLanes = shared.unison ? 2 * numPlans : numPlans;
     ladder.numSamples = n;
-    ladder.mode = static_cast<LadderMode> (p.filter_mode);
+    ladder.response = ladderResponse (p, ctx);
     for (int i = 0; i < numPlans; ++i)
     {
         prepareVoice (i, shared, ctx, exponentials[voiceIndex[i] % maxVoices]);
@@ -151,7 +151,7 @@ void VoiceLanes::prepareVoice (int index, const SharedSetup& shared, const Voice
     Voice& v = *plan.voice;
     const auto& p = *ctx.params;
 
-    v.frequency = glideStep (v.frequency, v.targetFrequency, v.slideCoeff, ctx.glideCoeff);
+    v.frequency = glideStep (v.frequency, v.targetFrequency, v.slideCoeff, ctx);
 
     const auto inc = increments (v.frequency, ctx.pitchRatio, shared.ratios, ctx.sampleRate);
     auto& osc = oscillators;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../EngineParams.h"
+#include "LadderResponse.h"
 #include "VoiceLaneState.h"
 #include "VoiceRenderContext.h"
 
@@ -79,14 +80,24 @@ inline VoiceFrameSettings frameSettings (const EngineParams& p, const VoiceRende
     s.ampAttack = ctx.ampAttackCoeff;
     s.ampDecay = ctx.ampDecayCoeff;
     s.ampRelease = ctx.ampReleaseCoeff;
+    s.sustainFollow = ctx.sustainFollowCoeff;
     return s;
 }
 
-/** One glide step toward the target: a sequencer slide first, then the glide parameter, else a jump. */
-inline float glideStep (float frequency, float target, float slideCoeff, float glideCoeff) noexcept
+/** One glide step over the sub-block toward the target: a sequencer slide first (the voice's slideCoeff
+    marks one; the step is the sub-block's), then the glide parameter, else a jump. */
+inline float glideStep (float frequency, float target, float voiceSlideCoeff,
+                        const VoiceRenderContext& ctx) noexcept
 {
-    const float q = slideCoeff > 0.0f ? slideCoeff : (glideCoeff > 0.0f ? glideCoeff : 1.0f);
+    const float q = voiceSlideCoeff > 0.0f ? ctx.slideCoeff : (ctx.glideCoeff > 0.0f ? ctx.glideCoeff : 1.0f);
     return frequency + (target - frequency) * q;
+}
+
+/** The filter response of the sub-block: filter_mode, or the fade into it from the mode before. */
+inline LadderResponse ladderResponse (const EngineParams& p, const VoiceRenderContext& ctx) noexcept
+{
+    return {static_cast<LadderMode> (p.filter_mode), static_cast<LadderMode> (ctx.filterModeFadingFrom),
+            ctx.filterModeFadeIn};
 }
 
 inline float amplitudeScale (bool accent, float velocity, float velSens, float ampMod) noexcept

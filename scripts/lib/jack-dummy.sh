@@ -11,8 +11,11 @@ use_private_jack_server() {
     export JACK_NO_START_SERVER=1
     unset JACK_START_SERVER
     JACK_DEFAULT_SERVER=""
+    jack_prefix="$1"
     for jack_slot in 0 1 2 3 4 5 6 7; do
-        if ! timeout 5 jack_lsp -s "$1-$jack_slot" >/dev/null 2>&1; then
+        # A server still shutting down answers no client but holds its name: its process is asked too.
+        if ! pgrep -f -- "jackd .*-n $1-$jack_slot " >/dev/null 2>&1 &&
+            ! timeout 5 jack_lsp -s "$1-$jack_slot" >/dev/null 2>&1; then
             JACK_DEFAULT_SERVER="$1-$jack_slot"
             break
         fi
@@ -27,6 +30,10 @@ use_private_jack_server() {
 # for certain when no JACK server runs at all, it clears the registry and tries once more.
 start_jack_dummy() {
     start_jack_dummy_once "$@" && return 0
+    # Another run's server took the name between the choice and the start: the next free name.
+    if grep -q "server already active" "$1/jackd.log"; then
+        use_private_jack_server "$jack_prefix" && start_jack_dummy_once "$@" && return 0
+    fi
     grep -q "Too many servers" "$1/jackd.log" && ! pgrep -x jackd >/dev/null 2>&1 || return 1
     rm -f /dev/shm/jack-shm-registry
     start_jack_dummy_once "$@"

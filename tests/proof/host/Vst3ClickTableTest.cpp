@@ -19,14 +19,8 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr double clickLimitDecibels = 10.0;
 
-/** Rows whose click another branch removes; they are measured and shown, then skipped until it is in. */
-const std::map<std::string, std::string> pendingRows = {
-    {"Unison", "voice-level smoothing of the unison spread (wt/engine-time)"},
-    {"Velocity", "voice-level smoothing of the velocity amount on held notes (wt/engine-time)"},
-    {"Filter Env", "voice-level smoothing of the filter envelope amount (wt/engine-time)"},
-    {"Filter Drive", "voice-level smoothing of the filter drive (wt/engine-time)"},
-    {"A Sustain", "voice-level smoothing of the sustain level on held notes (wt/engine-time)"},
-};
+/** Rows measured and shown but not held to the limit, with the reason. */
+const std::map<std::string, std::string> pendingRows = {};
 
 /** The effect a row's parameter belongs to: switched on under the row, so that the jump is heard. */
 const std::map<std::string, std::string> switchOfRow = {
