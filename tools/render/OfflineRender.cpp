@@ -7,19 +7,65 @@
 
 namespace morvel
 {
-SimulatedPlayHead::SimulatedPlayHead (double tempo, double startPosition, double rate)
-    : bpm (tempo), startPpq (startPosition), sampleRate (rate)
+std::vector<TempoSegment> tempoMapOf (const MidiPhrase& phrase, double startPpq)
 {
+    std::vector<TempoSegment> map;
+    for (const auto* event : phrase)
+    {
+        const auto& message = event->message;
+        if (!message.isTempoMetaEvent())
+            continue;
+        const double seconds = message.getTimeStamp();
+        const double bpm = 60.0 / message.getTempoSecondsPerQuarterNote();
+        if (!std::isfinite (bpm) || bpm <= 0.0)
+            continue;
+        if (map.empty() && seconds > 0.0)
+            map.push_back ({0.0, startPpq, 120.0}); // MIDI's tempo before the file names one
+        if (map.empty())
+            map.push_back ({0.0, startPpq, bpm});
+        else if (seconds <= map.back().seconds)
+            map.back().bpm = bpm; // the later of two tempo events at one time holds
+        else
+        {
+            const auto& last = map.back();
+            map.push_back ({seconds, last.ppq + (seconds - last.seconds) * last.bpm / 60.0, bpm});
+        }
+    }
+    return map;
+}
+
+SimulatedPlayHead::SimulatedPlayHead (double tempo, double startPosition, double rate)
+    : segments{{0.0, startPosition, tempo}}, sampleRate (rate)
+{
+}
+
+SimulatedPlayHead::SimulatedPlayHead (std::vector<TempoSegment> tempoMap, double rate)
+    : segments (std::move (tempoMap)), sampleRate (rate)
+{
+    if (segments.empty())
+        segments.push_back ({});
+}
+
+void SimulatedPlayHead::setSamplePosition (juce::int64 samples) noexcept
+{
+    samplePosition = samples;
+    const double seconds = (double) samplePosition / sampleRate;
+    while (segment + 1 < segments.size() && segments[segment + 1].seconds <= seconds)
+        ++segment;
+    while (segment > 0 && segments[segment].seconds > seconds)
+        --segment;
 }
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> SimulatedPlayHead::getPosition() const
 {
     PositionInfo info;
     const double seconds = (double) samplePosition / sampleRate;
-    info.setBpm (bpm);
+    const auto& playing = segments[segment];
+    info.setBpm (playing.bpm);
     info.setTimeInSamples (samplePosition);
     info.setTimeInSeconds (seconds);
-    info.setPpqPosition (startPpq + seconds * bpm / 60.0);
+    // At a fixed tempo, (seconds - 0) is seconds exactly: the same arithmetic as a fixed clock's.
+    info.setPpqPosition (playing.ppq + (seconds - playing.seconds) * playing.bpm / 60.0);
     info.setIsPlaying (true);
     info.setTimeSignature (juce::AudioPlayHead::TimeSignature{});
     return info;
@@ -41,7 +87,9 @@ void renderOfflineInBlocks (juce::AudioProcessor& processor, const MidiPhrase& p
     const auto totalSamples = renderLength (phrase, settings);
 
     std::optional<SimulatedPlayHead> playHead;
-    if (settings.tempo)
+    if (settings.tempo && !settings.tempoMap.empty())
+        playHead.emplace (settings.tempoMap, settings.sampleRate);
+    else if (settings.tempo)
         playHead.emplace (*settings.tempo, settings.startPpq, settings.sampleRate);
     processor.setPlayHead (playHead ? &*playHead : nullptr);
     processor.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);

@@ -6,20 +6,35 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace morvel
 {
-/** A host transport for offline rendering: playing from a start position at a fixed tempo. */
+/** From this time on (seconds into the render) the host plays at this tempo, from this position. */
+struct TempoSegment
+{
+    double seconds = 0.0, ppq = 0.0, bpm = 120.0;
+};
+
+/** A MIDI file's tempo map as a host playing it would run its clock: one segment from each tempo event
+    (the file's time 0 at startPpq; 120 BPM before its first tempo event); empty when it has none. */
+std::vector<TempoSegment> tempoMapOf (const MidiPhrase& phrase, double startPpq);
+
+/** A host transport for offline rendering: playing from a start position at a fixed tempo, or along a
+    tempo map. */
 class SimulatedPlayHead : public juce::AudioPlayHead
 {
 public:
     SimulatedPlayHead (double bpm, double startPpq, double sampleRate);
-    void setSamplePosition (juce::int64 samples) noexcept { samplePosition = samples; }
+    SimulatedPlayHead (std::vector<TempoSegment> tempoMap, double sampleRate);
+    void setSamplePosition (juce::int64 samples) noexcept;
     juce::Optional<PositionInfo> getPosition() const override;
 
 private:
-    double bpm, startPpq, sampleRate;
+    std::vector<TempoSegment> segments; ///< never empty
+    double sampleRate;
     juce::int64 samplePosition = 0;
+    size_t segment = 0; ///< the one playing at samplePosition
 };
 
 struct OfflineRenderSettings
@@ -29,6 +44,7 @@ struct OfflineRenderSettings
     double tailSeconds = 3.0;
     std::optional<double> tempo; ///< empty: no play head at all
     double startPpq = 0.0;
+    std::vector<TempoSegment> tempoMap; ///< with a tempo: the host's clock follows it instead
 };
 
 /** Samples a render of the phrase plus the tail takes, in 64 bits: hours at high rates pass 2^31. */

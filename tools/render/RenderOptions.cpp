@@ -90,7 +90,8 @@ juce::String renderUsage()
            "  --rate HZ            sample rate, a whole number 8000-384000 (default 48000)\n"
            "  --block N            block size, 1-65536 (default 256)\n"
            "  --tail SECONDS       render time after the last MIDI event, 0-600 (default 3)\n"
-           "  --tempo BPM          host tempo, 1-999 (default 120)\n"
+           "  --tempo BPM          a fixed host tempo, 1-999 (default: the MIDI file's tempo map, as a host\n"
+           "                       playing it would run its clock; 120 for a file without one)\n"
            "  --start-ppq BEATS    host position at the first sample (default 0)\n"
            "  --no-transport       render without a host transport (no tempo, no position)\n"
            "  --preview-all        render every factory program in turn; print peak and RMS of each\n"
@@ -143,7 +144,10 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
         else if (arg == "--tail")
             options.tailSeconds = realOption (arg, value(), 0.0, 600.0);
         else if (arg == "--tempo")
+        {
             options.tempo = realOption (arg, value(), 1.0, 999.0);
+            options.tempoGiven = true;
+        }
         else if (arg == "--start-ppq")
             options.startPpq = realOption (arg, value(), -1.0e6, 1.0e6);
         else if (arg == "--sample-format")

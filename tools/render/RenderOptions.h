@@ -28,6 +28,7 @@ struct RenderOptions
     int blockSize = 256;
     double tailSeconds = 3.0;
     double tempo = 120.0;
+    bool tempoGiven = false; ///< --tempo: a fixed tempo instead of the MIDI file's tempo map
     double startPpq = 0.0;
     SampleFormat sampleFormat = SampleFormat::int24;
     PatternRenderOptions patterns; ///< pattern memory options, in the order given

@@ -72,7 +72,7 @@ void reportProgress (double done)
         std::cerr << "rendering " << percent << "%\n" << std::flush;
 }
 
-OfflineRenderSettings settingsFrom (const RenderOptions& options)
+OfflineRenderSettings settingsFrom (const RenderOptions& options, const MidiPhrase& phrase)
 {
     OfflineRenderSettings settings;
     settings.sampleRate = options.sampleRate;
@@ -81,6 +81,8 @@ OfflineRenderSettings settingsFrom (const RenderOptions& options)
     if (options.transport)
         settings.tempo = options.tempo;
     settings.startPpq = options.startPpq;
+    if (options.transport && !options.tempoGiven)
+        settings.tempoMap = tempoMapOf (phrase, options.startPpq);
     return settings;
 }
 
@@ -133,7 +135,7 @@ int previewAll (const RenderOptions& options, const MidiPhrase& phrase)
         for (const auto& [id, value] : options.overrides)
             applyParameterOverride (processor.parameters, id, value);
         Level level;
-        renderOfflineInBlocks (processor, phrase, settingsFrom (options),
+        renderOfflineInBlocks (processor, phrase, settingsFrom (options, phrase),
                                [&level] (const float* left, const float* right, int numSamples)
                                { level.add (left, right, numSamples); });
         const bool ok = level.finite && level.peak > 1.0e-4f && level.peak < 1.0f;
@@ -184,7 +186,7 @@ int run (const juce::StringArray& args)
     }
 
     checkOutputWritable (options.outputFile);
-    const auto settings = settingsFrom (options);
+    const auto settings = settingsFrom (options, phrase);
     const auto frames = renderLength (phrase, settings);
     checkWavCanHold (frames, options.sampleRate, options.sampleFormat);
 
