@@ -5,6 +5,7 @@
 
 #include "HostedSynths.h"
 #include "TailCost.h"
+#include "UserJobs.h"
 #include "engine/SynthEngine.h"
 #include "params/EngineParamsFromTable.h"
 
@@ -23,6 +24,22 @@ using namespace morvel;
 
 namespace
 {
+const char* const usage =
+    "usage: morvel-bench [option]\n"
+    "Measures morvel one's CPU cost, hosted beside amsynth and synthv1 (CPU time of this process, 48 kHz).\n"
+    "\n"
+    "  (none), --jobs [SECONDS]   the user jobs (a)-(e) at blocks of 64, 256 and 1024, hosted, beside the\n"
+    "                             peers (SECONDS of audio per figure, default 10)\n"
+    "  --engine                   the engine alone (reference voices and lanes) and the same-run comparison\n"
+    "  --comparison               only the same-run comparison of the chord job\n"
+    "  --tails                    every program with delay or reverb, 40 s after its last note against a\n"
+    "                             never-played instance\n"
+    "  --profile-hosted [SECONDS] [idle|heavy]   our VST3 hosted at blocks of 64, for a profiler\n"
+    "  --lone-voice               one voice, the reference and the lanes, least of ten tries\n"
+    "  --profile-lone-voice [SECONDS] [reference] [heavy]   one voice, for a profiler\n"
+    "  --profile [SECONDS]        the loaded engine scenarios, for a profiler\n"
+    "  -h, --help                 this text\n";
+
 constexpr double sampleRate = 48000.0;
 double measuredSeconds = 20.0; // shortened by --profile
 constexpr double restrikeSeconds = 2.0;
@@ -260,6 +277,20 @@ void printRow (const char* name, int blockSize, double ns)
 
 int main (int argc, char** argv)
 {
+    const juce::String option = argc > 1 ? juce::String (argv[1]) : juce::String();
+    if (option == "--help" || option == "-h")
+    {
+        std::printf ("%s", usage);
+        return 0;
+    }
+    const bool known = option.isEmpty() || option == "--jobs" || option == "--engine" ||
+                       option == "--comparison" || option == "--tails" || option == "--profile-hosted" ||
+                       option == "--lone-voice" || option == "--profile-lone-voice" || option == "--profile";
+    if (!known)
+    {
+        std::fprintf (stderr, "morvel-bench: unknown option '%s'\n%s", option.toRawUTF8(), usage);
+        return 2;
+    }
     // The peer's toolkit needs a platform even without a display.
     setenv ("QT_QPA_PLATFORM", "offscreen", 0);
     // No window is opened: pointed at no display (the framework falls back to :0 when none is named), a
@@ -269,7 +300,6 @@ int main (int argc, char** argv)
     const juce::TemporaryFile settings ("morvel-bench-config");
     settings.getFile().createDirectory();
     setenv ("XDG_CONFIG_HOME", settings.getFile().getFullPathName().toRawUTF8(), 1);
-    const juce::String option = argc > 1 ? juce::String (argv[1]) : juce::String();
     const bool peerOnly = option == "--comparison";
     juce::ScopedJuceInitialiser_GUI framework;
 
@@ -283,6 +313,8 @@ int main (int argc, char** argv)
 
     if (option == "--tails")
         return printTailCost (ourBundle());
+    if (option.isEmpty() || option == "--jobs")
+        return printUserJobs (ourBundle(), argc > 2 ? std::max (1.0, std::atof (argv[2])) : 10.0);
 
     if (option == "--profile-hosted")
     {
