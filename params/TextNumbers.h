@@ -6,14 +6,6 @@
 
 namespace morvel
 {
-/** Like atoi: leading white space, an optional sign, then decimal digits up to the first other
-    character; no digits give 0. Saturates at the int limits instead of overflowing. */
-int leadingInteger (const juce::String& text) noexcept;
-
-/** The leading decimal number of text as a float (leading white space allowed; no number gives 0).
-    "nan", "inf" and values beyond the float range are malformed and also give 0. */
-float finiteFloatOrZero (const juce::String& text) noexcept;
-
 /** The readers of stored numbers (states and the user bank alike): a text is a number only when the
     whole of it is one, so "1e2", "7.9" or "5abc" are refused where a number is whole, and "nan" or
     "0.25s" where it is real. Callers use their default, or skip the entry, for a refused text. */

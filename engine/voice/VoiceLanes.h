@@ -29,7 +29,6 @@ public:
         const LaneIsa best = bestLaneIsa();
         isa = (int) newIsa > (int) best ? best : newIsa;
     }
-    LaneIsa getIsa() const noexcept { return isa; }
 
     /** Adds ctx.numSamples samples of every active voice to left and right. */
     void render (Voice* voices, int numVoices, float* left, float* right, const VoiceRenderContext& ctx,
