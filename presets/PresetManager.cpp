@@ -83,7 +83,12 @@ void PresetManager::selectProgram (int program, const TableRows& keep, PatternWr
             continue;
         const auto found = preset.values.find (spec.id);
         const float value = found != preset.values.end() ? found->second : spec.def;
-        parameter->setValueNotifyingHost (parameters.getParameterRange (spec.id).convertTo0to1 (value));
+        {
+            // A stored value outside the range is limited to it, as the parameter would limit it.
+            const auto& range = parameters.getParameterRange (spec.id);
+            parameter->setValueNotifyingHost (
+                range.convertTo0to1 (juce::jlimit (range.start, range.end, value)));
+        }
     }
     if (!keepPattern.load() && pattern == PatternWrite::install)
         livePattern->store (preset.pattern);

@@ -15,13 +15,26 @@ namespace
 /** A parameter value that is not a finite number in full ("nan", "inf", 1e39, "0.5x") must never reach
     a parameter; its child is dropped, so the parameter tree treats it as missing (its default), as the
     user bank does with such a value. */
-void dropMalformedValues (juce::ValueTree& state)
+void dropMalformedValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
     for (int i = state.getNumChildren(); --i >= 0;)
     {
-        const auto child = state.getChild (i);
-        if (child.hasProperty ("value") && !strictFiniteFloat (child.getProperty ("value").toString()))
+        auto child = state.getChild (i);
+        if (!child.hasProperty ("value"))
+            continue;
+        const auto value = strictFiniteFloat (child.getProperty ("value").toString());
+        if (!value)
+        {
             state.removeChild (i, nullptr);
+            continue;
+        }
+        // A value outside its range is limited to it before the tree reads it (as the parameter would).
+        if (parameters.getParameter (child.getProperty ("id").toString()) != nullptr)
+        {
+            const auto& range = parameters.getParameterRange (child.getProperty ("id").toString());
+            if (const auto limited = juce::jlimit (range.start, range.end, *value); limited != *value)
+                child.setProperty ("value", limited, nullptr);
+        }
     }
 }
 
@@ -95,7 +108,7 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
         *xml, [this] (const juce::String& id) { return parameters.getParameter (id) != nullptr; },
         {"presetIndex", "pattern", "stateVersion", "keepPattern", "midiProgramChange"},
         {MidiLearn::xmlTag, LoadedTuning::xmlTag, patternMemoryXmlTag});
-    dropMalformedValues (state);
+    dropMalformedValues (state, parameters);
     parameters.replaceState (state);
     settleParametersOnTheirValues (parameters);
     midiLearn.restoreFromXml (xml->getChildByName (MidiLearn::xmlTag));

@@ -30,10 +30,11 @@ use_private_jack_server() {
 # for certain when no JACK server runs at all, it clears the registry and tries once more.
 start_jack_dummy() {
     start_jack_dummy_once "$@" && return 0
-    # Another run's server took the name between the choice and the start: the next free name.
-    if grep -q "server already active" "$1/jackd.log"; then
+    # Another run's server took the name between the choice and the start: the next free names.
+    for _ in 1 2 3; do
+        grep -q "server already active" "$1/jackd.log" || break
         use_private_jack_server "$jack_prefix" && start_jack_dummy_once "$@" && return 0
-    fi
+    done
     grep -q "Too many servers" "$1/jackd.log" && ! pgrep -x jackd >/dev/null 2>&1 || return 1
     rm -f /dev/shm/jack-shm-registry
     start_jack_dummy_once "$@"
@@ -43,5 +44,8 @@ start_jack_dummy_once() {
     jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r "${2:-48000}" -p "${3:-512}" >"$1/jackd.log" 2>&1 &
     jackd_pid=$!
     remember_process "$jackd_pid"
-    timeout 20 jack_wait -w -t 15 >/dev/null 2>&1
+    timeout 20 jack_wait -w -t 15 >/dev/null 2>&1 || return 1
+    # A server that answers while ours has exited is another run's of the same name, not ours.
+    sleep 0.2
+    kill -0 "$jackd_pid" 2>/dev/null
 }

@@ -43,7 +43,8 @@ inline void setParameter (MorvelOneAudioProcessor& processor, const char* id, fl
 inline float appliedValue (MorvelOneAudioProcessor& processor, const char* id, float value)
 {
     const auto& range = processor.parameters.getParameterRange (id);
-    return range.snapToLegalValue (range.convertFrom0to1 (range.convertTo0to1 (value)));
+    return range.snapToLegalValue (
+        range.convertFrom0to1 (range.convertTo0to1 (juce::jlimit (range.start, range.end, value))));
 }
 
 /** A processor with its own scratch bank folder. */

@@ -86,6 +86,7 @@ TEST (TypedValue, TextsThatAreNoValueAreRefused)
 
 TEST (TypedValue, TheHostsParametersReadTypedTextByTheSameRule)
 {
+    juce::ScopedJuceInitialiser_GUI framework; // the parameter tree's timers need a message manager
     MorvelOneAudioProcessor processor{juce::File()};
     for (const auto& spec : paramSpecs())
     {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -98,10 +100,12 @@ TEST (FxRamps, JumpsRampTheSameWhateverTheBlockSize)
         HostTransport transport;
         for (int start = 0; start < total; start += blockSize)
         {
+            // The last block ends with the input, as a host's last block does.
+            const int length = std::min (blockSize, total - start);
+            buffer.setSize (2, length, false, false, true);
             const EngineParams& params = start >= changeAt && start < changeBackAt ? to : from;
-            rack.process (inLeft.data() + start, inRight.data() + start, buffer, blockSize, params,
-                          transport);
-            for (int i = 0; i < blockSize; ++i)
+            rack.process (inLeft.data() + start, inRight.data() + start, buffer, length, params, transport);
+            for (int i = 0; i < length; ++i)
                 for (int ch = 0; ch < 2; ++ch)
                     out.push_back (buffer.getSample (ch, i));
         }
