@@ -190,3 +190,16 @@ TEST (PresetFileTest, WrittenFileReadsBackBitForBit)
     EXPECT_EQ (document->getTagName(), "MorvelOnePreset");
     EXPECT_EQ (document->getStringAttribute ("formatVersion"), "1");
 }
+
+TEST (PresetFileTest, TheFuzzSeedsReadOrAreRefusedAsTheirNamesSay)
+{
+    const auto seeds = juce::File (MORVEL_TEST_FUZZ_CORPUS).getChildFile ("preset_file");
+    const auto files = seeds.findChildFiles (juce::File::findFiles, false, "*.morvelpreset");
+    ASSERT_FALSE (files.isEmpty());
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto read = readPresetFile (file);
+        EXPECT_EQ (read.ok, file.getFileName().startsWith ("good_")) << read.failure;
+    }
+}
