@@ -3,6 +3,7 @@
 #include "../params/ParamSpecs.h"
 #include "FactoryBank.h"
 #include "FactoryData.h"
+#include "PresetFile.h"
 #include "UserBankFile.h"
 
 namespace morvel
@@ -71,8 +72,18 @@ void PresetManager::selectProgram (int program, const TableRows& keep, PatternWr
     if (observer != nullptr)
         observer->programWillApply (index);
     currentIndex.store (index);
-    const auto preset = getPreset (index);
+    writeValues (getPreset (index), keep, pattern);
+    if (observer != nullptr)
+        observer->programApplied (index);
+}
 
+void PresetManager::applyPreset (const Preset& preset)
+{
+    writeValues (preset, {}, PatternWrite::install);
+}
+
+void PresetManager::writeValues (const Preset& preset, const TableRows& keep, PatternWrite pattern)
+{
     // Applied outside the lock: listeners that are notified may ask for names again.
     const auto& specs = paramSpecs();
     for (size_t row = 0; row < specs.size(); ++row)
@@ -92,8 +103,6 @@ void PresetManager::selectProgram (int program, const TableRows& keep, PatternWr
     }
     if (!keepPattern.load() && pattern == PatternWrite::install)
         livePattern->store (preset.pattern);
-    if (observer != nullptr)
-        observer->programApplied (index);
 }
 
 juce::String PresetManager::programName (int program) const
@@ -105,9 +114,7 @@ PresetManager::SaveResult PresetManager::saveToUserSlot (int slot, const juce::S
 {
     slot = juce::jlimit (0, numUserPresets - 1, slot);
 
-    auto name = requestedName.trim();
-    name = name.isEmpty() ? placeholderName (slot) : name.toUpperCase();
-    name = name.substring (0, maxNameLength);
+    const auto name = cleanName (slot, requestedName);
 
     std::map<std::string, float> values;
     for (const auto& spec : paramSpecs())
@@ -143,12 +150,137 @@ PresetManager::SaveResult PresetManager::saveToUserSlot (int slot, const juce::S
     return result;
 }
 
+juce::String PresetManager::cleanName (int slot, const juce::String& requestedName)
+{
+    const auto name = requestedName.trim();
+    return (name.isEmpty() ? placeholderName (slot) : name.toUpperCase()).substring (0, maxNameLength);
+}
+
+PresetManager::SaveResult PresetManager::storeUserSlots (const std::vector<std::pair<int, Preset>>& slots)
+{
+    std::vector<Preset> before;
+    std::bitset<numUserPresets> saved;
+    {
+        const juce::ScopedLock lock (presetLock);
+        before = userPresets;
+        for (const auto& [slot, preset] : slots)
+        {
+            userPresets[(size_t) slot] = preset;
+            saved.set ((size_t) slot);
+        }
+    }
+    auto result = writeBankKeepingOthers (saved);
+    if (!result.saved)
+    {
+        const juce::ScopedLock lock (presetLock);
+        for (const auto& entry : slots)
+            userPresets[(size_t) entry.first] = before[(size_t) entry.first];
+        return result;
+    }
+    if (observer != nullptr)
+        for (const auto& entry : slots)
+            observer->programStored (numFactoryPresets + entry.first);
+    return result;
+}
+
+PresetManager::SaveResult PresetManager::exportProgram (int program, const juce::File& file) const
+{
+    if (writePresetFile (file, getPreset (limitProgram (program))))
+        return {true, {}};
+    return {false, "EXPORT FAILED: FILE CANNOT BE WRITTEN"};
+}
+
+PresetManager::SaveResult PresetManager::importProgramFile (const juce::File& file, int slot)
+{
+    slot = juce::jlimit (0, numUserPresets - 1, slot);
+    auto read = readPresetFile (file);
+    if (!read.ok)
+        return {false, "IMPORT REFUSED: " + read.failure.toUpperCase()};
+
+    auto preset = std::move (read.preset);
+    if (preset.name.trim().isEmpty())
+        preset.name = placeholderName (slot);
+    preset.category = "USER"; // every user slot's, as the bank keeps none
+    for (const auto& spec : paramSpecs())
+        preset.values.emplace (spec.id, spec.def); // a slot with values is a program, not an empty slot
+
+    auto result = storeUserSlots ({{slot, std::move (preset)}});
+    if (result.saved && read.notice.isNotEmpty())
+        result.message = read.notice.toUpperCase();
+    return result;
+}
+
+PresetManager::SaveResult PresetManager::exportUserBank (const juce::File& file) const
+{
+    std::vector<Preset> memory;
+    {
+        const juce::ScopedLock lock (presetLock);
+        memory = userPresets;
+    }
+    if (writeUserBankFile (file, memory))
+        return {true, {}};
+    return {false, "EXPORT FAILED: FILE CANNOT BE WRITTEN"};
+}
+
+PresetManager::SaveResult PresetManager::importUserBank (const juce::File& file)
+{
+    const auto read = readUserBank (file);
+    if (read.document == nullptr)
+        return {false, "IMPORT REFUSED: NOT A USER BANK"};
+    const auto held = slotsInUserBankXml (*read.document);
+    if (held.none())
+        return {false, "IMPORT REFUSED: THE BANK HOLDS NO PROGRAMS"};
+
+    std::vector<Preset> merged;
+    {
+        const juce::ScopedLock lock (presetLock);
+        merged = userPresets;
+    }
+    for (size_t slot = 0; slot < held.size(); ++slot)
+        if (held.test (slot))
+            merged[slot] = placeholderPreset ((int) slot); // the file's element replaces the slot whole
+    if (!applyUserBankXml (*read.document, merged))
+        return {false, "IMPORT REFUSED: NOT A USER BANK"};
+
+    std::vector<std::pair<int, Preset>> slots;
+    for (size_t slot = 0; slot < held.size(); ++slot)
+        if (held.test (slot))
+            slots.emplace_back ((int) slot, merged[slot]);
+    auto result = storeUserSlots (slots);
+    if (result.saved && result.message.isEmpty())
+        result.message = juce::String ((int) held.count()) + " USER PROGRAMS IMPORTED";
+    return result;
+}
+
+PresetManager::SaveResult PresetManager::renameUserSlot (int slot, const juce::String& requestedName)
+{
+    slot = juce::jlimit (0, numUserPresets - 1, slot);
+    auto preset = getPreset (numFactoryPresets + slot);
+    preset.name = cleanName (slot, requestedName);
+    return storeUserSlots ({{slot, std::move (preset)}});
+}
+
+PresetManager::SaveResult PresetManager::deleteUserSlot (int slot)
+{
+    slot = juce::jlimit (0, numUserPresets - 1, slot);
+    return storeUserSlots ({{slot, placeholderPreset (slot)}});
+}
+
 PresetManager::SaveResult PresetManager::saveUserBank()
 {
     return writeBankKeepingOthers (lastSavedSlot.load());
 }
 
 PresetManager::SaveResult PresetManager::writeBankKeepingOthers (int savedSlot)
+{
+    std::bitset<numUserPresets> slots;
+    if (savedSlot >= 0 && savedSlot < numUserPresets)
+        slots.set ((size_t) savedSlot);
+    return writeBankKeepingOthers (slots);
+}
+
+PresetManager::SaveResult
+PresetManager::writeBankKeepingOthers (const std::bitset<numUserPresets>& savedSlots)
 {
     if (bankFolder == juce::File())
         return {true, {}};
@@ -160,7 +292,7 @@ PresetManager::SaveResult PresetManager::writeBankKeepingOthers (int savedSlot)
     }
     // Slots saved by other instances since this one read the file win over this instance's copies;
     // only the slot just saved comes from memory.
-    const auto written = saveSlotToUserBankFile (userBankFile (bankFolder), savedSlot, memory);
+    const auto written = saveSlotsToUserBankFile (userBankFile (bankFolder), savedSlots, memory);
     if (!written.written)
         return {false, written.failure};
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <bitset>
+#include <utility>
 #include <vector>
 
 namespace morvel
@@ -72,6 +73,27 @@ public:
         When the file cannot be written the slot and the current program stay as they were. Without a
         bank folder the slot is kept in memory only. */
     SaveResult saveToUserSlot (int slot, const juce::String& requestedName);
+    /** Writes program n (limited to 0..199) as a program file (PresetFile.h). */
+    SaveResult exportProgram (int program, const juce::File& file) const;
+    /** Reads a program file into the user slot (limited to 0..99) and writes the bank as SAVE does,
+        without making it current: parameters the file leaves out get their defaults. A refused file, or
+        a bank that cannot be written, leaves the slot as it was. message: the failure, or the file's
+        notice when it was read with something left out. */
+    SaveResult importProgramFile (const juce::File& file, int slot);
+    /** Writes every user slot as a bank file in the user bank's format. */
+    SaveResult exportUserBank (const juce::File& file) const;
+    /** Merges a bank file into the user slots: each slot the file holds is replaced by the file's, the
+        others stay, and the bank is written. A file that does not read as a bank, or holds no slot, is
+        refused whole and nothing changes; so does a failed bank write. */
+    SaveResult importUserBank (const juce::File& file);
+    /** Renames a user slot (upper case and cut as SAVE does; empty: the placeholder name) and writes it. */
+    SaveResult renameUserSlot (int slot, const juce::String& requestedName);
+    /** Empties a user slot back to its placeholder and writes it. The sound playing stays as it is. */
+    SaveResult deleteUserSlot (int slot);
+    /** Writes a program's values and pattern (as selectProgram does) without making any program
+        current: for a program that lives in no slot. */
+    void applyPreset (const Preset& preset);
+
     /** Rewrites the user bank file, keeping every slot another instance saved since this one read it. */
     SaveResult saveUserBank();
     /** Reads the user bank file into the user slots. */
@@ -94,6 +116,11 @@ public:
 
 private:
     SaveResult writeBankKeepingOthers (int savedSlot);
+    SaveResult writeBankKeepingOthers (const std::bitset<numUserPresets>& savedSlots);
+    /** Stores presets into slots and writes them; on a failed write every slot is as it was. */
+    SaveResult storeUserSlots (const std::vector<std::pair<int, Preset>>& slots);
+    void writeValues (const Preset& preset, const TableRows& keep, PatternWrite pattern);
+    static juce::String cleanName (int slot, const juce::String& requestedName);
 
     juce::AudioProcessorValueTreeState& parameters;
     AcidPattern* livePattern;

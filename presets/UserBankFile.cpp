@@ -218,6 +218,26 @@ bool writeUserBankFile (const juce::File& file, const std::vector<Preset>& userP
 
 UserBankSave saveSlotToUserBankFile (const juce::File& file, int slot, const std::vector<Preset>& memory)
 {
+    std::bitset<numSlots> slots;
+    if (slot >= 0 && slot < numSlots)
+        slots.set ((size_t) slot);
+    return saveSlotsToUserBankFile (file, slots, memory);
+}
+
+std::bitset<100> slotsInUserBankXml (const juce::XmlElement& root)
+{
+    std::bitset<numSlots> slots;
+    if (root.getTagName() != rootTag)
+        return slots;
+    for (const auto* child : root.getChildIterator())
+        if (const int slot = slotOf (*child); slot >= 0)
+            slots.set ((size_t) slot);
+    return slots;
+}
+
+UserBankSave saveSlotsToUserBankFile (const juce::File& file, const std::bitset<100>& slots,
+                                      const std::vector<Preset>& memory)
+{
     using Outcome = UserBankRead::Outcome;
     UserBankSave result;
     if (file == juce::File())
@@ -252,7 +272,7 @@ UserBankSave saveSlotToUserBankFile (const juce::File& file, int slot, const std
     for (int s = 0; s < numSlots && (size_t) s < memory.size(); ++s)
     {
         const auto& preset = memory[(size_t) s];
-        if (s == slot)
+        if (slots.test ((size_t) s))
             replaceSlot (*root, s, preset);
         else if (!preset.values.empty() && !holdsSlot (*root, s))
             replaceSlot (*root, s, preset);

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -67,4 +68,11 @@ struct UserBankSave
     first copied aside byte for byte ("user_presets unreadable.xml"), and one that cannot be read at all
     is never written over. */
 UserBankSave saveSlotToUserBankFile (const juce::File& file, int slot, const std::vector<Preset>& memory);
+
+/** As saveSlotToUserBankFile, for every slot set in `slots` at once (one read and one write). */
+UserBankSave saveSlotsToUserBankFile (const juce::File& file, const std::bitset<100>& slots,
+                                      const std::vector<Preset>& memory);
+
+/** The slots a bank document holds elements for. */
+std::bitset<100> slotsInUserBankXml (const juce::XmlElement& root);
 } // namespace morvel

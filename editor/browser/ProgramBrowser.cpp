@@ -208,6 +208,15 @@ void ProgramBrowser::toggleFavourite (int program)
     repaint();
 }
 
+void ProgramBrowser::setProgramName (int program, const juce::String& name)
+{
+    programs.setProgramName (program, name);
+    if (programs.rowOfProgram (highlighted) < 0)
+        highlighted = programs.programAfter (-1, 1);
+    keepHighlightVisible();
+    repaint();
+}
+
 void ProgramBrowser::mouseDown (const juce::MouseEvent& event)
 {
     bool inStar = false;
@@ -217,6 +226,14 @@ void ProgramBrowser::mouseDown (const juce::MouseEvent& event)
     if (inStar)
     {
         toggleFavourite (program);
+        return;
+    }
+    if (event.mods.isPopupMenu() && program >= 100 && onUserSlotMenu)
+    {
+        // The slot's menu acts on the row clicked; the sound playing stays.
+        highlighted = program;
+        repaint();
+        onUserSlotMenu (program);
         return;
     }
     highlighted = program;

@@ -28,6 +28,8 @@ public:
     std::function<void (int)> onAudition; ///< arrow keys, a click
     std::function<void (int)> onChoose;   ///< Enter, a double click
     std::function<void()> onClose;        ///< Escape, the close button, after choosing
+    /** A user slot's row was right-clicked (after it was highlighted): its program number. */
+    std::function<void (int)> onUserSlotMenu;
     /** A star was clicked: the new marks, kept shown only when this returns true (they were stored). */
     std::function<bool (const std::set<int>&)> onFavouritesChanged;
 
@@ -41,6 +43,8 @@ public:
     /** The program row at a point of the list, or -1; inStar tells whether it is on the star. */
     int programAt (juce::Point<int> position, bool& inStar) const;
     void toggleFavourite (int program);
+    /** Shows a program's new name (a user slot renamed, deleted or imported into). */
+    void setProgramName (int program, const juce::String& name);
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -79,6 +79,14 @@ void ProgramList::rebuild()
     }
 }
 
+void ProgramList::setProgramName (int program, const juce::String& name)
+{
+    for (auto& entry : all)
+        if (entry.number == program)
+            entry.name = name;
+    rebuild();
+}
+
 int ProgramList::rowOfProgram (int program) const noexcept
 {
     for (size_t i = 0; i < visibleRows.size(); ++i)

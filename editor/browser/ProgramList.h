@@ -28,6 +28,8 @@ public:
     };
 
     void setPrograms (std::vector<Program> programs);
+    /** A program's new name (after a rename, a delete or an import), with the rows rebuilt. */
+    void setProgramName (int program, const juce::String& name);
     /** Every word of the text must appear in the name or the category, whatever the case. */
     void setSearchText (const juce::String& text);
     void setFavourites (std::set<int> programs);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # libFuzzer targets for the state blob, the VST3 state trailer, the pattern text, the user bank file, MIDI
 # files and clips, the pattern library, the pattern memory's texts, the XML guard, favourites, the
-# controller map and the standalone's settings, built with clang under
+# controller map, the standalone's settings and program files, built with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer in their own build tree, each run for a bounded number
 # of inputs from the committed seed corpus. Any crash, sanitizer report or broken invariant fails.
 #   MORVEL_FUZZ_BUILD_DIR  build tree (default <repo>/build-fuzz)
@@ -32,7 +32,7 @@ ninja -C "$build" -j "$jobs" morvel_fuzz_midi_file morvel_fuzz_vst3_trailer
 ninja -C "$build" -j "$jobs" morvel_fuzz_pattern_clip morvel_fuzz_pattern_library
 ninja -C "$build" -j "$jobs" morvel_fuzz_tuning_files
 ninja -C "$build" -j "$jobs" morvel_fuzz_untrusted_xml morvel_fuzz_favourites morvel_fuzz_midi_learn_file \
-    morvel_fuzz_settings_guard morvel_fuzz_pattern_memory
+    morvel_fuzz_settings_guard morvel_fuzz_pattern_memory morvel_fuzz_preset_file
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT INT TERM
@@ -78,6 +78,7 @@ run morvel_fuzz_pattern_library pattern_library 8000 xml.dict
 run morvel_fuzz_tuning_files tuning 200000
 run morvel_fuzz_untrusted_xml untrusted_xml 300000 xml.dict
 run morvel_fuzz_favourites favourites 20000 xml.dict
+run morvel_fuzz_preset_file preset_file 100000 xml.dict
 run morvel_fuzz_midi_learn_file midi_learn 20000 xml.dict
 run morvel_fuzz_settings_guard settings 10000 xml.dict
 run morvel_fuzz_pattern_memory pattern_memory 100000

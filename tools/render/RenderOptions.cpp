@@ -64,7 +64,8 @@ SampleFormat parseSampleFormat (const juce::String& text)
 juce::String renderUsage()
 {
     return "usage: morvel-render [input.mid] -o out.wav [--program N|F021|U001|NAME] [--set id=value]\n"
-           "                     [--state FILE] [--tuning FILE.scl [--keymap FILE.kbm]] [options]\n"
+           "                     [--state FILE] [--program-file FILE]\n"
+           "                     [--tuning FILE.scl [--keymap FILE.kbm]] [options]\n"
            "       morvel-render --list-programs | --list-params | --preview-all | --help\n"
            "Renders a Standard MIDI File (or the built-in demo phrase) through morvel one to a WAV file.\n"
            "\n"
@@ -80,6 +81,8 @@ juce::String renderUsage()
            "  --list-programs      print every program: number, panel form, name, category\n"
            "  --list-params        print every parameter: ID, name, range and unit, default, choices\n"
            "  --state FILE         restore a state blob as a host stores it\n"
+           "  --program-file FILE  play a program file (.morvelpreset) after --program and --state,\n"
+           "                       before --set\n"
            "  --tuning FILE.scl    play in a Scala scale (after the state's own tuning)\n"
            "  --keymap FILE.kbm    the scale's keyboard mapping (default: key 60 at 261.6256 Hz)\n"
            "  --import-pattern F   read a MIDI clip into the pattern (after program, state and --set)\n"
@@ -127,6 +130,8 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
         }
         else if (arg == "--state")
             options.stateFile = fileOption (arg, value());
+        else if (arg == "--program-file")
+            options.programFile = fileOption (arg, value());
         else if (arg == "--tuning")
             options.tuningFile = fileOption (arg, value());
         else if (arg == "--keymap")
@@ -172,6 +177,7 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
 
     checkNotAFolder ("the MIDI file", options.midiFile);
     checkNotAFolder ("--state", options.stateFile);
+    checkNotAFolder ("--program-file", options.programFile);
     checkNotAFolder ("--tuning", options.tuningFile);
     checkNotAFolder ("--keymap", options.keymapFile);
     checkNotAFolder ("--import-pattern", options.importPatternFile);

@@ -17,6 +17,7 @@ struct RenderOptions
     juce::File midiFile;   ///< empty: the built-in demo phrase
     juce::File outputFile; ///< required unless previewing
     juce::File stateFile;
+    juce::File programFile;         ///< a .morvelpreset played after program and state, before --set
     juce::File tuningFile;          ///< a Scala scale; empty: 12-TET (or the state's tuning)
     juce::File keymapFile;          ///< its keyboard mapping; only with tuningFile
     juce::File importPatternFile;   ///< a MIDI clip read into the pattern after program, state and --set

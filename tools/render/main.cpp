@@ -1,5 +1,6 @@
 // morvel-render: renders MIDI through the synthesizer's processor, headless, to a WAV file.
 
+#include "../../presets/PresetFile.h"
 #include "../../presets/RegularFile.h"
 #include "../../processor/MorvelOneAudioProcessor.h"
 #include "../../processor/StateBlob.h"
@@ -35,6 +36,17 @@ void restoreState (MorvelOneAudioProcessor& processor, const juce::File& file)
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     for (const auto& warning : processor.lastRestoreWarnings())
         std::cerr << "morvel-render: warning: " << warning << "\n";
+}
+
+void playProgramFile (MorvelOneAudioProcessor& processor, const juce::File& file)
+{
+    const auto read = readPresetFile (file);
+    if (!read.ok)
+        throw RenderError{"--program-file: '" + file.getFullPathName() + "': " + read.failure};
+    if (read.notice.isNotEmpty())
+        std::cerr << "morvel-render: note: --program-file '" << file.getFullPathName() << "': " << read.notice
+                  << "\n";
+    processor.presetManager.applyPreset (read.preset);
 }
 
 /** Peak and RMS over both channels, gathered block by block. */
@@ -92,6 +104,8 @@ void configure (MorvelOneAudioProcessor& processor, const RenderOptions& options
         processor.setCurrentProgram (findProgram (processor, *options.program));
     if (options.stateFile != juce::File())
         restoreState (processor, options.stateFile);
+    if (options.programFile != juce::File())
+        playProgramFile (processor, options.programFile);
     if (options.tuningFile != juce::File())
     {
         const auto message = processor.tuning.loadFiles (options.tuningFile, options.keymapFile);
@@ -213,7 +227,10 @@ int run (const juce::StringArray& args)
     std::cout << "wrote " << options.outputFile.getFullPathName() << ": "
               << juce::String ((double) frames / options.sampleRate, 2) << " s, peak "
               << juce::String (level.peak, 4) << ", rms " << juce::String (level.rms(), 4) << ", program "
-              << describeProgram (processor, processor.getCurrentProgram()) << "\n";
+              << (options.programFile != juce::File()
+                      ? "file " + options.programFile.getFileName()
+                      : describeProgram (processor, processor.getCurrentProgram()))
+              << "\n";
     return 0;
 }
 } // namespace
