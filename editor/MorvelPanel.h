@@ -7,6 +7,7 @@
 #include "PatternMenu.h"
 #include "ProcessorDisplayValues.h"
 #include "browser/ProgramBrowser.h"
+#include "browser/UserSlotActions.h"
 #include "play/LearnableControl.h"
 #include "play/ValueBubble.h"
 #include "ui/CachedPicture.h"
@@ -170,6 +171,9 @@ private:
     ui::RefreshPace pace;
     double lastShowingCheckMs = -1.0e9;
     ProgramBrowser browser;
+    /** The browser's menu on a user slot: export, import, rename, delete, the user bank out and in. */
+    UserSlotActions slotActions{processor.presetManager, browser,
+                                [this] (const juce::String& text) { oled.showMessage (text); }};
     ValueBubble valueBubble;
     const juce::Slider* turningKnob = nullptr; ///< the knob being dragged, for the bubble
     Preset storedProgram;                      ///< the current program as stored, for the edited mark
