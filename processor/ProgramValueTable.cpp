@@ -12,7 +12,9 @@ namespace
     plain value) and the adapter reads the stored value back through the parameter's own conversions. */
 float rawValueAfterSetting (const juce::RangedAudioParameter& parameter, float plain) noexcept
 {
-    const float normalised = parameter.getNormalisableRange().convertTo0to1 (plain);
+    // As the preset manager sets it: a stored value outside the range is limited to it first.
+    const auto& range = parameter.getNormalisableRange();
+    const float normalised = range.convertTo0to1 (juce::jlimit (range.start, range.end, plain));
     if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
         return parameter.convertFrom0to1 (normalised);
     const float stored = parameter.convertFrom0to1 (normalised);

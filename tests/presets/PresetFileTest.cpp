@@ -162,7 +162,11 @@ TEST (PresetFileTest, FilesThatAreNoRegularTextFileAreRefused)
 TEST (PresetFileTest, WrittenFileReadsBackBitForBit)
 {
     ScratchFolder scratch;
-    Preset preset{"ÉCHO \"LEAD\" <1>", "LEAD", {}, stockPattern (5)};
+    Preset preset{juce::String (juce::CharPointer_UTF8 ("\xc3\x89"
+                                                        "CHO \"LEAD\" <1>")),
+                  "LEAD",
+                  {},
+                  stockPattern (5)};
     float odd = 0.1f;
     for (const auto& spec : paramSpecs())
     {
