@@ -8,6 +8,7 @@
 #include "PatternMemoryPanel.h"
 #include "play/ControlMenus.h"
 #include "ui/Colours.h"
+#include "ui/ProgramLabels.h"
 #include "ui/RefreshTimer.h"
 
 #include <algorithm>
@@ -55,8 +56,9 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
 
     prevButton.setBounds (580, 102, 32, 22);
     nextButton.setBounds (616, 102, 32, 22);
-    userSlotBox.setBounds (654, 102, 84, 22);
-    saveButton.setBounds (744, 102, 62, 22);
+    // Wide enough for "U100 " and a name of the longest length the name field takes.
+    userSlotBox.setBounds (654, 102, 186, 22);
+    saveButton.setBounds (846, 102, 54, 22);
     saveButton.setColour (juce::TextButton::buttonColourId, ui::colours::red);
     for (auto* button : {&prevButton, &nextButton, &saveButton, &randomButton, &clearButton})
         addAndMakeVisible (*button);
@@ -273,8 +275,7 @@ void MorvelPanel::saveToSelectedSlot()
     if (occupant.values.empty() || !confirmOverwrite)
         save();
     else
-        confirmOverwrite (
-            PresetManager::placeholderName (slot) + " holds \"" + occupant.name + "\". Overwrite it?", save);
+        confirmOverwrite (ui::userSlotLabel (slot) + " holds \"" + occupant.name + "\". Overwrite it?", save);
 }
 
 void MorvelPanel::refreshUserSlotNames()
@@ -282,10 +283,8 @@ void MorvelPanel::refreshUserSlotNames()
     for (int slot = 0; slot < PresetManager::numUserPresets; ++slot)
     {
         const auto preset = processor.presetManager.getPreset (PresetManager::numFactoryPresets + slot);
-        const auto placeholder = PresetManager::placeholderName (slot);
-        const auto text = preset.values.empty() || preset.name == placeholder
-                              ? placeholder
-                              : placeholder + "  " + preset.name;
+        const auto text = ui::userSlotText (slot, preset.name, preset.values.empty(),
+                                            PresetManager::placeholderName (slot));
         if (userSlotBox.getNumItems() <= slot)
             userSlotBox.addItem (text, slot + 1);
         else if (userSlotBox.getItemText (slot) != text)

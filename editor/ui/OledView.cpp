@@ -2,6 +2,7 @@
 
 #include "../../params/ValueText.h"
 #include "Colours.h"
+#include "ProgramLabels.h"
 
 #include <array>
 #include <cmath>
@@ -235,7 +236,7 @@ OledView::Line OledView::programLine() const
     const auto colour = ui::colours::glow.withAlpha (static_cast<juce::uint8> (217));
 
     if (program >= 100)
-        return {"USER U" + juce::String (program - 99).paddedLeft ('0', 3) + "/100", colour};
+        return {"USER " + ui::userSlotLabel (program - 100) + "/100", colour};
 
     const auto category = values.programCategory (program);
     return {"FACTORY " + juce::String (program + 1).paddedLeft ('0', 3) + "/100  [" + category + "]", colour};

@@ -140,3 +140,60 @@ TEST_F (PanelFixture, TheLearnPromptNamesEveryParameterInItsPlace)
     EXPECT_EQ (display.standingMessage(), "");
 }
 } // namespace panel_tests
+
+namespace panel_tests
+{
+namespace
+{
+/** Whether the combo box's label draws text whole: at no less than its fitting's smallest scale. */
+bool slotBoxShowsWhole (juce::ComboBox& box, const juce::String& text, float& needed)
+{
+    const juce::Label* label = nullptr;
+    for (auto* child : box.getChildren())
+        if (auto* found = dynamic_cast<juce::Label*> (child))
+            label = found;
+    if (label == nullptr)
+        return false;
+    const auto scale = label->getMinimumHorizontalScale() > 0.0f
+                           ? label->getMinimumHorizontalScale()
+                           : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+    const auto room = label->getBorderSize().subtractedFrom (label->getLocalBounds()).getWidth();
+    needed = label->getFont().getStringWidthFloat (text) * scale;
+    return needed <= (float) room;
+}
+} // namespace
+
+TEST_F (PanelFixture, AfterSaveTheSlotBoxAndTheDisplayShowTheSlotInOneFormThatFits)
+{
+    struct Case
+    {
+        int slotId;
+        juce::String typed, boxText, displayText;
+    };
+    const std::vector<Case> cases{
+        {1, "my bass", "U001 MY BASS", "USER U001/100"},
+        {100, "wwwwwwwwwwwwwwwwwwwwww", "U100 WWWWWWWWWWWWWWWWWWWWWW", "USER U100/100"}, // the longest name
+        {37, "", "U037", "USER U037/100"},
+    };
+    panel().confirmOverwrite = [] (const juce::String&, std::function<void()> overwrite) { overwrite(); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.boxText);
+        panel().userSlotBox.setSelectedId (c.slotId, juce::dontSendNotification);
+        panel().presetNameField.setText (c.typed);
+        panel().saveButton.onClick();
+        ASSERT_EQ (processor().presetManager.getCurrentIndex(), 99 + c.slotId);
+        EXPECT_EQ (panel().userSlotBox.getText(), c.boxText);
+        float needed = 0.0f;
+        EXPECT_TRUE (slotBoxShowsWhole (panel().userSlotBox, panel().userSlotBox.getText(), needed))
+            << "needs " << needed;
+
+        auto& display = panel().getDisplay();
+        const auto line = display.programLine().text;
+        EXPECT_EQ (line, c.displayText);
+        EXPECT_TRUE (line.contains (c.boxText.substring (0, 4))) << "the same slot form in both";
+        EXPECT_LE (OledView::textFont().getStringWidthFloat (line),
+                   (float) OledView::programLineArea.getWidth());
+    }
+}
+} // namespace panel_tests
