@@ -276,7 +276,7 @@ juce::String OledView::standingMessage() const
     if (values.learningRow() >= 0)
         return "MOVE A CONTROL FOR " + values.learningName().toUpperCase();
     if (values.audioOutputMissing())
-        return noAudioDeviceText;
+        return ui::noAudioDeviceText;
     return {};
 }
 

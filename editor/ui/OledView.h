@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CachedPicture.h"
+#include "DisplayTexts.h"
 #include "DisplayValues.h"
 #include "RefreshTimer.h"
 
@@ -68,7 +69,6 @@ public:
     /** What stands in the program line's place while it lasts (after a message): "MOVE A CONTROL FOR
         CUTOFF" while a MIDI learn waits, else "NO AUDIO DEVICE - ..." while there is no audio output. */
     juce::String standingMessage() const;
-    static inline const juce::String noAudioDeviceText{"NO AUDIO DEVICE - OPTIONS > AUDIO/MIDI SETTINGS"};
     /** The loaded tuning's name in upper case, empty under 12-TET. */
     juce::String tuningLine() const;
     /** The font of every text of the display. */
