@@ -117,8 +117,9 @@ void MorvelPanel::installPlayMenus()
     {
         control.onContextMenu = [this, &control, parameterId]
         {
-            control_menus::showLearnMenu (processor, parameterId, control,
-                                          [this] (const juce::String& text) { oled.showMessage (text); });
+            control_menus::showLearnMenu (
+                processor, parameterId, control,
+                [this] (const juce::String& text) { oled.showMessage (text); }, refocusAfterMenu());
         };
         control.tooltipText = [this, parameterId]
         { return control_menus::controlTooltip (processor, parameterId); };
@@ -151,8 +152,9 @@ void MorvelPanel::installPlayMenus()
 
     oled.onContextMenu = [this]
     {
-        control_menus::showOptionsMenu (processor, oled,
-                                        [this] (const juce::String& text) { oled.showMessage (text); });
+        control_menus::showOptionsMenu (
+            processor, oled, [this] (const juce::String& text) { oled.showMessage (text); },
+            refocusAfterMenu());
     };
     oled.onProgramLineClicked = [this] { openProgramBrowser(); };
     presetNameField.setTooltip ("Click to rename; SAVE keeps the sound under this name");
@@ -491,7 +493,7 @@ void MorvelPanel::installPatternControls()
     { lockButton.setToggleState (processor.presetManager.keepsPattern(), juce::dontSendNotification); };
     addAndMakeVisible (lockButton);
     patternButton.setBounds (364, 432, 76, 22);
-    patternButton.onClick = [this] { patternMenu.showFor (patternButton); };
+    patternButton.onClick = [this] { patternMenu.showFor (patternButton, refocusAfterMenu()); };
     addAndMakeVisible (patternButton);
     patternMenu.dialogParent = this;
     patternMenu.openPatternMemory = [this] { openPatternMemory(); };
@@ -499,9 +501,40 @@ void MorvelPanel::installPatternControls()
     midiHandle.onClipFailed = [this] { oled.showMessage ("WRITING THE CLIP FAILED"); };
     addAndMakeVisible (midiHandle);
 
+    // The panel holds the keyboard focus where a click lands on nothing that takes it, so the computer
+    // keys play notes without a click on the on-screen keyboard first.
+    setWantsKeyboardFocus (true);
     addKeyListener (this);
     keyboard.addKeyListener (this);
     processor.keyboardState.addListener (this);
+}
+
+std::function<void()> MorvelPanel::refocusAfterMenu()
+{
+    return [safePanel = juce::Component::SafePointer<MorvelPanel> (this)]
+    {
+        if (safePanel != nullptr && safePanel->isShowing())
+            safePanel->grabKeyboardFocus();
+    };
+}
+
+bool MorvelPanel::textIsBeingEdited()
+{
+    return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
+}
+
+// Keys typed anywhere on the panel rise to it (a focused knob or button passes them on): the notes go to
+// the on-screen keyboard, which plays them from the keys held. It handles its own while it has the focus.
+bool MorvelPanel::keyPressed (const juce::KeyPress& key, juce::Component* origin)
+{
+    if (handleUndoKey (key))
+        return true;
+    return origin != &keyboard && !textIsBeingEdited() && keyboard.keyPressed (key);
+}
+
+bool MorvelPanel::keyStateChanged (bool isKeyDown, juce::Component* origin)
+{
+    return origin != &keyboard && !textIsBeingEdited() && keyboard.keyStateChanged (isKeyDown);
 }
 
 bool MorvelPanel::handleUndoKey (const juce::KeyPress& key)
@@ -597,7 +630,13 @@ bool MorvelPanel::showingAt (double nowMs)
     if (nowMs - lastShowingCheckMs >= 500.0)
     {
         lastShowingCheckMs = nowMs;
+        const auto wasOnScreen = onScreen;
         onScreen = isShowing();
+        // Shown in a window that has the focus and nothing in it does: the panel takes it, so the
+        // computer keys play from the start.
+        if (onScreen && !wasOnScreen && getCurrentlyFocusedComponent() == nullptr && getPeer() != nullptr &&
+            getPeer()->isFocused())
+            grabKeyboardFocus();
     }
     return onScreen;
 }
