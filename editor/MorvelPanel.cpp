@@ -8,6 +8,7 @@
 #include "PatternMemoryPanel.h"
 #include "play/ControlMenus.h"
 #include "ui/Colours.h"
+#include "ui/ProgramLabels.h"
 #include "ui/RefreshTimer.h"
 
 #include <algorithm>
@@ -55,8 +56,9 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
 
     prevButton.setBounds (580, 102, 32, 22);
     nextButton.setBounds (616, 102, 32, 22);
-    userSlotBox.setBounds (654, 102, 84, 22);
-    saveButton.setBounds (744, 102, 62, 22);
+    // Wide enough for "U100 " and a name of the longest length the name field takes.
+    userSlotBox.setBounds (654, 102, 186, 22);
+    saveButton.setBounds (846, 102, 54, 22);
     saveButton.setColour (juce::TextButton::buttonColourId, ui::colours::red);
     for (auto* button : {&prevButton, &nextButton, &saveButton, &randomButton, &clearButton})
         addAndMakeVisible (*button);
@@ -115,8 +117,9 @@ void MorvelPanel::installPlayMenus()
     {
         control.onContextMenu = [this, &control, parameterId]
         {
-            control_menus::showLearnMenu (processor, parameterId, control,
-                                          [this] (const juce::String& text) { oled.showMessage (text); });
+            control_menus::showLearnMenu (
+                processor, parameterId, control,
+                [this] (const juce::String& text) { oled.showMessage (text); }, refocusAfterMenu());
         };
         control.tooltipText = [this, parameterId]
         { return control_menus::controlTooltip (processor, parameterId); };
@@ -149,8 +152,9 @@ void MorvelPanel::installPlayMenus()
 
     oled.onContextMenu = [this]
     {
-        control_menus::showOptionsMenu (processor, oled,
-                                        [this] (const juce::String& text) { oled.showMessage (text); });
+        control_menus::showOptionsMenu (
+            processor, oled, [this] (const juce::String& text) { oled.showMessage (text); },
+            refocusAfterMenu());
     };
     oled.onProgramLineClicked = [this] { openProgramBrowser(); };
     presetNameField.setTooltip ("Click to rename; SAVE keeps the sound under this name");
@@ -273,8 +277,7 @@ void MorvelPanel::saveToSelectedSlot()
     if (occupant.values.empty() || !confirmOverwrite)
         save();
     else
-        confirmOverwrite (
-            PresetManager::placeholderName (slot) + " holds \"" + occupant.name + "\". Overwrite it?", save);
+        confirmOverwrite (ui::userSlotLabel (slot) + " holds \"" + occupant.name + "\". Overwrite it?", save);
 }
 
 void MorvelPanel::refreshUserSlotNames()
@@ -282,10 +285,8 @@ void MorvelPanel::refreshUserSlotNames()
     for (int slot = 0; slot < PresetManager::numUserPresets; ++slot)
     {
         const auto preset = processor.presetManager.getPreset (PresetManager::numFactoryPresets + slot);
-        const auto placeholder = PresetManager::placeholderName (slot);
-        const auto text = preset.values.empty() || preset.name == placeholder
-                              ? placeholder
-                              : placeholder + "  " + preset.name;
+        const auto text = ui::userSlotText (slot, preset.name, preset.values.empty(),
+                                            PresetManager::placeholderName (slot));
         if (userSlotBox.getNumItems() <= slot)
             userSlotBox.addItem (text, slot + 1);
         else if (userSlotBox.getItemText (slot) != text)
@@ -492,7 +493,7 @@ void MorvelPanel::installPatternControls()
     { lockButton.setToggleState (processor.presetManager.keepsPattern(), juce::dontSendNotification); };
     addAndMakeVisible (lockButton);
     patternButton.setBounds (364, 432, 76, 22);
-    patternButton.onClick = [this] { patternMenu.showFor (patternButton); };
+    patternButton.onClick = [this] { patternMenu.showFor (patternButton, refocusAfterMenu()); };
     addAndMakeVisible (patternButton);
     patternMenu.dialogParent = this;
     patternMenu.openPatternMemory = [this] { openPatternMemory(); };
@@ -500,9 +501,40 @@ void MorvelPanel::installPatternControls()
     midiHandle.onClipFailed = [this] { oled.showMessage ("WRITING THE CLIP FAILED"); };
     addAndMakeVisible (midiHandle);
 
+    // The panel holds the keyboard focus where a click lands on nothing that takes it, so the computer
+    // keys play notes without a click on the on-screen keyboard first.
+    setWantsKeyboardFocus (true);
     addKeyListener (this);
     keyboard.addKeyListener (this);
     processor.keyboardState.addListener (this);
+}
+
+std::function<void()> MorvelPanel::refocusAfterMenu()
+{
+    return [safePanel = juce::Component::SafePointer<MorvelPanel> (this)]
+    {
+        if (safePanel != nullptr && safePanel->isShowing())
+            safePanel->grabKeyboardFocus();
+    };
+}
+
+bool MorvelPanel::textIsBeingEdited()
+{
+    return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
+}
+
+// Keys typed anywhere on the panel rise to it (a focused knob or button passes them on): the notes go to
+// the on-screen keyboard, which plays them from the keys held. It handles its own while it has the focus.
+bool MorvelPanel::keyPressed (const juce::KeyPress& key, juce::Component* origin)
+{
+    if (handleUndoKey (key))
+        return true;
+    return origin != &keyboard && !textIsBeingEdited() && keyboard.keyPressed (key);
+}
+
+bool MorvelPanel::keyStateChanged (bool isKeyDown, juce::Component* origin)
+{
+    return origin != &keyboard && !textIsBeingEdited() && keyboard.keyStateChanged (isKeyDown);
 }
 
 bool MorvelPanel::handleUndoKey (const juce::KeyPress& key)
@@ -598,7 +630,13 @@ bool MorvelPanel::showingAt (double nowMs)
     if (nowMs - lastShowingCheckMs >= 500.0)
     {
         lastShowingCheckMs = nowMs;
+        const auto wasOnScreen = onScreen;
         onScreen = isShowing();
+        // Shown in a window that has the focus and nothing in it does: the panel takes it, so the
+        // computer keys play from the start.
+        if (onScreen && !wasOnScreen && getCurrentlyFocusedComponent() == nullptr && getPeer() != nullptr &&
+            getPeer()->isFocused())
+            grabKeyboardFocus();
     }
     return onScreen;
 }

@@ -107,8 +107,13 @@ public:
     MidiDragHandle& getMidiHandle() noexcept { return midiHandle; }
 
     using juce::Component::keyPressed;
+    using juce::Component::keyStateChanged;
     /** Ctrl+Z undoes, Ctrl+Shift+Z redoes; true when the key was one of them. */
     bool handleUndoKey (const juce::KeyPress& key);
+    /** Whether typed keys belong to a text field being edited, not to the notes. */
+    static bool textIsBeingEdited();
+    /** After a menu: the keyboard focus back on the panel, so typed notes and Ctrl+Z reach it. */
+    std::function<void()> refocusAfterMenu();
 
     /** A .mid dropped on the step grid becomes the pattern. */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -213,7 +218,9 @@ private:
     void addControlRows (size_t begin, size_t end);
     void installPresetCallbacks();
     void installPatternControls();
-    bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return handleUndoKey (key); }
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    bool keyStateChanged (bool isKeyDown, juce::Component* origin) override;
+
     void handleNoteOn (juce::MidiKeyboardState*, int, int note, float) override;
     void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
     void installPlayMenus();

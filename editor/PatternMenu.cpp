@@ -134,8 +134,13 @@ juce::PopupMenu PatternMenu::build()
     return menu;
 }
 
-void PatternMenu::showFor (juce::Component& button)
+void PatternMenu::showFor (juce::Component& button, std::function<void()> afterMenu)
 {
-    build().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button));
+    build().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
+                           [afterMenu] (int)
+                           {
+                               if (afterMenu)
+                                   afterMenu();
+                           });
 }
 } // namespace morvel

@@ -19,7 +19,8 @@ public:
 
     /** The menu as it stands now (the library is read again each time). */
     juce::PopupMenu build();
-    void showFor (juce::Component& button);
+    /** afterMenu runs once the menu closes, chosen or not. */
+    void showFor (juce::Component& button, std::function<void()> afterMenu = {});
 
     /** Where dialogs and choosers appear; tests leave it empty and answer through the hooks below. */
     juce::Component* dialogParent = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../params/ParamSpecs.h"
 #include "../processor/MorvelOneAudioProcessor.h"
 #include "ui/DisplayValues.h"
 
@@ -44,6 +45,18 @@ public:
     {
         return load (arpOn) > 0.5f ? (int) processor.engine.getArpeggiator().currentStep.load() : -1;
     }
+
+    int learningRow() const override { return processor.midiLearn.learningParameter(); }
+    juce::String learningName() const override
+    {
+        const auto row = learningRow();
+        if (row < 0 || row >= (int) paramSpecs().size())
+            return {};
+        const auto* parameter = processor.parameters.getParameter (paramSpecs()[(size_t) row].id);
+        return parameter != nullptr ? parameter->getName (64) : juce::String();
+    }
+    juce::String tuningName() const override { return processor.tuning.shownName(); }
+    bool audioOutputMissing() const override { return processor.audioOutputMissing.load(); }
 
 private:
     // Looked up once: the widgets ask many times a second.

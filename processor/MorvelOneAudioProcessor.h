@@ -71,9 +71,11 @@ public:
     std::atomic<float> modWheel{0.0f};
     std::atomic<double> playingHostTempo{0.0};  ///< the host's tempo while it plays, else 0; for MIDI clips
     std::atomic<bool> hostSuppliesClock{false}; ///< the last block's host gave a tempo or a running position
-    MidiLearn midiLearn;                        ///< controllers driving parameters; kept in the state
-    MidiProgramChange midiProgramChange;        ///< off unless turned on; kept in the state
-    LoadedTuning tuning;                        ///< the loaded scale and keyboard mapping; kept in the state
+    /** Set by the standalone while it has no working audio output, for the display to say so. */
+    std::atomic<bool> audioOutputMissing{false};
+    MidiLearn midiLearn;                 ///< controllers driving parameters; kept in the state
+    MidiProgramChange midiProgramChange; ///< off unless turned on; kept in the state
+    LoadedTuning tuning;                 ///< the loaded scale and keyboard mapping; kept in the state
     PatternMemory patternMemory; ///< slots A1..D16 and the chain; the playing slot is edited in acidPattern
     PatternKeys patternKeys;     ///< pattern selection by MIDI keys; off unless turned on
 

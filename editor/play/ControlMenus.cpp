@@ -134,12 +134,16 @@ void applyLearnChoice (MorvelOneAudioProcessor& processor, const juce::String& p
 }
 
 void showLearnMenu (MorvelOneAudioProcessor& processor, const juce::String& parameterId,
-                    juce::Component& target, ShowMessage showMessage)
+                    juce::Component& target, ShowMessage showMessage, std::function<void()> afterMenu)
 {
     learnMenu (processor, parameterId)
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [&processor, parameterId, showMessage] (int choice)
-                        { applyLearnChoice (processor, parameterId, choice, showMessage); });
+                        [&processor, parameterId, showMessage, afterMenu] (int choice)
+                        {
+                            applyLearnChoice (processor, parameterId, choice, showMessage);
+                            if (afterMenu)
+                                afterMenu();
+                        });
 }
 
 juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor)
@@ -182,15 +186,19 @@ void applyOptionChoice (MorvelOneAudioProcessor& processor, int choice, juce::Co
     }
 }
 
-void showOptionsMenu (MorvelOneAudioProcessor& processor, juce::Component& target, ShowMessage showMessage)
+void showOptionsMenu (MorvelOneAudioProcessor& processor, juce::Component& target, ShowMessage showMessage,
+                      std::function<void()> afterMenu)
 {
     juce::Component::SafePointer<juce::Component> safeTarget (&target);
     optionsMenu (processor).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                                           [&processor, safeTarget, showMessage] (int choice)
+                                           [&processor, safeTarget, showMessage, afterMenu] (int choice)
                                            {
-                                               if (safeTarget != nullptr)
-                                                   applyOptionChoice (processor, choice, *safeTarget,
-                                                                      showMessage);
+                                               if (safeTarget == nullptr)
+                                                   return;
+                                               if (afterMenu)
+                                                   afterMenu();
+                                               applyOptionChoice (processor, choice, *safeTarget,
+                                                                  showMessage);
                                            });
 }
 } // namespace control_menus

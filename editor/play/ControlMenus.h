@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace morvel
 {
 class MorvelOneAudioProcessor;
@@ -28,8 +30,10 @@ using ShowMessage = std::function<void (const juce::String&)>;
 
 void applyLearnChoice (MorvelOneAudioProcessor& processor, const juce::String& parameterId, int choice,
                        const ShowMessage& showMessage = {});
+/** afterMenu runs once the menu closes, chosen or not (the panel takes the keyboard focus back). */
 void showLearnMenu (MorvelOneAudioProcessor& processor, const juce::String& parameterId,
-                    juce::Component& target, ShowMessage showMessage = {});
+                    juce::Component& target, ShowMessage showMessage = {},
+                    std::function<void()> afterMenu = {});
 
 enum OptionChoice
 {
@@ -45,6 +49,6 @@ juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor);
 void applyOptionChoice (MorvelOneAudioProcessor& processor, int choice, juce::Component& owner,
                         const ShowMessage& showMessage = {});
 void showOptionsMenu (MorvelOneAudioProcessor& processor, juce::Component& target,
-                      ShowMessage showMessage = {});
+                      ShowMessage showMessage = {}, std::function<void()> afterMenu = {});
 } // namespace control_menus
 } // namespace morvel

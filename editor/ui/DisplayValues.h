@@ -36,6 +36,15 @@ struct DisplayValues
     virtual Arpeggiator arpeggiator() const = 0;
     /** The step the arpeggiator plays while it is on, else -1. */
     virtual int arpeggiatorStep() const = 0;
+
+    /** The parameter a MIDI learn waits for a controller for: its row, or -1 while none waits. */
+    virtual int learningRow() const { return -1; }
+    /** That parameter's name, empty while none waits. */
+    virtual juce::String learningName() const { return {}; }
+    /** The loaded tuning's description (or its file's name), empty under 12-TET. */
+    virtual juce::String tuningName() const { return {}; }
+    /** Whether the program running the panel has no working audio output (the standalone's). */
+    virtual bool audioOutputMissing() const { return false; }
 };
 } // namespace ui
 } // namespace morvel

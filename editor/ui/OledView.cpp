@@ -2,6 +2,7 @@
 
 #include "../../params/ValueText.h"
 #include "Colours.h"
+#include "ProgramLabels.h"
 
 #include <array>
 #include <cmath>
@@ -40,9 +41,14 @@ juce::String choiceLabel (const ParamSpec* row, int index)
 
 juce::Font displayFont()
 {
-    return juce::Font (juce::Font::getDefaultMonospacedFontName(), 10.5f, juce::Font::bold);
+    return OledView::textFont();
 }
 } // namespace
+
+juce::Font OledView::textFont()
+{
+    return juce::Font (juce::Font::getDefaultMonospacedFontName(), 10.5f, juce::Font::bold);
+}
 
 OledView::OledView (const ui::DisplayValues& valuesToShow) : values (valuesToShow)
 {
@@ -112,6 +118,12 @@ void OledView::timerCallback()
         if (onLockChanged)
             onLockChanged();
     }
+    if (auto tuning = tuningLine(); tuning != shownTuning)
+    {
+        shownTuning = std::move (tuning);
+        noteActivity();
+        repaint (tuningArea());
+    }
     // The trace is drawn again when a point moves by a visible fraction of a unit: a reverb tail far
     // below what the picture can show does not keep the display busy.
     std::array<float, scopePoints> samples{};
@@ -168,12 +180,16 @@ float OledView::traceX (int point, float width) noexcept
     return 12.0f + static_cast<float> (point) * (width - 24.0f) / static_cast<float> (scopePoints - 1);
 }
 
-std::array<int, 4> OledView::lineInputs() const
+std::array<int, 6> OledView::lineInputs() const
 {
     const auto arp = values.arpeggiator();
     const auto arpOn = arp.on > 0.5f;
-    return {values.currentProgram(), arpOn ? 1 : 0, arpOn ? choiceIndex (arp.mode, arpModeRow()) : 0,
-            arpOn ? choiceIndex (arp.rate, arpRateRow()) : 0};
+    return {values.currentProgram(),
+            arpOn ? 1 : 0,
+            arpOn ? choiceIndex (arp.mode, arpModeRow()) : 0,
+            arpOn ? choiceIndex (arp.rate, arpRateRow()) : 0,
+            values.learningRow(),
+            values.audioOutputMissing() ? 1 : 0};
 }
 
 juce::Rectangle<int> OledView::textArea() const
@@ -181,9 +197,21 @@ juce::Rectangle<int> OledView::textArea() const
     return {10, 35, juce::jmax (getWidth() - 20, 0), 16};
 }
 
+// The lock and the tuning stand in the scope frame's top corners: the program buttons lie over the
+// display's lower edge.
 juce::Rectangle<int> OledView::lockArea() const
 {
-    return {10, 88, juce::jmax (getWidth() - 20, 0), 14};
+    return {juce::jmax (getWidth() / 2, 14), 55, juce::jmax (getWidth() / 2 - 14, 0), 11};
+}
+
+juce::Rectangle<int> OledView::tuningArea() const
+{
+    return {14, 55, juce::jmax (getWidth() / 2 - 16, 0), 11};
+}
+
+juce::Rectangle<float> OledView::messageTextArea() const
+{
+    return {12.0f, 36.0f, static_cast<float> (getWidth()) - 24.0f, 14.0f};
 }
 
 juce::Rectangle<int> OledView::scopeArea() const
@@ -208,7 +236,7 @@ OledView::Line OledView::programLine() const
     const auto colour = ui::colours::glow.withAlpha (static_cast<juce::uint8> (217));
 
     if (program >= 100)
-        return {"USER U" + juce::String (program - 99).paddedLeft ('0', 3) + "/100", colour};
+        return {"USER " + ui::userSlotLabel (program - 100) + "/100", colour};
 
     const auto category = values.programCategory (program);
     return {"FACTORY " + juce::String (program + 1).paddedLeft ('0', 3) + "/100  [" + category + "]", colour};
@@ -241,6 +269,20 @@ juce::String OledView::currentMessage() const
 juce::String OledView::lockLine() const
 {
     return values.keepsPattern() ? "PATTERN LOCKED" : "";
+}
+
+juce::String OledView::standingMessage() const
+{
+    if (values.learningRow() >= 0)
+        return "MOVE A CONTROL FOR " + values.learningName().toUpperCase();
+    if (values.audioOutputMissing())
+        return ui::noAudioDeviceText;
+    return {};
+}
+
+juce::String OledView::tuningLine() const
+{
+    return values.tuningName().toUpperCase();
 }
 
 juce::Path OledView::scopeTrace (float width) const
@@ -324,11 +366,14 @@ void OledView::paint (juce::Graphics& g)
     if (g.clipRegionIntersects (textArea()))
     {
         g.setFont (displayFont());
-        if (const auto shown = currentMessage(); shown.isNotEmpty())
+        auto shown = currentMessage();
+        if (shown.isEmpty())
+            shown = standingMessage();
+        if (shown.isNotEmpty())
         {
             g.setColour (ui::colours::glow);
-            g.drawText (shown, juce::Rectangle<float> (12.0f, 36.0f, w - 24.0f, 14.0f),
-                        juce::Justification::centredLeft);
+            g.drawFittedText (shown, messageTextArea().toNearestInt(), juce::Justification::centredLeft, 1,
+                              0.85f);
         }
         else
             paintStatusLines (g);
@@ -337,8 +382,13 @@ void OledView::paint (juce::Graphics& g)
     {
         g.setFont (displayFont());
         g.setColour (ui::colours::glow.withAlpha (static_cast<juce::uint8> (217)));
-        g.drawText (lock, juce::Rectangle<float> (12.0f, 89.0f, w - 24.0f, 12.0f),
-                    juce::Justification::centredLeft);
+        g.drawText (lock, lockArea().toFloat(), juce::Justification::centredRight);
+    }
+    if (const auto tuning = tuningLine(); tuning.isNotEmpty() && g.clipRegionIntersects (tuningArea()))
+    {
+        g.setFont (displayFont());
+        g.setColour (ui::colours::glow.withAlpha (static_cast<juce::uint8> (217)));
+        g.drawFittedText (tuning, tuningArea(), juce::Justification::centredLeft, 1, 0.85f);
     }
 
     // Trace: two soft halos under a bright core.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CachedPicture.h"
+#include "DisplayTexts.h"
 #include "DisplayValues.h"
 #include "RefreshTimer.h"
 
@@ -65,6 +66,13 @@ public:
     juce::String currentMessage() const;
     /** "PATTERN LOCKED" while program changes keep the pattern, else empty. */
     juce::String lockLine() const;
+    /** What stands in the program line's place while it lasts (after a message): "MOVE A CONTROL FOR
+        CUTOFF" while a MIDI learn waits, else "NO AUDIO DEVICE - ..." while there is no audio output. */
+    juce::String standingMessage() const;
+    /** The loaded tuning's name in upper case, empty under 12-TET. */
+    juce::String tuningLine() const;
+    /** The font of every text of the display. */
+    static juce::Font textFont();
 
     /** The oscilloscope trace of the 160 most recent output samples, oldest first, for width w. */
     juce::Path scopeTrace (float width) const;
@@ -77,6 +85,9 @@ public:
     juce::Rectangle<int> textArea() const;
     juce::Rectangle<int> scopeArea() const;
     juce::Rectangle<int> lockArea() const;
+    juce::Rectangle<int> tuningArea() const;
+    /** Where the message line's text is drawn. */
+    juce::Rectangle<float> messageTextArea() const;
 
 private:
     void paintStatusLines (juce::Graphics& g);
@@ -97,13 +108,14 @@ private:
     int lastPresetIndex = -1;
     bool editedMark = false;
     ui::CachedPicture background, glassAndBezel;
-    /** What the two lines show: program number, arpeggiator on, its mode and rate (0 while off). */
-    std::array<int, 4> lineInputs() const;
-    std::array<int, 4> shownLineInputs{-1, -1, -1, -1};
+    /** What the two lines show: program number, arpeggiator on, its mode and rate (0 while off), the
+        parameter a learn waits for and whether the audio output is missing. */
+    std::array<int, 6> lineInputs() const;
+    std::array<int, 6> shownLineInputs{-1, -1, -1, -1, -1, -1};
     std::array<int16_t, scopePoints> shownTrace{}; ///< heights in 1/32 unit at the last tick
     juce::String message;
     juce::uint32 messageUntil = 0;
-    juce::String shownMessage, shownLock;
+    juce::String shownMessage, shownLock, shownTuning;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OledView)
 };

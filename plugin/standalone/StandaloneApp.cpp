@@ -14,7 +14,10 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "../../editor/ui/DisplayTexts.h"
 #include "../../editor/ui/FrameRates.h"
+#include "../../processor/MorvelOneAudioProcessor.h"
+#include "AudioOutputWatch.h"
 #include "JackAudioDeviceType.h"
 #include "StandaloneCommandLine.h"
 #include "StandaloneIcon.h"
@@ -64,7 +67,10 @@ public:
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings(), false);
         if (auto* holder = mainWindow->getPluginHolder())
+        {
             installJackDevices (*holder);
+            watchOutput (*holder);
+        }
         mainWindow->setVisible (true);
         if (auto* peer = mainWindow->getPeer())
             peer->setIcon (standaloneIcon());
@@ -74,6 +80,7 @@ public:
     {
         // A JACK device hands MIDI to the player's collector until it closes: it closes first. The
         // settings keep the device chosen.
+        outputWatch = nullptr;
         if (mainWindow != nullptr)
             if (auto* holder = mainWindow->getPluginHolder())
                 holder->deviceManager.closeAudioDevice();
@@ -112,11 +119,24 @@ private:
         const auto saved = holder.settings != nullptr ? holder.settings->getXmlValue ("audioSetup") : nullptr;
         if (saved != nullptr && saved->getStringAttribute ("deviceType") == "JACK")
             holder.reloadAudioDeviceState (holder.processor->getMainBusNumInputChannels() > 0, {}, nullptr);
+        // A first start plays at once: through a running JACK server, else the default the holder opened.
+        chooseJackOnFirstStart (holder.deviceManager, saved != nullptr);
+    }
+
+    void watchOutput (juce::StandalonePluginHolder& holder)
+    {
+        auto* synth = dynamic_cast<MorvelOneAudioProcessor*> (holder.processor.get());
+        if (synth == nullptr)
+            return;
+        outputWatch =
+            std::make_unique<AudioOutputWatch> (holder.deviceManager, synth->audioOutputMissing,
+                                                [] { std::cerr << ui::noAudioDeviceText << std::endl; });
     }
 
     const juce::String information;
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<AudioOutputWatch> outputWatch;
 };
 } // namespace
 } // namespace morvel

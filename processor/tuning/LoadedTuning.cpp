@@ -1,5 +1,6 @@
 #include "LoadedTuning.h"
 
+#include "../../engine/tuning/ScalaScale.h"
 #include "../../engine/tuning/TuningText.h"
 #include "../../presets/RegularFile.h"
 
@@ -36,6 +37,7 @@ juce::String LoadedTuning::load (const juce::String& sclText, const juce::String
     scl = sclText;
     kbm = kbmText;
     scaleName = newName;
+    description = asString (parseScalaScale (sclText.toStdString()).scale.description).trim();
     target.publish (table.hz);
     return {};
 }
@@ -64,7 +66,7 @@ juce::String LoadedTuning::loadFiles (const juce::File& sclFile, const juce::Fil
 void LoadedTuning::reset()
 {
     const std::lock_guard<std::mutex> guard (lock);
-    scl = kbm = scaleName = {};
+    scl = kbm = scaleName = description = {};
     target.clear();
 }
 
@@ -78,6 +80,14 @@ juce::String LoadedTuning::name() const
 {
     const std::lock_guard<std::mutex> guard (lock);
     return scaleName;
+}
+
+juce::String LoadedTuning::shownName() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    if (scl.isEmpty())
+        return {};
+    return description.isNotEmpty() ? description : scaleName;
 }
 
 std::unique_ptr<juce::XmlElement> LoadedTuning::toXml() const

@@ -29,6 +29,9 @@ public:
     bool isLoaded() const;
     /** The scale's name for menus (its file name), empty under 12-TET. */
     juce::String name() const;
+    /** What the display shows while a tuning is loaded: the scale's description, or its name when the
+        file gives none; empty under 12-TET. */
+    juce::String shownName() const;
 
     /** <TUNING name=".." scl=".." kbm=".."/>, or nullptr under 12-TET. */
     std::unique_ptr<juce::XmlElement> toXml() const;
@@ -40,6 +43,6 @@ public:
 private:
     SharedNoteTuning& target;
     mutable std::mutex lock; // message and host threads only
-    juce::String scl, kbm, scaleName;
+    juce::String scl, kbm, scaleName, description;
 };
 } // namespace morvel

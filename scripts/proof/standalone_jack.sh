@@ -2,16 +2,17 @@
 # The standalone application against a real JACK server: jackd on its dummy backend, the application
 # under Xvfb with JACK chosen as its audio device, and the application's output recorded from the JACK
 # graph with jack_capture. The note is played either by clicking the on-screen keyboard ("keyboard", the
-# default) or by a JACK MIDI sequencer connected to the application's JACK MIDI input ("jack-midi"; the
-# output must be silent before the connection). Passes when the recording is not silent. Everything
+# default), by a JACK MIDI sequencer connected to the application's JACK MIDI input ("jack-midi"; the
+# output must be silent before the connection) or by the computer keyboard after a click on the panel
+# where no control is ("computer-keys"). Passes when the recording is not silent. Everything
 # started here is stopped again, each wait bounded.
-# Usage: scripts/proof/standalone_jack.sh "<build>/plugin/MorvelOne_artefacts/Release/Standalone/morvel one" [keyboard|jack-midi]
+# Usage: scripts/proof/standalone_jack.sh "<build>/plugin/MorvelOne_artefacts/Release/Standalone/morvel one" [keyboard|jack-midi|computer-keys]
 set -eu
 
-app="${1:?usage: standalone_jack.sh <standalone executable> [keyboard|jack-midi]}"
+app="${1:?usage: standalone_jack.sh <standalone executable> [keyboard|jack-midi|computer-keys]}"
 mode="${2:-keyboard}"
 [ -x "$app" ] || { echo "standalone_jack: no executable at $app"; exit 1; }
-case "$mode" in keyboard | jack-midi) ;; *) echo "standalone_jack: unknown mode $mode"; exit 1 ;; esac
+case "$mode" in keyboard | jack-midi | computer-keys) ;; *) echo "standalone_jack: unknown mode $mode"; exit 1 ;; esac
 for tool in jackd jack_lsp jack_wait jack_capture jack_connect jack_midiseq Xvfb xdotool python3 timeout; do
     command -v "$tool" >/dev/null || { echo "standalone_jack: $tool is missing"; exit 1; }
 done
@@ -105,6 +106,31 @@ if [ "$mode" = "jack-midi" ]; then
     for _ in $(seq 50); do jack_lsp 2>/dev/null | grep -qxF "morvel-proof-seq:out" && break; sleep 0.2; done
     jack_connect "morvel-proof-seq:out" "$midi_in" || { echo "standalone_jack: cannot connect the sequencer"; exit 1; }
     start_capture 4 "$scratch/capture.wav"
+    wait "$capture_pid" || { echo "standalone_jack: jack_capture failed"; exit 1; }
+    check_recording "$scratch/capture.wav" loud
+    exit $?
+fi
+
+if [ "$mode" = "computer-keys" ]; then
+    # The arpeggiator's status box, at (642, 364, 76, 62) of the 1200 x 730 panel, is drawn on the panel
+    # itself: a click there gives the panel the focus, as a click anywhere without a control does.
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    python3 - "$WIDTH" "$HEIGHT" >"$scratch/click" <<'PY'
+import sys
+width, height = float(sys.argv[1]), float(sys.argv[2])
+scale = width / 1200.0
+top = max(0.0, height - 730.0 * scale)
+print(int(round(680 * scale)), int(round(top + 395 * scale)))
+PY
+    read -r click_x click_y <"$scratch/click"
+    sleep 1
+    xdotool mousemove --window "$window" "$click_x" "$click_y" click 1
+    sleep 0.5
+    start_capture 4 "$scratch/capture.wav"
+    sleep 0.5
+    xdotool keydown --window "$window" a
+    timeout 30 tail --pid="$capture_pid" -f /dev/null || true
+    xdotool keyup --window "$window" a || true
     wait "$capture_pid" || { echo "standalone_jack: jack_capture failed"; exit 1; }
     check_recording "$scratch/capture.wav" loud
     exit $?

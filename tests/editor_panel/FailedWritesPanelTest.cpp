@@ -41,7 +41,7 @@ TEST_F (FailedWritesPanel, EachFailedWriteIsToldOnTheDisplay)
           "OLD BANK KEPT: user_presets unreadable (2).xml", "FAVOURITES NOT SAVED: FILE CANNOT BE WRITTEN",
           "MAPPING NOT SAVED: FILE CANNOT BE WRITTEN"})
         EXPECT_TRUE (fitsTheDisplay (text)) << text;
-    EXPECT_EQ (panel().userSlotBox.getItemText (4), "USER 005") << "the slot does not show as saved";
+    EXPECT_EQ (panel().userSlotBox.getItemText (4), "U005") << "the slot does not show as saved";
     EXPECT_EQ (processor().getCurrentProgram(), 0);
 
     auto& browser = panel().getProgramBrowser();

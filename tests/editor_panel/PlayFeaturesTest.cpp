@@ -244,23 +244,23 @@ TEST_F (PlayFeatures, SaveAsksBeforeReplacingASavedSlotAndTheSlotMenuShowsNames)
     panel().presetNameField.setText ("my bass");
     panel().saveButton.onClick();
     EXPECT_TRUE (questions.empty()) << "an empty slot is saved at once";
-    EXPECT_EQ (panel().userSlotBox.getItemText (4), "USER 005  MY BASS");
-    EXPECT_EQ (panel().userSlotBox.getItemText (0), "USER 001");
+    EXPECT_EQ (panel().userSlotBox.getItemText (4), "U005 MY BASS");
+    EXPECT_EQ (panel().userSlotBox.getItemText (0), "U001");
 
     panel().presetNameField.setText ("other");
     panel().saveButton.onClick();
     ASSERT_EQ (questions.size(), 1u);
-    EXPECT_EQ (questions[0], "USER 005 holds \"MY BASS\". Overwrite it?");
+    EXPECT_EQ (questions[0], "U005 holds \"MY BASS\". Overwrite it?");
     EXPECT_EQ (processor().getProgramName (104), "MY BASS") << "cancelled: kept";
 
     answer = true;
     panel().saveButton.onClick();
     EXPECT_EQ (processor().getProgramName (104), "OTHER");
-    EXPECT_EQ (panel().userSlotBox.getItemText (4), "USER 005  OTHER");
+    EXPECT_EQ (panel().userSlotBox.getItemText (4), "U005 OTHER");
 
     // A new editor shows the saved names too.
     MorvelOneAudioProcessorEditor second (processor());
-    EXPECT_EQ (second.getPanel().userSlotBox.getItemText (4), "USER 005  OTHER");
+    EXPECT_EQ (second.getPanel().userSlotBox.getItemText (4), "U005 OTHER");
     processor().editorBeingDeleted (&second);
 }
 

@@ -46,8 +46,8 @@ TEST_F (PresetControls, ButtonsCarryTheirNamesAndCaptions)
     EXPECT_EQ (panel().randomButton.getName(), "GEN");
     EXPECT_EQ (panel().clearButton.getName(), "CLR");
     EXPECT_EQ (panel().userSlotBox.getNumItems(), 100);
-    EXPECT_EQ (panel().userSlotBox.getItemText (0), "USER 001");
-    EXPECT_EQ (panel().userSlotBox.getItemText (99), "USER 100");
+    EXPECT_EQ (panel().userSlotBox.getItemText (0), "U001");
+    EXPECT_EQ (panel().userSlotBox.getItemText (99), "U100");
     EXPECT_EQ (panel().userSlotBox.getItemId (99), 100);
 }
 
