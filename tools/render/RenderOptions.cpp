@@ -83,7 +83,7 @@ juce::String renderUsage()
            "  --state FILE         restore a state blob as a host stores it\n"
            "  --program-file FILE  play a program file (.morvelpreset) after --program and --state,\n"
            "                       before --set\n"
-           "  --tuning FILE.scl    play in a Scala scale (after the state's own tuning)\n"
+           "  --tuning FILE.scl    play in a Scala scale, in place of the state's own tuning\n"
            "  --keymap FILE.kbm    the scale's keyboard mapping (default: key 60 at 261.6256 Hz)\n"
            "  --import-pattern F   read a MIDI clip into the pattern (after program, state and --set)\n"
            "  --export-pattern F   write the pattern as a MIDI clip (16 steps at arp_rate) and exit\n"
