@@ -80,8 +80,18 @@ check_it_plays() {
     jack_midiseq morvel-proof-seq 48000 0 60 36000 >"$scratch/midiseq.log" 2>&1 &
     local seq_pid=$!
     remember_process "$seq_pid"
-    for _ in $(seq 50); do jack_lsp 2>/dev/null | grep -qxF "morvel-proof-seq:out" && break; sleep 0.2; done
-    jack_connect "morvel-proof-seq:out" "morvel one:midi_in" || fail "cannot connect the sequencer ($1)"
+    # Both ends in the graph first: after a restart our MIDI input may come back a moment after the outputs.
+    for _ in $(seq 50); do
+        jack_lsp 2>/dev/null | grep -qxF "morvel-proof-seq:out" &&
+            jack_lsp 2>/dev/null | grep -qxF "morvel one:midi_in" && break
+        sleep 0.2
+    done
+    connected=0
+    for _ in 1 2 3 4 5; do
+        jack_connect "morvel-proof-seq:out" "morvel one:midi_in" 2>/dev/null && { connected=1; break; }
+        sleep 0.5
+    done
+    [ "$connected" = 1 ] || fail "cannot connect the sequencer ($1)"
     jack_capture --daemon --recording-time 3 --bitdepth 16 --format wav \
         --port "morvel one:out_1" --port "morvel one:out_2" "$scratch/$2.wav" >"$scratch/capture.log" 2>&1 \
         || fail "jack_capture failed ($1)"
