@@ -21,12 +21,43 @@
 #include "JackAudioDeviceType.h"
 #include "StandaloneCommandLine.h"
 #include "StandaloneIcon.h"
+#include "StandaloneOptionsMenu.h"
 #include "StandaloneSettingsGuard.h"
 
 namespace morvel
 {
 namespace
 {
+/** The framework's standalone window with the processor's MIDI options in its Options menu, where a
+    standalone user looks for them. */
+class StandaloneWindow final : public juce::StandaloneFilterWindow
+{
+public:
+    using juce::StandaloneFilterWindow::StandaloneFilterWindow;
+
+private:
+    MorvelOneAudioProcessor* ourProcessor()
+    {
+        auto* holder = getPluginHolder();
+        return holder != nullptr ? dynamic_cast<MorvelOneAudioProcessor*> (holder->processor.get()) : nullptr;
+    }
+
+    void buttonClicked (juce::Button*) override
+    {
+        // The framework's headers here define Component as juce::Component.
+        Component::SafePointer<StandaloneWindow> self (this);
+        standaloneOptionsMenu (ourProcessor())
+            .showMenuAsync (juce::PopupMenu::Options(),
+                            [self] (int choice)
+                            {
+                                if (self == nullptr || choice == 0)
+                                    return;
+                                if (!applyStandaloneOption (self->ourProcessor(), choice))
+                                    self->handleMenuResult (choice);
+                            });
+    }
+};
+
 class StandaloneApp : public juce::JUCEApplication
 {
 public:
@@ -62,7 +93,7 @@ public:
         }
         // The window is made before the editor in it: its frame rate is settled here.
         ui::settleDesktopFrameRates();
-        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+        mainWindow = std::make_unique<StandaloneWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings(), false);
@@ -135,7 +166,7 @@ private:
 
     const juce::String information;
     juce::ApplicationProperties appProperties;
-    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<StandaloneWindow> mainWindow;
     std::unique_ptr<AudioOutputWatch> outputWatch;
 };
 } // namespace
