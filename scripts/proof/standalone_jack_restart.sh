@@ -132,10 +132,17 @@ check_it_plays "server started again" restart
 # 2. The server goes and comes back, then the user changes the device in Options.
 stop_server "server stopped twice"
 start_jack_dummy "$scratch" || fail "jackd did not start a third time"
+# The device comes back by itself first; then the user chooses in Options.
+wait_for_connected_ports "server started a third time"
 click_at 37 14   # Options
 click_at 126 25  # Audio/MIDI Settings...
 choose_output none
 still_running "output set to none"
+# A loaded machine may take a moment to close the device.
+for _ in $(seq 50); do
+    jack_lsp 2>/dev/null | grep -q '^morvel one:out_' || break
+    sleep 0.2
+done
 if jack_lsp 2>/dev/null | grep -q '^morvel one:out_'; then fail "ports of ours with no output chosen"; fi
 choose_output system
 wait_for_connected_ports "output chosen again"
