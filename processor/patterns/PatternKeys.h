@@ -13,7 +13,7 @@ namespace morvel
 struct PatternKeySettings
 {
     static constexpr int defaultLowestKey = 0;        // C-1: keys 0..15 (C-1 to D#0)
-    static constexpr int defaultBankController = 102; // undefined in the MIDI specification
+    static constexpr int defaultBankController = 102; // a controller no common device sends
     bool enabled = false;
     int lowestKey = defaultLowestKey; ///< 0..112
     int bankController = defaultBankController;
