@@ -191,23 +191,6 @@ double hostedIdleJob (HostedSynth& synth, int blockSize)
     return (cpuSeconds() - start) * 1e9 / ((double) blocks * blockSize);
 }
 
-/** Our VST3 with the scenario (c) settings, made through its parameters as a host would (all of them
-    span 0..1 linearly, so the normalised value is the value). */
-bool applyHeavyPatch (HostedSynth& ours)
-{
-    bool all = true;
-    for (const auto& [name, value] : {std::pair<const char*, float>{"Unison", 1.0f},
-                                      {"OSC3 Level", 0.6f},
-                                      {"Sub Level", 0.5f},
-                                      {"Noise Level", 0.2f},
-                                      {"OD On", 1.0f},
-                                      {"Fuzz On", 1.0f},
-                                      {"Delay On", 1.0f},
-                                      {"Reverb On", 1.0f}})
-        all = ours.setParameter (name, value) && all;
-    return all;
-}
-
 /** The same-run comparison at one block size: the peers and our VST3 hosted, and the engine alone. */
 void printComparison (int blockSize, const EngineParams& defaults, const EngineParams& heavy,
                       bool withReference)

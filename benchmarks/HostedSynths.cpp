@@ -57,3 +57,18 @@ int HostedSynth::bufferChannels() const
     return std::max (2,
                      std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()));
 }
+
+bool applyHeavyPatch (HostedSynth& ours)
+{
+    bool all = true;
+    for (const auto& [name, value] : {std::pair<const char*, float>{"Unison", 1.0f},
+                                      {"OSC3 Level", 0.6f},
+                                      {"Sub Level", 0.5f},
+                                      {"Noise Level", 0.2f},
+                                      {"OD On", 1.0f},
+                                      {"Fuzz On", 1.0f},
+                                      {"Delay On", 1.0f},
+                                      {"Reverb On", 1.0f}})
+        all = ours.setParameter (name, value) && all;
+    return all;
+}

@@ -20,3 +20,8 @@ struct HostedSynth
     /** Channels of a buffer that serves all of the instance's inputs and outputs. */
     int bufferChannels() const;
 };
+
+/** Our VST3 with the scenario (c) settings (unison 1.0, oscillator 3, sub, noise, all four effects), made
+    through its parameters as a host would (all of them span 0..1 linearly, so the normalised value is the
+    value); false when a parameter is not found. */
+bool applyHeavyPatch (HostedSynth& ours);

@@ -100,21 +100,6 @@ void selectProgram (HostedSynth& ours, int program, int blockSize)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 }
 
-bool applyScenarioC (HostedSynth& ours)
-{
-    bool all = true;
-    for (const auto& [name, value] : {std::pair<const char*, float>{"Unison", 1.0f},
-                                      {"OSC3 Level", 0.6f},
-                                      {"Sub Level", 0.5f},
-                                      {"Noise Level", 0.2f},
-                                      {"OD On", 1.0f},
-                                      {"Fuzz On", 1.0f},
-                                      {"Delay On", 1.0f},
-                                      {"Reverb On", 1.0f}})
-        all = ours.setParameter (name, value) && all;
-    return all;
-}
-
 using Job = std::function<double (HostedSynth&, int, double)>;
 
 struct Figures
@@ -159,7 +144,7 @@ int printUserJobs (const juce::String& ourBundle, double seconds)
             {
                 if (row.program != 0)
                     selectProgram (ours, row.program, blockSize);
-                if (!row.scenarioC || applyScenarioC (ours))
+                if (!row.scenarioC || applyHeavyPatch (ours))
                     figures.ours = row.job (ours, blockSize, seconds);
             }
             if (amsynth.instance != nullptr)
