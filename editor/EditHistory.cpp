@@ -247,7 +247,7 @@ void EditHistory::selectProgram (int program)
     auto before = snapshot();
     {
         const juce::ScopedValueSetter<bool> quiet (applying, true);
-        processor.presetManager.selectProgram (program);
+        processor.programChanger.select (program);
     }
     perform (new ProgramStep (*this, std::move (before), snapshot()), "Program");
 }

@@ -170,14 +170,14 @@ void MorvelPanel::installPlayMenus()
     addChildComponent (browser);
     browser.onAudition = [this] (int program)
     {
-        processor.presetManager.selectProgram (program);
+        processor.programChanger.select (program);
         refreshPresetControls();
     };
     browser.onChoose = [this] (int program)
     {
         if (processor.presetManager.getCurrentIndex() != program)
         {
-            processor.presetManager.selectProgram (program);
+            processor.programChanger.select (program);
             refreshPresetControls();
         }
     };

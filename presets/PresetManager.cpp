@@ -135,7 +135,7 @@ PresetManager::SaveResult PresetManager::saveToUserSlot (int slot, const juce::S
         preset.values = std::move (values);
         preset.pattern = pattern;
     }
-    auto result = writeBankKeepingOthers (slot);
+    auto result = writeBankKeepingOthers (std::bitset<numUserPresets>().set ((size_t) slot));
     if (!result.saved)
     {
         // The slot shows what the file holds, not a save that did not happen.
@@ -146,7 +146,6 @@ PresetManager::SaveResult PresetManager::saveToUserSlot (int slot, const juce::S
     if (observer != nullptr)
         observer->programStored (numFactoryPresets + slot);
     currentIndex.store (numFactoryPresets + slot);
-    lastSavedSlot.store (slot);
     return result;
 }
 
@@ -264,19 +263,6 @@ PresetManager::SaveResult PresetManager::deleteUserSlot (int slot)
 {
     slot = juce::jlimit (0, numUserPresets - 1, slot);
     return storeUserSlots ({{slot, placeholderPreset (slot)}});
-}
-
-PresetManager::SaveResult PresetManager::saveUserBank()
-{
-    return writeBankKeepingOthers (lastSavedSlot.load());
-}
-
-PresetManager::SaveResult PresetManager::writeBankKeepingOthers (int savedSlot)
-{
-    std::bitset<numUserPresets> slots;
-    if (savedSlot >= 0 && savedSlot < numUserPresets)
-        slots.set ((size_t) savedSlot);
-    return writeBankKeepingOthers (slots);
 }
 
 PresetManager::SaveResult

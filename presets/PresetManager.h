@@ -94,8 +94,6 @@ public:
         current: for a program that lives in no slot. */
     void applyPreset (const Preset& preset);
 
-    /** Rewrites the user bank file, keeping every slot another instance saved since this one read it. */
-    SaveResult saveUserBank();
     /** Reads the user bank file into the user slots. */
     void loadUserBank();
     /** Why the user bank did not read as written when this instance read it ("" when it did, or when
@@ -115,7 +113,6 @@ public:
     const juce::File& getBankFolder() const noexcept { return bankFolder; }
 
 private:
-    SaveResult writeBankKeepingOthers (int savedSlot);
     SaveResult writeBankKeepingOthers (const std::bitset<numUserPresets>& savedSlots);
     /** Stores presets into slots and writes them; on a failed write every slot is as it was. */
     SaveResult storeUserSlots (const std::vector<std::pair<int, Preset>>& slots);
@@ -128,7 +125,6 @@ private:
     std::vector<Preset> factoryPresets;
     std::vector<Preset> userPresets;
     std::atomic<int> currentIndex{0};
-    std::atomic<int> lastSavedSlot{-1};
     std::atomic<bool> keepPattern{false};
     juce::String bankNotice;                  ///< guarded by presetLock
     mutable juce::CriticalSection presetLock; ///< guards both preset vectors and the notice

@@ -2,7 +2,6 @@
 
 #include "../params/EngineParamsFromTable.h"
 #include "../params/ParamSpecs.h"
-#include "HostParameterSync.h"
 #include "ParameterLayout.h"
 #include "midi/MidiLearnDefaultFile.h"
 
@@ -29,7 +28,9 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout()), acidPattern(),
       presetManager (parameters, &acidPattern, bankFolder), midiLearn (parametersInTableOrder (parameters)),
-      tuning (engine.getSharedTuning()), patternMemory (acidPattern), userFolder (bankFolder)
+      tuning (engine.getSharedTuning()), patternMemory (acidPattern),
+      programChanger (*this, parameters, presetManager, acidPattern, patternMemory, midiLearn),
+      userFolder (bankFolder)
 {
     for (const auto& spec : paramSpecs())
         rawValues.push_back (parameters.getRawParameterValue (spec.id));
@@ -50,15 +51,11 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
                 parameter->addListener (this);
             }
 
-    for (int program = 0; program < PresetManager::numPrograms; ++program)
-        programTable.store (program, programValuesOf (presetManager.getPreset (program), parameters));
-    presetManager.setObserver (this);
-
     engine.setLearnedControllers (&midiLearn);
     engine.setPatternMemory (&patternMemory);
     if (userFolder != juce::File())
         loadMidiLearnDefault (midiLearnDefaultFile (userFolder), midiLearn);
-    presetManager.selectProgram (0);
+    programChanger.select (0);
 
     controlThread.store (std::this_thread::get_id());
     // Program changes asked for on the audio thread wait for this timer on the message thread (a plug-in
@@ -71,7 +68,6 @@ MorvelOneAudioProcessor::~MorvelOneAudioProcessor()
 {
     keyboardState.removeListener (&keyboardEvents);
     stopTimer();
-    presetManager.setObserver (nullptr);
     for (auto* parameter : getParameters())
         parameter->removeListener (this);
 }
@@ -87,11 +83,7 @@ void MorvelOneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     transportReader.reset();
     partMidi.ensureSize (partMidiBytes);
     patternKeys.prepare (maximumExpectedSamplesPerBlock * 16);
-
-    // The LV2 wrapper starts listening after construction, so the host never heard of the program
-    // applied then, and its description holds the table defaults instead.
-    if (wrapperType == wrapperType_LV2)
-        announceEveryParameter (*this);
+    programChanger.prepare (wrapperType == wrapperType_LV2);
 }
 
 void MorvelOneAudioProcessor::releaseResources() {}
@@ -109,24 +101,19 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (!midiMessages.isEmpty() || keyboardEvents.pending.exchange (false))
         keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
 
-    // Once after a restore that followed a program applied off the message thread (not in steady state),
-    // every value is told again from here: the wrapper passes it to its host with this block's outputs,
-    // over the program's values it still had queued.
-    if (announceAtNextBlock.exchange (false))
-        announceFromTheBlock();
-    programValuesQueued.store (false);
+    programChanger.startBlock();
 
     // Values that MIDI moved and the host has not taken yet are read before the tree's, so a value the
     // host takes meanwhile is never missed; so is whether the tree holds a program applied here yet.
     MidiLearn::Pending movedByMidi;
     midiLearn.takePending (movedByMidi);
-    heldProgram.update (waitingProgram);
+    const auto& heldProgram = programChanger.heldValuesForBlock();
     EngineParams params;
     auto source = engineFieldSources.begin();
     if (heldProgram.isHolding())
     {
         size_t field = 0;
-        fillEngineParamsInOrder (params, [this, &source, &field]
+        fillEngineParamsInOrder (params, [&heldProgram, &source, &field]
                                  { return heldProgram.valueFor (field++, (*source++)->load()); });
     }
     else
@@ -165,8 +152,7 @@ void MorvelOneAudioProcessor::renderWithProgramChanges (juce::AudioBuffer<float>
     for (const auto metadata : midi)
     {
         const int program = midiProgramChange.programOf (metadata.getMessage());
-        // The program a restored state names keeps the restored values, as a host's selection of it does.
-        if (program == MidiProgramChange::noProgram || program == restoredProgram.load())
+        if (!programChanger.takesMidiProgram (program))
             continue;
         const int at = juce::jlimit (0, std::max (0, numSamples - 1), metadata.samplePosition);
         if (at > partStart)
@@ -174,7 +160,7 @@ void MorvelOneAudioProcessor::renderWithProgramChanges (juce::AudioBuffer<float>
             renderPart (buffer, midi, partStart, at, params, transport);
             partStart = at;
         }
-        applyProgramOnAudioThread (program, params);
+        programChanger.playFromHere (program, params);
     }
     if (partStart == 0)
         engine.render (buffer, midi, params, transport, acidPattern);
@@ -199,18 +185,6 @@ void MorvelOneAudioProcessor::renderPart (juce::AudioBuffer<float>& buffer, cons
     if (partTransport.hasPosition)
         partTransport.ppqPosition += (double) start * partTransport.bpm / (60.0 * engine.getSampleRate());
     engine.render (part, partMidi, params, partTransport, acidPattern);
-}
-
-void MorvelOneAudioProcessor::applyProgramOnAudioThread (int program, EngineParams& params) noexcept
-{
-    programTable.read (program, programScratch);
-    params = programScratch.engineParams();
-    if (!presetManager.keepsPattern())
-        acidPattern.store (programScratch.pattern);
-    // What MIDI moved before the change is the old program's; the tree and the host hear the program.
-    midiLearn.dropPending();
-    restoredProgram.store (noProgram);
-    heldProgram.hold (programScratch, waitingProgram.request (program, ProgramRequests::Kind::tellOfProgram));
 }
 
 bool MorvelOneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
@@ -255,19 +229,7 @@ int MorvelOneAudioProcessor::getCurrentProgram()
 }
 void MorvelOneAudioProcessor::setCurrentProgram (int index)
 {
-    const int program = juce::jlimit (0, PresetManager::numPrograms - 1, index);
-    if (program == restoredProgram.load())
-        return;
-    if (onAudioThread())
-    {
-        waitingProgram.request (program);
-        return;
-    }
-    const auto dropped = waitingProgram.cancel();
-    applyingHostRequest.store (true);
-    presetManager.selectProgram (program);
-    applyingHostRequest.store (false);
-    waitingProgram.acknowledge (dropped);
+    programChanger.selectForHost (index, onAudioThread());
 }
 
 bool MorvelOneAudioProcessor::onAudioThread() const noexcept
@@ -279,20 +241,6 @@ bool MorvelOneAudioProcessor::onAudioThread() const noexcept
     // from its own threads. A thread that runs blocks and also creates, saves or restores the processor
     // is a host's main thread (offline bounces, simple hosts), where applying at once is what it expects.
     return audioThread.load() == self && controlThread.load() != self;
-}
-
-void MorvelOneAudioProcessor::applyWaitingProgram()
-{
-    if (const auto request = waitingProgram.take())
-    {
-        applyingHostRequest.store (true);
-        presetManager.selectProgram (request->program, request->editedSince,
-                                     request->kind == ProgramRequests::Kind::tellOfProgram
-                                         ? PresetManager::PatternWrite::alreadyPlaying
-                                         : PresetManager::PatternWrite::install);
-        applyingHostRequest.store (false);
-        waitingProgram.acknowledge (request->serial);
-    }
 }
 
 void MorvelOneAudioProcessor::onEditorFrame()
@@ -319,63 +267,17 @@ void MorvelOneAudioProcessor::timerCallback()
 
 void MorvelOneAudioProcessor::runMessageThreadWork()
 {
-    if (waitingProgram.isWaiting())
-        applyWaitingProgram();
+    if (programChanger.hasWaitingRequest())
+        programChanger.applyWaitingRequest();
     patternMemory.settle();
     // Values that learned controllers moved reach the host here, so that its automation records them.
     midiLearn.notifyHost();
 }
 
-namespace
-{
-/** True on a thread while it re-tells values from a block: those are no edits. */
-thread_local bool retellingValues = false;
-} // namespace
-
-void MorvelOneAudioProcessor::announceFromTheBlock()
-{
-    retellingValues = true;
-    announceEveryParameter (*this);
-    retellingValues = false;
-}
-
 void MorvelOneAudioProcessor::parameterValueChanged (int parameterIndex, float)
 {
-    if (retellingValues || applyingThread.load() == std::this_thread::get_id())
-        return;
     if (parameterIndex >= 0 && parameterIndex < (int) tableRowOfParameter.size())
-        waitingProgram.noteEdit (tableRowOfParameter[(size_t) parameterIndex]);
-}
-
-void MorvelOneAudioProcessor::programWillApply (int)
-{
-    applyingThread.store (std::this_thread::get_id());
-    patternMemory.settle(); // the program's pattern goes into the slot that plays now
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-        programValuesQueued.store (true);
-    restoredProgram.store (noProgram);
-    // A selection of the editor's is newer than any request still waiting.
-    if (!applyingHostRequest.load())
-        supersededRequest.store (waitingProgram.cancel());
-}
-
-void MorvelOneAudioProcessor::programApplied (int)
-{
-    // The program's pattern plays whole, as it was stored.
-    if (!presetManager.keepsPattern())
-        patternMemory.resetTiming (patternMemory.playingSlot());
-    applyingThread.store (std::thread::id{});
-    waitingProgram.acknowledge (supersededRequest.exchange (ProgramRequests::noSerial));
-    // Hosts hear of every program change, theirs too: the VST3 wrapper, told while its program
-    // parameter still holds the previous program, asks its host to read every value again, which a
-    // host must where the wrapper was called off the framework's message thread (its host's run loop not
-    // attached): there it reports the values only as the processor's outputs of the next block.
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
-}
-
-void MorvelOneAudioProcessor::programStored (int program)
-{
-    programTable.store (program, programValuesOf (presetManager.getPreset (program), parameters));
+        programChanger.noteParameterChange (tableRowOfParameter[(size_t) parameterIndex]);
 }
 
 const juce::String MorvelOneAudioProcessor::getProgramName (int index)

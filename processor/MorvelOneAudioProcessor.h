@@ -2,10 +2,8 @@
 
 #include "../engine/SynthEngine.h"
 #include "../presets/PresetManager.h"
-#include "HeldProgramValues.h"
 #include "HostTransportReader.h"
-#include "ProgramRequests.h"
-#include "ProgramValueTable.h"
+#include "ProgramChanger.h"
 #include "midi/MidiLearn.h"
 #include "midi/MidiProgramChange.h"
 #include "patterns/PatternKeys.h"
@@ -22,16 +20,10 @@
 namespace morvel
 {
 /** The object every host and the standalone shell create: parameters, pattern, programs and engine.
-
-    A program change takes effect once and in order, whichever thread asks: at once where it may lock
-    and allocate, else (on the audio thread) as a waiting request that the message thread applies, that
-    a newer program change or a state restore drops and that leaves parameters edited meanwhile alone.
-    A MIDI program change plays from its own sample, on the audio thread, from a table of every
-    program's values; the message thread then tells the parameter tree and the host. */
+    Every program change, the host's, MIDI's and the editor's, goes through programChanger. */
 class MorvelOneAudioProcessor : public juce::AudioProcessor,
                                 private juce::Timer,
-                                private juce::AudioProcessorParameter::Listener,
-                                private PresetManager::Observer
+                                private juce::AudioProcessorParameter::Listener
 {
 public:
     MorvelOneAudioProcessor();
@@ -76,8 +68,9 @@ public:
     MidiLearn midiLearn;                 ///< controllers driving parameters; kept in the state
     MidiProgramChange midiProgramChange; ///< off unless turned on; kept in the state
     LoadedTuning tuning;                 ///< the loaded scale and keyboard mapping; kept in the state
-    PatternMemory patternMemory; ///< slots A1..D16 and the chain; the playing slot is edited in acidPattern
-    PatternKeys patternKeys;     ///< pattern selection by MIDI keys; off unless turned on
+    PatternMemory patternMemory;   ///< slots A1..D16 and the chain; the playing slot is edited in acidPattern
+    PatternKeys patternKeys;       ///< pattern selection by MIDI keys; off unless turned on
+    ProgramChanger programChanger; ///< the one way in for a program change
 
     /** One frame of an open editor's display: the message-thread work of the processor's own timer (a
         program waiting to apply, learned values to tell the host) runs on the frames while they come,
@@ -114,7 +107,6 @@ private:
     HostTransportReader transportReader; ///< the plug-in's LV2 entry hands it the host's time:Position
 
     bool onAudioThread() const noexcept;
-    void applyWaitingProgram();
     void restorePatternMemory (const juce::XmlElement* element);
     void timerCallback() override;
     void runMessageThreadWork();
@@ -123,9 +115,6 @@ private:
     double lastEditorFrameMs = 0.0;
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
-    void programWillApply (int program) override;
-    void programApplied (int program) override;
-    void programStored (int program) override;
 
     /** Audio thread: the block in parts at its MIDI program changes, each change applied at its sample
         before the notes there. */
@@ -133,7 +122,6 @@ private:
                                    EngineParams& params, const HostTransport& transport);
     void renderPart (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int end,
                      const EngineParams& params, const HostTransport& transport);
-    void applyProgramOnAudioThread (int program, EngineParams& params) noexcept;
 
     std::vector<std::atomic<float>*> rawValues;
     std::vector<int> tableRowOfParameter; ///< by the framework's parameter index
@@ -142,32 +130,12 @@ private:
     mutable std::mutex restoreWarningsLock;
     juce::StringArray restoreWarnings;
 
-    // Applying a program locks, allocates and notifies 68 parameters: never on the audio thread.
+    // Which thread calls: a host's program change on the audio thread only leaves a request.
     std::atomic<std::thread::id> processingThread{}; ///< inside processBlock, else none
     std::atomic<std::thread::id> audioThread{};      ///< the last thread to run it
     std::atomic<std::thread::id> controlThread{};    ///< the last to create, save or restore the processor
-    ProgramRequests waitingProgram;
-    ProgramValueTable programTable; ///< written on the message thread, read by the audio thread
-    // Audio thread only.
-    HeldProgramValues heldProgram;
-    ProgramValues programScratch;
-    juce::MidiBuffer partMidi; ///< a part's messages, sized in prepareToPlay
+    juce::MidiBuffer partMidi;                       ///< a part's messages, sized in prepareToPlay
     static constexpr int partMidiBytes = 32768;
-    /** A request the editor's selection dropped, acknowledged once that selection is written. */
-    std::atomic<uint32_t> supersededRequest{ProgramRequests::noSerial};
-    std::atomic<std::thread::id> applyingThread{}; ///< writing a program or a state: its writes are no edits
-    std::atomic<bool> applyingHostRequest{false};
-    // The program the last restored state names: selecting it again keeps the restored values (hosts
-    // re-select their last preset after restoring a session), until another program is applied.
-    static constexpr int noProgram = -1;
-    std::atomic<int> restoredProgram{noProgram};
-    /** Set by a restore, taken by the next block: the VST3 wrapper ignores what it is told during a
-        restore, so a host that heard a program's values just before it would keep them. */
-    std::atomic<bool> announceAtNextBlock{false};
-    /** A program was applied off the framework's message thread since the last block: the wrapper then
-        holds its values for the host until that block, and a restore in between would not replace them. */
-    std::atomic<bool> programValuesQueued{false};
-    void announceFromTheBlock();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelOneAudioProcessor)
 };

@@ -65,7 +65,7 @@ void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     controlThread.store (std::this_thread::get_id());
     // A state read after a program change holds that program's values.
     if (!onAudioThread())
-        applyWaitingProgram();
+        programChanger.applyWaitingRequest();
 
     auto state = parameters.copyState();
     state.setProperty ("presetIndex", presetManager.getCurrentIndex(), nullptr);
@@ -99,8 +99,7 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     // A program change asked for before the restore never lands after it.
     controlThread.store (std::this_thread::get_id());
-    const auto dropped = waitingProgram.cancel();
-    applyingThread.store (std::this_thread::get_id());
+    const auto dropped = programChanger.beginRestore();
 
     // The added children live here, not in the parameter tree, which would carry stale copies on (and
     // save a second one ahead of ours): every one of them is left out, the first is applied.
@@ -119,9 +118,8 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
     midiProgramChange.setEnabled (flagIsOn (state, "midiProgramChange"));
 
     // A program number that is not a whole number is no program: the default, program 0.
-    presetManager.setCurrentIndex (
+    programChanger.restoreProgramNumber (
         strictWholeNumber (state.getProperty ("presetIndex").toString()).value_or (0));
-    restoredProgram.store (presetManager.getCurrentIndex());
     restorePatternMemory (xml->getChildByName (patternMemoryXmlTag));
     patternFromString (acidPattern, state.getProperty ("pattern", "").toString().toStdString());
     presetManager.setKeepPattern (flagIsOn (state, "keepPattern"));
@@ -130,12 +128,7 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
         restoreWarnings = warnings;
     }
 
-    announceEveryParameter (*this);
-    if (programValuesQueued.load())
-        announceAtNextBlock.store (true);
-    // The restored values replace a program the audio thread played and the tree had not been told of.
-    waitingProgram.acknowledge (dropped);
-    applyingThread.store (std::thread::id{});
+    programChanger.finishRestore (dropped);
 }
 juce::StringArray MorvelOneAudioProcessor::lastRestoreWarnings() const
 {

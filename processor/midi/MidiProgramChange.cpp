@@ -2,17 +2,6 @@
 
 namespace morvel
 {
-int MidiProgramChange::programSelectedBy (const juce::MidiBuffer& midi) noexcept
-{
-    if (!enabled.load())
-        return noProgram;
-    int selected = noProgram;
-    for (const auto metadata : midi)
-        if (const int program = programOf (metadata.getMessage()); program != noProgram)
-            selected = program;
-    return selected;
-}
-
 int MidiProgramChange::programOf (const juce::MidiMessage& message) noexcept
 {
     if (!enabled.load())

@@ -18,9 +18,6 @@ public:
     void setEnabled (bool on) noexcept { enabled.store (on); }
     bool isEnabled() const noexcept { return enabled.load(); }
 
-    /** Audio thread, no lock or allocation: the program the block's messages select last, or
-        noProgram. The bank is remembered across blocks. */
-    int programSelectedBy (const juce::MidiBuffer& midi) noexcept;
     /** Audio thread, messages in order: the program a program change selects (noProgram for any other
         message, or when off); a bank select is remembered for the program changes after it. */
     int programOf (const juce::MidiMessage& message) noexcept;

@@ -28,17 +28,28 @@ juce::MidiMessage program (int number)
 {
     return juce::MidiMessage::programChange (1, number);
 }
+
+/** The program the block's messages select last, as the processor reads them in order. */
+int lastProgramSelectedBy (MidiProgramChange& change, const juce::MidiBuffer& midi)
+{
+    int selected = MidiProgramChange::noProgram;
+    for (const auto metadata : midi)
+        if (const int chosen = change.programOf (metadata.getMessage());
+            chosen != MidiProgramChange::noProgram)
+            selected = chosen;
+    return selected;
+}
 } // namespace
 
 TEST (MidiProgramChange, OffByDefaultProgramChangeIsIgnored)
 {
     MidiProgramChange change;
     EXPECT_FALSE (change.isEnabled());
-    EXPECT_EQ (change.programSelectedBy (messages ({program (5)})), MidiProgramChange::noProgram);
+    EXPECT_EQ (lastProgramSelectedBy (change, messages ({program (5)})), MidiProgramChange::noProgram);
     // The bank select sent while off is not remembered either.
-    EXPECT_EQ (change.programSelectedBy (messages ({bank (1)})), MidiProgramChange::noProgram);
+    EXPECT_EQ (lastProgramSelectedBy (change, messages ({bank (1)})), MidiProgramChange::noProgram);
     change.setEnabled (true);
-    EXPECT_EQ (change.programSelectedBy (messages ({program (5)})), 5);
+    EXPECT_EQ (lastProgramSelectedBy (change, messages ({program (5)})), 5);
 }
 
 TEST (MidiProgramChange, BankSelectChoosesTheFactoryOrTheUpperPrograms)
@@ -65,13 +76,14 @@ TEST (MidiProgramChange, BankSelectChoosesTheFactoryOrTheUpperPrograms)
     {
         MidiProgramChange change;
         change.setEnabled (true);
-        EXPECT_EQ (change.programSelectedBy (messages (c.block)), c.expected) << c.name;
+        EXPECT_EQ (lastProgramSelectedBy (change, messages (c.block)), c.expected) << c.name;
     }
 
     MidiProgramChange change;
     change.setEnabled (true);
-    change.programSelectedBy (messages ({bank (1)}));
-    EXPECT_EQ (change.programSelectedBy (messages ({program (10)})), 138) << "the bank outlives its block";
+    lastProgramSelectedBy (change, messages ({bank (1)}));
+    EXPECT_EQ (lastProgramSelectedBy (change, messages ({program (10)})), 138)
+        << "the bank outlives its block";
 }
 
 TEST (MidiProgramChange, SelectsThroughTheProcessorAsAHostProgramChangeDoes)
