@@ -71,6 +71,13 @@ struct ProgramChangeFixture : ::testing::Test
     {
         processor->setStateInformation (state.getData(), (int) state.getSize());
     }
+
+    void renderBlock()
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+    }
 };
 
 struct HeardParameters : juce::AudioProcessorListener
@@ -194,4 +201,106 @@ TEST_F (ProgramChangeFixture, AProgramTheEditorSelectsIsReportedAndDropsAWaiting
     savedState();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_EQ (processor->getCurrentProgram(), 33) << "the host's older request never lands";
+}
+
+// The VST3 wrapper holds values it is told off the framework's message thread for its next block's
+// outputs and ignores what it is told during a restore, so a host that applies a program there and then
+// restores a session with no block between (Ardour) would keep the program's values: the first block
+// after such a restore tells every value again, once; after anything else, blocks tell nothing.
+TEST_F (ProgramChangeFixture, TheBlockAfterARestoreRetellsEveryValueOnlyWhenAProgramWasQueuedBeforeIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool programOffTheMessageThread;
+        bool blockBeforeTheRestore; ///< the wrapper has passed the program's values on
+        size_t retold;
+    };
+    const Case cases[] = {
+        {"a program off the message thread, then the restore", true, false, paramSpecs().size()},
+        {"a program on the message thread", false, false, 0},
+        {"a program off the message thread, a block, then the restore", true, true, 0},
+    };
+    processor->prepareToPlay (48000.0, 64);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        set ("cutoff", 555.0f);
+        const auto state = savedState();
+        renderBlock();
+        if (c.programOffTheMessageThread)
+            std::thread ([this] { processor->setCurrentProgram (9); }).join();
+        else
+            processor->setCurrentProgram (9);
+        ASSERT_EQ (processor->getCurrentProgram(), 9) << "applied at once, where the caller may lock";
+        if (c.blockBeforeTheRestore)
+            renderBlock();
+        restore (state);
+
+        HeardParameters heard;
+        processor->addListener (&heard);
+        renderBlock();
+        const auto toldByTheFirstBlock = heard.indices.size();
+        heard.indices.clear();
+        renderBlock();
+        processor->removeListener (&heard);
+        EXPECT_EQ (toldByTheFirstBlock, c.retold);
+        EXPECT_TRUE (heard.indices.empty()) << "once, never in steady state";
+        EXPECT_NEAR (value ("cutoff"), 555.0f, 0.01f);
+        EXPECT_EQ (processor->getCurrentProgram(), 0);
+    }
+}
+
+// The values a block tells again are the restored ones, no edits: a host's program change waiting
+// meanwhile still applies every value of its program.
+TEST_F (ProgramChangeFixture, TheValuesABlockRetellsAreNoEditsAWaitingProgramWouldKeep)
+{
+    processor->prepareToPlay (48000.0, 64);
+    set ("cutoff", 555.0f);
+    const auto state = savedState();
+    std::thread audio (
+        [&]
+        {
+            renderBlock();
+            // A host thread of its own applies a program and restores the session; the audio thread then
+            // asks for another program and runs the block that tells every value again.
+            std::thread (
+                [&]
+                {
+                    processor->setCurrentProgram (9);
+                    restore (state);
+                })
+                .join();
+            processor->setCurrentProgram (20);
+            renderBlock();
+        });
+    audio.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (processor->getCurrentProgram(), 20);
+    for (const auto* id : {"cutoff", "resonance", "master_vol"})
+        EXPECT_NEAR (value (id), programValue (20, id), 1.0e-3f) << id;
+}
+
+// The LV2 wrapper starts listening only after it has made the processor, so it never heard of the
+// program applied then and its host would hold the description's defaults: preparing tells it every
+// value. Other wrappers listen from the start and hear nothing more.
+TEST (ProgramChangeInTheLv2Wrapper, PreparingTellsAWrapperThatListensLateEveryValue)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    const auto bankFolder = uniqueScratchFolder ("morvel-program-change-lv2");
+    for (const auto wrapper : {juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3})
+    {
+        SCOPED_TRACE (wrapper);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper); // as each wrapper makes its processor
+        MorvelOneAudioProcessor processor (bankFolder);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        HeardParameters heard;
+        processor.addListener (&heard);
+        processor.prepareToPlay (48000.0, 64);
+        processor.removeListener (&heard);
+        EXPECT_EQ (heard.indices.size(),
+                   wrapper == juce::AudioProcessor::wrapperType_LV2 ? paramSpecs().size() : 0u);
+    }
+    bankFolder.deleteRecursively();
 }
