@@ -1,6 +1,10 @@
 // The preset controls: stepping, the user-slot box, saving, the name field, and host program changes.
 #include "PanelTestSupport.h"
 
+#include <functional>
+#include <set>
+#include <thread>
+
 using namespace morvel;
 
 namespace panel_tests
@@ -149,5 +153,98 @@ TEST_F (PresetControls, RestoredProgramNumberReachesTheNameFieldWithinOneTick)
     tickDisplay();
     EXPECT_EQ (panel().presetNameField.getText(), processor().getProgramName (150));
     EXPECT_EQ (panel().userSlotBox.getSelectedId(), 51);
+}
+
+namespace
+{
+struct HostHears : juce::AudioProcessorListener
+{
+    std::set<int> parameters;
+    int programChanges = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        parameters.insert (index);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        programChanges += details.programChanged ? 1 : 0;
+    }
+};
+} // namespace
+
+// Every way the panel changes the program (the arrows, the user-slot box, the browser's audition and
+// choice) goes through the processor's program changer: the host hears the program change and every
+// value, a host's request still waiting from its audio thread never lands over it, and only the
+// preset row's own controls are undo steps (the browser auditions without filling the history).
+TEST_F (PresetControls, EveryPanelPathChangesTheProgramAsOneProgramChange)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare, act;
+        int undoSteps;
+        bool changes = true; ///< false: the program playing stays, and the host's request lands later
+    };
+    auto& browser = panel().getProgramBrowser();
+    auto browserKey = [&browser] (int code) { browser.searchField()->keyPressed (juce::KeyPress (code)); };
+    // The browser keeps its search from one opening to the next; opened again, it marks the program
+    // playing where the search shows it.
+    auto openBrowserSearching = [&] (const char* text)
+    {
+        panel().openProgramBrowser();
+        browser.searchField()->setText (text, true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        browserKey (juce::KeyPress::escapeKey);
+        panel().openProgramBrowser();
+    };
+    const Case cases[] = {
+        {"next arrow", [] {}, [this] { panel().nextButton.onClick(); }, 1},
+        {"previous arrow", [] {}, [this] { panel().prevButton.onClick(); }, 1},
+        {"user-slot box", [] {},
+         [this] { panel().userSlotBox.setSelectedId (5, juce::sendNotificationSync); }, 1},
+        {"browser: an arrow key auditions", [&] { openBrowserSearching (""); },
+         [&] { browserKey (juce::KeyPress::downKey); }, 0},
+        {"browser: a search, then Enter chooses", [&] { openBrowserSearching ("bass"); },
+         [&] { browserKey (juce::KeyPress::returnKey); }, 0},
+        {"browser: Enter on the program playing", [&] { openBrowserSearching (""); },
+         [&] { browserKey (juce::KeyPress::returnKey); }, 0, false},
+    };
+    constexpr int hostRequest = 20;
+    processor().prepareToPlay (48000.0, 64);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor().programChanger.select (0);
+        tickDisplay();
+        c.prepare();
+        const int steps = panel().getHistory().numUndoSteps();
+        std::thread audio (
+            [this]
+            {
+                juce::AudioBuffer<float> buffer (2, 64);
+                juce::MidiBuffer midi;
+                processor().processBlock (buffer, midi);
+                processor().setCurrentProgram (hostRequest);
+            });
+        audio.join();
+
+        HostHears heard;
+        processor().addListener (&heard);
+        c.act();
+        processor().removeListener (&heard);
+        const int chosen = processor().getCurrentProgram();
+        EXPECT_EQ (chosen != 0, c.changes);
+        EXPECT_EQ (heard.programChanges, c.changes ? 1 : 0);
+        EXPECT_EQ (heard.parameters.size(), c.changes ? (size_t) processor().getParameters().size() : 0u);
+        EXPECT_EQ (panel().getHistory().numUndoSteps(), steps + c.undoSteps);
+        EXPECT_EQ (panel().presetNameField.getText(), processor().getProgramName (chosen));
+        panel().refreshTick();
+        EXPECT_FALSE (panel().getDisplay().hasEditedMark()) << "the tree holds the program's sound";
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+        juce::MemoryBlock state;
+        processor().getStateInformation (state);
+        EXPECT_EQ (processor().getCurrentProgram(), c.changes ? chosen : hostRequest);
+    }
 }
 } // namespace panel_tests
