@@ -205,23 +205,9 @@ UserBankRead readUserBank (const juce::File& file)
     return result;
 }
 
-bool readUserBankFile (const juce::File& file, std::vector<Preset>& userPresets)
-{
-    const auto read = readUserBank (file);
-    return read.document != nullptr && applyUserBankXml (*read.document, userPresets);
-}
-
 bool writeUserBankFile (const juce::File& file, const std::vector<Preset>& userPresets)
 {
     return replaceFileWithXml (file, *createUserBankXml (userPresets));
-}
-
-UserBankSave saveSlotToUserBankFile (const juce::File& file, int slot, const std::vector<Preset>& memory)
-{
-    std::bitset<numSlots> slots;
-    if (slot >= 0 && slot < numSlots)
-        slots.set ((size_t) slot);
-    return saveSlotsToUserBankFile (file, slots, memory);
 }
 
 std::bitset<100> slotsInUserBankXml (const juce::XmlElement& root)

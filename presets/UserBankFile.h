@@ -47,9 +47,6 @@ struct UserBankRead
 
 UserBankRead readUserBank (const juce::File& file);
 
-/** Reads the file into the slots. Returns false, changing nothing, when no bank could be read. */
-bool readUserBankFile (const juce::File& file, std::vector<Preset>& userPresets);
-
 /** Writes the bank through a temporary file beside the target that then replaces it, so a failed
     write leaves the previous file intact. Returns whether the file was replaced. */
 bool writeUserBankFile (const juce::File& file, const std::vector<Preset>& userPresets);
@@ -61,15 +58,12 @@ struct UserBankSave
     juce::String failure; ///< why nothing was written, as the display says it
 };
 
-/** Saves one slot into the file, under a lock that instances in this process share and one that other
-    processes share: the file is read again and only the saved slot's elements are replaced, so slots
-    saved elsewhere meanwhile, elements and attributes this release does not know and entries it refuses
-    all stay. Slots of memory the file does not hold are added. A file that does not read as a bank is
-    first copied aside byte for byte ("user_presets unreadable.xml"), and one that cannot be read at all
-    is never written over. */
-UserBankSave saveSlotToUserBankFile (const juce::File& file, int slot, const std::vector<Preset>& memory);
-
-/** As saveSlotToUserBankFile, for every slot set in `slots` at once (one read and one write). */
+/** Saves the slots set in `slots` into the file in one read and one write, under a lock that instances
+    in this process share and one that other processes share: the file is read again and only the saved
+    slots' elements are replaced, so slots saved elsewhere meanwhile, elements and attributes this release
+    does not know and entries it refuses all stay. Slots of memory the file does not hold are added. A
+    file that does not read as a bank is first copied aside byte for byte
+    ("user_presets unreadable.xml"), and one that cannot be read at all is never written over. */
 UserBankSave saveSlotsToUserBankFile (const juce::File& file, const std::bitset<100>& slots,
                                       const std::vector<Preset>& memory);
 
