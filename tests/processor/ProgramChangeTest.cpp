@@ -275,7 +275,7 @@ TEST_F (ProgramChangeFixture, TheValuesABlockRetellsAreNoEditsAWaitingProgramWou
             renderBlock();
         });
     audio.join();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    savedState(); // applies the waiting request, as the message loop would
     EXPECT_EQ (processor->getCurrentProgram(), 20);
     for (const auto* id : {"cutoff", "resonance", "master_vol"})
         EXPECT_NEAR (value (id), programValue (20, id), 1.0e-3f) << id;
