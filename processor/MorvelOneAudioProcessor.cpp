@@ -267,8 +267,7 @@ void MorvelOneAudioProcessor::timerCallback()
 
 void MorvelOneAudioProcessor::runMessageThreadWork()
 {
-    if (programChanger.hasWaitingRequest())
-        programChanger.applyWaitingRequest();
+    programChanger.applyWaitingRequest();
     patternMemory.settle();
     // Values that learned controllers moved reach the host here, so that its automation records them.
     midiLearn.notifyHost();

@@ -42,7 +42,6 @@ public:
     /** The host's setCurrentProgram (limited to 0..199). Selecting the program the last restored state
         names keeps the restored values. On the audio thread it only leaves the waiting request. */
     void selectForHost (int program, bool callerIsAudioThread);
-    bool hasWaitingRequest() const noexcept { return requests.isWaiting(); }
     /** Applies the waiting request, if any (the processor's timer, the editor's frames, a state read). */
     void applyWaitingRequest();
 
