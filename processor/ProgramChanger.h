@@ -57,11 +57,12 @@ public:
     /** A parameter (its table row) changed; edits by a program or a restore are none. Any thread. */
     void noteParameterChange (int tableRow) noexcept;
 
-    // Audio thread (or a host's thread that runs blocks), no lock or allocation in steady state.
-
     /** prepareToPlay: the LV2 wrapper starts listening after construction, so it never heard of the
         program applied then; its host would hold the table defaults. */
     void prepare (bool lv2Wrapper);
+
+    // Audio thread (or a host's thread that runs blocks), no lock or allocation in steady state.
+
     /** First thing in every block. */
     void startBlock() noexcept;
     /** The values of a MIDI program change still to be taken in place of the tree's; read after the
