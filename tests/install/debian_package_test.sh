@@ -52,6 +52,7 @@ expected_files=(
     "usr/share/man/man1/morvel one.1.gz"
     "usr/share/doc/morvel-one/copyright"
     "usr/share/doc/morvel-one/changelog.gz"
+    "usr/share/doc/morvel-one/manual/index.html"
 )
 for file in "${expected_files[@]}"; do
     [ -f "$root/$file" ] || fail "the package holds no $file"
