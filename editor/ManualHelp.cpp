@@ -62,7 +62,7 @@ juce::File installedIndexPage()
 juce::StringArray openCommand (const juce::File& page, const juce::String& searchPath)
 {
     // juce::Process::openDocument would pass the path through /bin/sh, which expands '$' and quotes.
-    for (const auto* opener : {"xdg-open", "sensible-browser", "x-www-browser"})
+    for (const auto* opener : {"xdg-open", "x-www-browser"})
         for (const auto& folder : juce::StringArray::fromTokens (searchPath, ":", ""))
             if (juce::File::isAbsolutePath (folder))
                 if (const auto program = juce::File (folder).getChildFile (opener);
