@@ -19,6 +19,9 @@ if(MORVEL_CMARK_GFM)
     add_custom_target(morvel_manual ALL DEPENDS "${MORVEL_MANUAL_HTML_DIR}/index.html")
     install(DIRECTORY "${MORVEL_MANUAL_HTML_DIR}" DESTINATION ${MORVEL_INSTALL_DOC_DIR} COMPONENT morvel
         FILE_PERMISSIONS ${morvel_file_permissions})
+    # The package registers it with the system's documentation index; its paths are the package's.
+    install(FILES "${PROJECT_SOURCE_DIR}/packaging/morvel-one-manual.doc-base" DESTINATION share/doc-base
+        RENAME morvel-one-manual PERMISSIONS ${morvel_file_permissions} COMPONENT morvel_doc)
 else()
     message(WARNING "cmark-gfm was not found: the HTML manual (docs/manual) is neither built nor installed, "
         "and its test fails. scripts/install-deps.sh installs it (Debian package cmark-gfm).")

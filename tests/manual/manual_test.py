@@ -64,7 +64,7 @@ class ManualTest(unittest.TestCase):
         self.assertEqual(sorted(set(rows) - set(params)), [], "rows for parameters the program lacks")
         for pid, (value_range, default, choices) in params.items():
             with self.subTest(parameter=pid):
-                self.assertIn(pid, rows, f"the manual has no row for {pid}")
+                self.assertTrue(pid in rows, f"the manual has no row for {pid}")
                 self.assertEqual(len(rows[pid]), 1, f"{pid} has more than one row: {rows[pid]}")
                 page, cells = rows[pid][0]
                 expected_range = ", ".join(choices) if choices else value_range
@@ -118,7 +118,7 @@ class ManualTest(unittest.TestCase):
         text = (ARGS.source / "renderer.md").read_text(encoding="utf-8")
         blocks = re.findall(r"```sh\n(.*?)```", text, re.S)
         self.assertGreaterEqual(len(blocks), 5)
-        env = dict(os.environ, PATH=f"{pathlib.Path(ARGS.render).parent}{os.pathsep}{os.environ['PATH']}")
+        env = dict(os.environ, PATH=f"{pathlib.Path(ARGS.render).resolve().parent}{os.pathsep}{os.environ['PATH']}")
         for block in blocks:
             with self.subTest(example=block.splitlines()[0]), tempfile.TemporaryDirectory() as folder:
                 run = subprocess.run(["sh", "-eu", "-c", block], cwd=folder, env=env, capture_output=True, text=True)
