@@ -1,5 +1,7 @@
 // Where the panel's "Manual..." looks for the manual, and how it starts the browser.
 #include "../../editor/ManualHelp.h"
+#include "../../editor/play/ControlMenus.h"
+#include "../../processor/MorvelOneAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +146,21 @@ TEST_F (ManualOpener, TheOpenerReceivesThePathExactlyAsItIs)
     ASSERT_TRUE (process.start (manual_help::openCommand (manual, bin.getFullPathName()), 0));
     ASSERT_TRUE (process.waitForProcessToFinish (10000));
     EXPECT_EQ (received.loadFileAsString(), manual.getFullPathName());
+}
+
+TEST (ManualMenu, TheDisplaysOptionsMenuEndsWithTheManual)
+{
+    juce::TemporaryFile bank;
+    const auto bankFolder = juce::File (bank.getFile().getFullPathName() + " bank");
+    ASSERT_TRUE (bankFolder.createDirectory());
+    {
+        MorvelOneAudioProcessor processor (bankFolder);
+        juce::PopupMenu::Item last;
+        for (juce::PopupMenu::MenuItemIterator it (control_menus::optionsMenu (processor)); it.next();)
+            last = it.getItem();
+        EXPECT_EQ (last.text, "Manual...");
+        EXPECT_EQ (last.itemID, control_menus::openTheManual);
+        EXPECT_TRUE (last.isEnabled);
+    }
+    bankFolder.deleteRecursively();
 }
