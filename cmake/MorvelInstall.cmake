@@ -107,8 +107,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://morvel.audio")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The framework opens the X11 libraries at run time (dlopen), so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1")
-# JACK is opened the same way, and optional: the standalone falls back to ALSA without it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack0")
+# JACK is opened the same way, and optional: the standalone falls back to ALSA without it. The panel's
+# "Manual..." opens the manual with xdg-open (without it, it tells where the manual is).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack0, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 # A source archive, if asked for, holds the sources only.

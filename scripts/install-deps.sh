@@ -3,7 +3,7 @@
 # tests need (scripts/test.sh asks for both).
 set -eu
 
-# What building everything (plug-ins, standalone, renderer, tests and benchmark programs) needs.
+# What building everything (plug-ins, standalone, renderer, HTML manual, tests and benchmark programs) needs.
 packages="
   build-essential cmake ninja-build pkg-config git python3 procps
   juce-modules-source
@@ -13,6 +13,7 @@ packages="
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev fst-dev
   dpkg-dev
+  cmark-gfm
 "
 
 # What running every test adds: the hosts and peers the proofs load, a virtual display, a JACK server,

@@ -188,6 +188,7 @@ echo "  LV2         $lv2_dir/morvel one.lv2"
 echo "  CLAP        $clap_dir/morvel one.clap"
 echo "  programs    $bin_dir/morvel one, $bin_dir/morvel-render"
 echo "  menu entry  $share_dir/applications/morvel-one.desktop"
+[ ! -f "$share_dir/doc/morvel-one/manual/index.html" ] || echo "  manual      $share_dir/doc/morvel-one/manual/index.html"
 echo "  manifest    $manifest (used by scripts/uninstall.sh)"
 case ":${PATH:-}:" in
 *":$bin_dir:"*) ;;

@@ -2,6 +2,7 @@
 
 #include "../../params/ParamSpecs.h"
 #include "../../processor/MorvelOneAudioProcessor.h"
+#include "../ManualHelp.h"
 
 #include <memory>
 
@@ -158,6 +159,8 @@ juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor)
     menu.addItem (toggleProgramChange, "Program change selects programs", true,
                   processor.midiProgramChange.isEnabled());
     menu.addItem (saveMappingDefault, "Save mapping as default");
+    menu.addSeparator();
+    menu.addItem (openTheManual, "Manual...");
     return menu;
 }
 
@@ -180,6 +183,9 @@ void applyOptionChoice (MorvelOneAudioProcessor& processor, int choice, juce::Co
         break;
     case saveMappingDefault:
         saveMappingAsTheDefault (processor, showMessage);
+        break;
+    case openTheManual:
+        manual_help::openManual (&owner);
         break;
     default:
         break;

@@ -41,7 +41,8 @@ enum OptionChoice
     loadScaleAndMapping,
     resetTuning,
     toggleProgramChange,
-    saveMappingDefault
+    saveMappingDefault,
+    openTheManual = 190
 };
 
 juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor);

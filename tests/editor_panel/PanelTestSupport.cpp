@@ -1,6 +1,8 @@
 #include "PanelTestSupport.h"
 #include "../support/UniqueScratchFolder.h"
 
+#include <cstdlib>
+
 using namespace morvel;
 
 namespace panel_tests
@@ -31,6 +33,13 @@ void PanelFixture::setParameter (const char* id, float realValue)
 {
     auto& p = parameter (id);
     p.setValueNotifyingHost (p.convertTo0to1 (realValue));
+}
+
+juce::File snapshotFolder()
+{
+    if (const auto* folder = std::getenv ("MORVEL_SNAPSHOT_FOLDER"); folder != nullptr && *folder != 0)
+        return juce::File (folder);
+    return juce::File (MORVEL_SNAPSHOT_DIR);
 }
 
 float PanelFixture::parameterValue (const char* id)

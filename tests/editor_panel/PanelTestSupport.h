@@ -39,6 +39,10 @@ private:
     std::unique_ptr<MorvelOneAudioProcessorEditor> editorInstance;
 };
 
+/** Where the snapshots go: the suite's folder under the build, or MORVEL_SNAPSHOT_FOLDER for a run of
+    its own (the README's and the manual's pictures), which must not race the suite's files. */
+juce::File snapshotFolder();
+
 /** A mouse event on the component at a position in its own units. */
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
                           juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,

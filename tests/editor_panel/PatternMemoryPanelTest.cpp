@@ -55,8 +55,8 @@ TEST_F (PatternMemoryWindow, ASlotClickQueuesItShiftPlaysItAtOnceAndTheGridShows
         image.getPixelAt (PatternMemoryPanel::gridLeft + 1 * PatternMemoryPanel::cellWidth + 0,
                           PatternMemoryPanel::gridTop + 2 * PatternMemoryPanel::cellHeight + 12);
     EXPECT_EQ (frame, ui::colours::glow);
-    juce::File (MORVEL_SNAPSHOT_DIR).createDirectory();
-    juce::FileOutputStream out (juce::File (MORVEL_SNAPSHOT_DIR).getChildFile ("pattern_memory.png"));
+    snapshotFolder().createDirectory();
+    juce::FileOutputStream out (snapshotFolder().getChildFile ("pattern_memory.png"));
     juce::PNGImageFormat().writeImageToStream (image, out);
 }
 

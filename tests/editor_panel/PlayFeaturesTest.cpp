@@ -178,7 +178,7 @@ TEST_F (PlayFeatures, SnapshotWithTheBrowserOpen)
     panel().getProgramBrowser().searchField()->setText ("bass", true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     const auto image = editor().createComponentSnapshot (editor().getLocalBounds(), true, 1.0f);
-    const auto file = juce::File (MORVEL_SNAPSHOT_DIR).getChildFile ("editor_browser_1200x730.png");
+    const auto file = snapshotFolder().getChildFile ("editor_browser_1200x730.png");
     file.getParentDirectory().createDirectory();
     file.deleteFile();
     {

@@ -9,14 +9,6 @@ namespace panel_tests
 {
 namespace
 {
-juce::File snapshotFolder()
-{
-    // A run of its own (the README picture's check) writes elsewhere than the suite's folder.
-    if (const auto* folder = std::getenv ("MORVEL_SNAPSHOT_FOLDER"); folder != nullptr && *folder != 0)
-        return juce::File (folder);
-    return juce::File (MORVEL_SNAPSHOT_DIR);
-}
-
 juce::Image renderEditor (MorvelOneAudioProcessorEditor& editor)
 {
     return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);

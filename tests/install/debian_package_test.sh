@@ -32,9 +32,10 @@ for package in libc6 libstdc++6 libasound2 libfreetype6 libpng16-16 libflac12 \
         fail "Depends lacks $package: $depends"
 done
 
-# Everything lands in the system's own folders for plug-ins, programs, menu entries, icons and docs.
+# Everything lands in the system's own folders for plug-ins, programs, menu entries, icons and docs
+# (with the manual's doc-base entry).
 dpkg-deb --fsys-tarfile "$deb" | tar -t >"$scratch/contents.txt"
-allowed='^\./(usr/(lib/(vst3|lv2|clap)|bin|share/(applications|icons/hicolor|man/man1|doc/morvel-one))(/.*)?|usr/(lib|share|share/icons|share/man|share/doc)/?|usr/?)?$'
+allowed='^\./(usr/(lib/(vst3|lv2|clap)|bin|share/(applications|icons/hicolor|man/man1|doc/morvel-one|doc-base))(/.*)?|usr/(lib|share|share/icons|share/man|share/doc)/?|usr/?)?$'
 if grep -Ev "$allowed" "$scratch/contents.txt"; then
     fail "the package installs outside its folders (above)"
 fi
@@ -52,6 +53,7 @@ expected_files=(
     "usr/share/man/man1/morvel one.1.gz"
     "usr/share/doc/morvel-one/copyright"
     "usr/share/doc/morvel-one/changelog.gz"
+    "usr/share/doc/morvel-one/manual/index.html"
 )
 for file in "${expected_files[@]}"; do
     [ -f "$root/$file" ] || fail "the package holds no $file"

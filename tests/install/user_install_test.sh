@@ -26,6 +26,8 @@ expected_files=(
     ".local/bin/morvel-render"
     ".local/share/applications/morvel-one.desktop"
     ".local/share/man/man1/morvel-render.1.gz"
+    ".local/share/doc/morvel-one/manual/index.html"
+    ".local/share/doc/morvel-one/manual/pictures/panel.png"
     ".local/share/morvel-one/install-manifest"
 )
 for file in "${expected_files[@]}"; do

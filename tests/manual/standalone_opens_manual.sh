@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The standalone from the build tree, on a virtual X display: "Manual..." on the display's right-click
+# menu hands the built manual's index page to the desktop's opener (a stand-in xdg-open on the PATH
+# that writes down what it was given).
+# Usage: standalone_opens_manual.sh <standalone program> <the built manual's index.html>
+set -euo pipefail
+app="$1"
+expected="$2"
+[[ -x "$app" ]] || { echo "no standalone program at $app" >&2; exit 1; }
+[[ -f "$expected" ]] || { echo "no built manual at $expected" >&2; exit 1; }
+
+scratch="$(mktemp -d)"
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir -p "$scratch/bin" "$scratch/config" "$scratch/home"
+cat >"$scratch/bin/xdg-open" <<'OPENER'
+#!/bin/sh
+printf '%s\n' "$@" >"$HOME/opened.new" && mv "$HOME/opened.new" "$HOME/opened.txt"
+OPENER
+chmod +x "$scratch/bin/xdg-open"
+
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+    [[ -s "$scratch/display" ]] && break
+    sleep 0.1
+done
+export DISPLAY=":$(tr -d '[:space:]' <"$scratch/display")"
+# Settings and the user bank go to the scratch folder, never the real user's.
+export XDG_CONFIG_HOME="$scratch/config" HOME="$scratch/home" PATH="$scratch/bin:$PATH"
+"$app" >"$scratch/app.log" 2>&1 &
+app_pid=$!
+
+window=""
+for _ in $(seq 1 300); do
+    window="$(xdotool search --onlyvisible --name '^morvel one$' 2>/dev/null | head -n 1 || true)"
+    [[ -n "$window" ]] && break
+    sleep 0.1
+done
+[[ -n "$window" ]] || { echo "no window named 'morvel one' appeared" >&2; cat "$scratch/app.log" >&2; exit 1; }
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The panel fills the window's bottom 730 rows; the display's scope lies at (740, 75) on it.
+panel_top=$((Y + HEIGHT - 730))
+windows_before="$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)"
+for _ in 1 2 3; do
+    xdotool mousemove $((X + 740)) $((panel_top + 75)) click 3
+    for _ in $(seq 1 30); do
+        [[ "$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)" -gt "$windows_before" ]] && break 2
+        sleep 0.1
+    done
+done
+sleep 0.3
+# In the open menu, Up from nothing highlights the last entry, "Manual...".
+xdotool key Up
+sleep 0.3
+xdotool key Return
+for _ in $(seq 1 100); do
+    [[ -f "$HOME/opened.txt" ]] && break
+    sleep 0.1
+done
+[[ -f "$HOME/opened.txt" ]] || { echo "FAIL: Manual... opened nothing" >&2; exit 1; }
+opened="$(cat "$HOME/opened.txt")"
+[[ "$opened" == "$(realpath "$expected")" ]] ||
+    { echo "FAIL: Manual... opened '$opened', not $expected" >&2; exit 1; }
+echo "Manual... opened $opened"
