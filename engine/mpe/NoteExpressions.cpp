@@ -125,10 +125,10 @@ bool NoteExpressions::dispatch (const NoteEvent& event, Voice* voices, int numVo
         if (!setByNote (probe, event.expression, event.value))
             return true;
         anyByNote = true;
-        for (int c = 0; c < 16; ++c)
-            for (int k = 0; k < 128; ++k)
-                if ((event.channel < 0 || event.channel == c) && (event.number < 0 || event.number == k))
-                    setByNote (byKey (c, k), event.expression, event.value);
+        const bool anyChannel = event.channel < 0, anyKey = event.number < 0;
+        for (int c = anyChannel ? 0 : event.channel; c <= (anyChannel ? 15 : event.channel); ++c)
+            for (int k = anyKey ? 0 : event.number; k <= (anyKey ? 127 : event.number); ++k)
+                setByNote (byKey (c, k), event.expression, event.value);
         for (int i = 0; i < numVoices; ++i)
         {
             auto& voice = voices[i];
