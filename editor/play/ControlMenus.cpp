@@ -2,6 +2,7 @@
 
 #include "../../params/ParamSpecs.h"
 #include "../../processor/MorvelOneAudioProcessor.h"
+#include "../../processor/mpe/MpeMenu.h"
 
 #include <memory>
 
@@ -158,6 +159,7 @@ juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor)
     menu.addItem (toggleProgramChange, "Program change selects programs", true,
                   processor.midiProgramChange.isEnabled());
     menu.addItem (saveMappingDefault, "Save mapping as default");
+    addMpeMenuItems (menu, processor.mpeOptions, firstMpeItem, true);
     return menu;
 }
 
@@ -182,6 +184,7 @@ void applyOptionChoice (MorvelOneAudioProcessor& processor, int choice, juce::Co
         saveMappingAsTheDefault (processor, showMessage);
         break;
     default:
+        applyMpeMenuChoice (processor.mpeOptions, choice, firstMpeItem);
         break;
     }
 }

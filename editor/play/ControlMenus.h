@@ -41,7 +41,8 @@ enum OptionChoice
     loadScaleAndMapping,
     resetTuning,
     toggleProgramChange,
-    saveMappingDefault
+    saveMappingDefault,
+    firstMpeItem = 200 ///< the per-note expression items (processor/mpe/MpeMenu.h) from here on
 };
 
 juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor);
