@@ -494,3 +494,24 @@ TEST (MpeEngine, ValuesByNoteReachTheirNoteOnly)
     ASSERT_GE (fresh, 0);
     EXPECT_EQ (h.voice (fresh).expression.byNote.tuning, 0.0f);
 }
+
+TEST (MpeEngine, MonoModeGoesBackToTheHeldNoteWithItsOwnChannel)
+{
+    MpeHarness h;
+    h.params.mono = true;
+    h.bend (3, bendFor (12.0, 48.0));
+    h.noteOnAt (2, 48);
+    h.block (64);
+    h.noteOnAt (3, 48); // the same key on another channel: a second held key
+    h.block (64);
+    EXPECT_EQ (h.voice (0).channel, 2);
+    EXPECT_TRUE (h.voice (0).expression.active) << "channel 3's bend";
+    h.noteOffAt (3, 48);
+    h.block (64);
+    EXPECT_TRUE (h.voice (0).active && h.voice (0).keyDown) << "channel 2's key is still down";
+    EXPECT_EQ (h.voice (0).channel, 1);
+    EXPECT_FALSE (h.voice (0).expression.active);
+    h.noteOffAt (2, 48);
+    h.block (64);
+    EXPECT_FALSE (h.voice (0).keyDown);
+}
