@@ -515,3 +515,25 @@ TEST (MpeEngine, MonoModeGoesBackToTheHeldNoteWithItsOwnChannel)
     h.block (64);
     EXPECT_FALSE (h.voice (0).keyDown);
 }
+
+TEST (MpeEngine, ANinthNoteStealsByTheUsualRulesAndTakesItsOwnChannel)
+{
+    MpeHarness h;
+    for (int i = 0; i < 8; ++i)
+    {
+        h.noteOnAt (2 + i, 50 + i);
+        h.block (16);
+    }
+    h.bend (10, bendFor (2.0, 48.0));
+    h.noteOnAt (10, 70);
+    h.block (16);
+    // Every voice is held: the oldest one (voice 0, channel 2's) plays the ninth note now.
+    EXPECT_EQ (h.voicePlaying (50), -1);
+    ASSERT_EQ (h.voicePlaying (70), 0);
+    EXPECT_EQ (h.voice (0).channel, 9);
+    EXPECT_EQ (h.voice (0).expression.memberBend, 2048.0f / 8192.0f);
+    // Channel 2's bend no longer reaches it.
+    h.bend (2, 0);
+    h.block (16);
+    EXPECT_EQ (h.voice (0).expression.memberBend, 2048.0f / 8192.0f);
+}
