@@ -531,9 +531,9 @@ TEST (MpeEngine, ANinthNoteStealsByTheUsualRulesAndTakesItsOwnChannel)
     EXPECT_EQ (h.voicePlaying (50), -1);
     ASSERT_EQ (h.voicePlaying (70), 0);
     EXPECT_EQ (h.voice (0).channel, 9);
-    EXPECT_EQ (h.voice (0).expression.memberBend, 2048.0f / 8192.0f);
+    EXPECT_EQ (h.voice (0).expression.memberBend, (float) (bendFor (2.0, 48.0) - 8192) / 8192.0f);
     // Channel 2's bend no longer reaches it.
     h.bend (2, 0);
     h.block (16);
-    EXPECT_EQ (h.voice (0).expression.memberBend, 2048.0f / 8192.0f);
+    EXPECT_EQ (h.voice (0).expression.memberBend, (float) (bendFor (2.0, 48.0) - 8192) / 8192.0f);
 }
