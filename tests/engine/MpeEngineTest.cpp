@@ -537,3 +537,32 @@ TEST (MpeEngine, ANinthNoteStealsByTheUsualRulesAndTakesItsOwnChannel)
     h.block (16);
     EXPECT_EQ (h.voice (0).expression.memberBend, (float) (bendFor (2.0, 48.0) - 8192) / 8192.0f);
 }
+
+TEST (MpeEngine, ArpeggiatedNotesTakeTheirKeysValuesByNote)
+{
+    MpeHarness h (false);
+    h.params.arp_on = true;
+    h.params.arp_mode = (int) ArpMode::Up;
+    h.params.arp_oct = 2;
+    h.noteOnAt (1, 48);
+    h.noteOnAt (1, 55);
+    h.engine.addNoteExpression (0, 0, 48, NoteExpressionId::tuning, 1.0f);
+    // The first step plays the tuned key; later steps play its octave copy and the untuned key.
+    int tuned = 0, plain = 0;
+    for (int b = 0; b < 200; ++b)
+    {
+        h.block (256);
+        for (int i = 0; i < SynthEngine::numVoices; ++i)
+        {
+            const auto& v = h.voice (i);
+            if (!v.active || !v.keyDown)
+                continue;
+            const bool fromTunedKey = v.note == 48 || v.note == 60;
+            EXPECT_EQ (v.expressionKey, fromTunedKey ? 48 : 55) << v.note;
+            EXPECT_EQ (v.expression.byNote.tuning, fromTunedKey ? 1.0f : 0.0f) << v.note;
+            (fromTunedKey ? tuned : plain) += 1;
+        }
+    }
+    EXPECT_GT (tuned, 0);
+    EXPECT_GT (plain, 0);
+}
