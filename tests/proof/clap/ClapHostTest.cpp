@@ -554,15 +554,7 @@ ClapInputEvent noteOnWithId (uint32_t time, int key, int32_t noteId)
 
 ClapInputEvent noteExpression (uint32_t time, int32_t id, int32_t noteId, int channel, int key, double value)
 {
-    clap_event_note_expression_t e{};
-    e.header = {sizeof (e), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_NOTE_EXPRESSION, 0};
-    e.expression_id = id;
-    e.note_id = noteId;
-    e.port_index = 0;
-    e.channel = (int16_t) channel;
-    e.key = (int16_t) key;
-    e.value = value;
-    return storedEvent (e);
+    return clapNoteExpression (time, id, noteId, channel, key, value);
 }
 } // namespace
 
@@ -624,4 +616,54 @@ TEST_F (ClapHostTest, NoteExpressionsReachTheirNoteByIdOrByKey)
                 std::max ({difference, std::abs (a.left[i] - b.left[i]), std::abs (a.right[i] - b.right[i])});
         EXPECT_GT (difference, 1.0e-4f) << id;
     }
+}
+
+TEST_F (ClapHostTest, MidiMpeFromTheHostBendsOneNoteAsATuningExpressionDoes)
+{
+    // Three instances; two with the mode on, through the state.
+    const auto makeInstance = [this] (bool mpe)
+    {
+        auto instance = std::make_unique<ClapInstance> (*module);
+        juce::MemoryBlock blob;
+        EXPECT_TRUE (instance->saveState (blob));
+        auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        EXPECT_NE (xml, nullptr);
+        if (mpe && xml != nullptr)
+        {
+            xml->setAttribute ("mpe", 1);
+            juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+            EXPECT_TRUE (instance->loadState (blob));
+        }
+        EXPECT_TRUE (instance->activate (48000.0, 512));
+        return instance;
+    };
+    auto midiMpe = makeInstance (true), byExpression = makeInstance (true), modeOff = makeInstance (false);
+    // Notes on channels 2 and 3 (CLAP's 1 and 2); channel 2's bend of +12 of its 48 semitones, or the
+    // same 12 semitones as its note's tuning expression.
+    const auto notes = []
+    {
+        return std::vector<ClapInputEvent>{clapNote (CLAP_EVENT_NOTE_ON, 0, 60, 0.8, 1),
+                                           clapNote (CLAP_EVENT_NOTE_ON, 0, 64, 0.8, 2)};
+    };
+    auto bent = notes();
+    bent.push_back (clapMidi (100, 0xe1, 0, 64 + 16)); // 8192 + 2048
+    auto tuned = notes();
+    tuned.push_back (clapNoteExpression (100, CLAP_NOTE_EXPRESSION_TUNING, -1, 1, 60, 12.0));
+    Stereo a (2048), b (2048), c (2048);
+    midiMpe->process (512, bent, a.left.data(), a.right.data());
+    byExpression->process (512, tuned, b.left.data(), b.right.data());
+    modeOff->process (512, bent, c.left.data(), c.right.data());
+    for (int block = 1; block < 4; ++block)
+    {
+        midiMpe->process (512, {}, a.left.data() + 512 * block, a.right.data() + 512 * block);
+        byExpression->process (512, {}, b.left.data() + 512 * block, b.right.data() + 512 * block);
+        modeOff->process (512, {}, c.left.data() + 512 * block, c.right.data() + 512 * block);
+    }
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
+    // Without the mode the bend is the ordinary one: both notes by its 2-semitone range.
+    float difference = 0.0f;
+    for (size_t i = 0; i < a.left.size(); ++i)
+        difference = std::max (difference, std::abs (a.left[i] - c.left[i]));
+    EXPECT_GT (difference, 1.0e-3f);
 }
