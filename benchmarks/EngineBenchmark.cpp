@@ -38,11 +38,14 @@ const char* const usage =
     "  --lone-voice               one voice, the reference and the lanes, least of ten tries\n"
     "  --profile-lone-voice [SECONDS] [reference] [heavy]   one voice, for a profiler\n"
     "  --profile [SECONDS]        the loaded engine scenarios, for a profiler\n"
+    "  --mpe [SECONDS]            the engine's chord job with the per-note expression mode off and on (the\n"
+    "                             notes on member channels, no expression moving), least of seven tries\n"
     "  -h, --help                 this text\n";
 
 constexpr double sampleRate = 48000.0;
 double measuredSeconds = 20.0; // shortened by --profile
 constexpr double restrikeSeconds = 2.0;
+bool chordOnMemberChannels = false; // --mpe: each note of the chord on its own channel, 2 up
 const char* const synthv1Uri = "http://synthv1.sourceforge.net/lv2";
 const char* const amsynthFile = "/usr/lib/vst/amsynth_vst.so";
 const std::vector<int> chord{48, 52, 55, 59, 60, 64, 67, 71};
@@ -76,11 +79,13 @@ double chordJobNanoseconds (int blockSize, const BlockRenderer& renderBlock)
         if (nextStrike < frame + blockSize)
         {
             const int offset = (int) (nextStrike - frame);
-            if (nextStrike > 0)
-                for (int note : chord)
-                    midi.addEvent (juce::MidiMessage::noteOff (1, note), offset);
-            for (int note : chord)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), offset);
+            for (size_t i = 0; nextStrike > 0 && i < chord.size(); ++i)
+                midi.addEvent (juce::MidiMessage::noteOff (chordOnMemberChannels ? 2 + (int) i : 1, chord[i]),
+                               offset);
+            for (size_t i = 0; i < chord.size(); ++i)
+                midi.addEvent (juce::MidiMessage::noteOn (chordOnMemberChannels ? 2 + (int) i : 1, chord[i],
+                                                          (juce::uint8) 100),
+                               offset);
         }
         renderBlock (midi);
         if (frame >= settleFrames)
@@ -152,11 +157,37 @@ double scenarioNanoseconds (const EngineParams& params, const std::vector<int>& 
     return (cpuSeconds() - start) * 1e9 / ((double) blocks * blockSize);
 }
 
-double ourChordJob (const EngineParams& params, int blockSize, bool reference)
+double ourChordJob (const EngineParams& params, int blockSize, bool reference, bool mpe = false)
 {
     juce::ScopedNoDenormals noDenormals;
     OurEngine ours (params, blockSize, reference);
+    MpeSettings settings;
+    settings.enabled = mpe;
+    ours.engine.setMpeSettings (settings);
     return chordJobNanoseconds (blockSize, [&] (juce::MidiBuffer& midi) { ours.render (midi); });
+}
+
+/** The chord job with the per-note mode off and on, in turn, the least of seven tries of each. */
+int printMpeCost (const EngineParams& defaults, const EngineParams& heavy)
+{
+    chordOnMemberChannels = true;
+    std::printf ("%-44s %8s %8s %8s\n", "engine alone, chord job on channels 2-9", "off ns", "on ns", "cost");
+    const std::pair<const char*, const EngineParams*> patches[] = {{"default patch", &defaults},
+                                                                   {"scenario (c) patch", &heavy}};
+    for (const auto& [name, patch] : patches)
+        for (const int blockSize : {64, 256})
+        {
+            double off = 1.0e30, on = 1.0e30;
+            for (int attempt = 0; attempt < 7; ++attempt)
+            {
+                off = std::min (off, ourChordJob (*patch, blockSize, false, false));
+                on = std::min (on, ourChordJob (*patch, blockSize, false, true));
+            }
+            std::printf ("%-44s %8.1f %8.1f %+7.2f %%\n",
+                         (juce::String (name) + ", blocks of " + juce::String (blockSize)).toRawUTF8(), off,
+                         on, (on / off - 1.0) * 100.0);
+        }
+    return 0;
 }
 
 /** CPU nanoseconds per frame of a hosted synthesizer on the chord job. */
@@ -268,7 +299,8 @@ int main (int argc, char** argv)
     }
     const bool known = option.isEmpty() || option == "--jobs" || option == "--engine" ||
                        option == "--comparison" || option == "--tails" || option == "--profile-hosted" ||
-                       option == "--lone-voice" || option == "--profile-lone-voice" || option == "--profile";
+                       option == "--lone-voice" || option == "--profile-lone-voice" ||
+                       option == "--profile" || option == "--mpe";
     if (!known)
     {
         std::fprintf (stderr, "morvel-bench: unknown option '%s'\n%s", option.toRawUTF8(), usage);
@@ -296,6 +328,11 @@ int main (int argc, char** argv)
 
     if (option == "--tails")
         return printTailCost (ourBundle());
+    if (option == "--mpe")
+    {
+        measuredSeconds = argc > 2 ? std::max (0.5, std::atof (argv[2])) : 3.0;
+        return printMpeCost (defaults, heavy);
+    }
     if (option.isEmpty() || option == "--jobs")
         return printUserJobs (ourBundle(), argc > 2 ? std::max (1.0, std::atof (argv[2])) : 10.0);
 

@@ -2,6 +2,7 @@
 
 #include "../params/ParamSpecs.h"
 #include "../processor/MorvelOneAudioProcessor.h"
+#include "../processor/mpe/MpeMenu.h"
 #include "ui/DisplayValues.h"
 
 namespace morvel
@@ -56,6 +57,11 @@ public:
         return parameter != nullptr ? parameter->getName (64) : juce::String();
     }
     juce::String tuningName() const override { return processor.tuning.shownName(); }
+    juce::String mpeStatus() const override
+    {
+        return mpeStatusText (processor.mpeOptions.isEnabled(),
+                              processor.engine.getNoteExpressions().shownMemberBendRange.load());
+    }
     bool audioOutputMissing() const override { return processor.audioOutputMissing.load(); }
 
 private:

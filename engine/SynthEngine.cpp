@@ -47,6 +47,7 @@ SynthEngine::SynthEngine()
     events.reserve (eventCapacity);
     arpEvents.reserve (eventCapacity);
     midiEvents.reserve (eventCapacity);
+    pendingNoteExpressions.reserve (eventCapacity);
 }
 
 int SynthEngine::activeVoiceCount() const noexcept
@@ -78,15 +79,50 @@ void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
     sustainPedal = false;
     midiPitchBend = 0.0f;
     unisonWasOn = false;
+    noteExpressions.reset();
+}
+
+void SynthEngine::addNoteExpression (int sampleOffset, int channel, int key, NoteExpressionId id,
+                                     float value) noexcept
+{
+    if (pendingNoteExpressions.size() >= pendingNoteExpressions.capacity())
+        return;
+    NoteEvent event;
+    event.kind = NoteEventKind::NoteExpression;
+    event.sampleOffset = std::max (0, sampleOffset);
+    event.channel = (int8_t) (channel >= 0 && channel < 16 ? channel : -1);
+    event.number = key >= 0 && key < 128 ? key : -1;
+    event.expression = (uint8_t) id;
+    event.value = value;
+    pendingNoteExpressions.push_back (event);
+}
+
+void SynthEngine::takePendingNoteExpressions (int numSamples) noexcept
+{
+    // The values of this render join its events; later ones wait, their offsets counted from its end.
+    size_t kept = 0;
+    for (auto event : pendingNoteExpressions)
+    {
+        if (event.sampleOffset < numSamples)
+        {
+            midiEvents.push_back (event);
+            continue;
+        }
+        event.sampleOffset -= numSamples;
+        pendingNoteExpressions[kept++] = event;
+    }
+    pendingNoteExpressions.resize (kept);
 }
 
 void SynthEngine::translateMidi (const juce::MidiBuffer& midi, int numSamples)
 {
+    const bool perNote = noteExpressions.mpeOn();
     for (const auto metadata : midi)
     {
         const auto message = metadata.getMessage();
         NoteEvent event;
         event.sampleOffset = std::min (metadata.samplePosition, numSamples - 1);
+        event.channel = (int8_t) std::clamp (message.getChannel() - 1, 0, 15);
 
         if (message.isNoteOn (false))
         {
@@ -108,6 +144,12 @@ void SynthEngine::translateMidi (const juce::MidiBuffer& midi, int numSamples)
                 event.kind = NoteEventKind::AllNotesOff;
                 event.value = 1.0f;
             }
+            else if (perNote && RpnReader::isRpnController (controller))
+            {
+                // The per-note mode reads registered parameters (bend ranges, zones) from these.
+                if (!noteExpressions.readRpn (event.channel, controller, message.getControllerValue(), event))
+                    continue;
+            }
             else
             {
                 event.kind = NoteEventKind::Controller;
@@ -119,6 +161,11 @@ void SynthEngine::translateMidi (const juce::MidiBuffer& midi, int numSamples)
         {
             event.kind = NoteEventKind::PitchBend;
             event.value = (float) (message.getPitchWheelValue() - 8192) * (1.0f / 8192.0f);
+        }
+        else if (perNote && message.isChannelPressure())
+        {
+            event.kind = NoteEventKind::ChannelPressure;
+            event.value = (float) message.getChannelPressureValue() / 127.0f;
         }
         else
         {
@@ -148,7 +195,16 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
 
     sharedTuning.refresh (tuning);
     if (n > 0)
+    {
         translateMidi (midi, n);
+        if (!pendingNoteExpressions.empty())
+            takePendingNoteExpressions (n);
+        // The arpeggiator swallows the keys: a key's values by note start at none when it goes down.
+        if (params.arp_on)
+            for (const auto& event : midiEvents)
+                if (event.kind == NoteEventKind::NoteOn)
+                    noteExpressions.newKey (event.channel, event.number);
+    }
 
     arpeggiator.process (params, transport, n, midiEvents, arpEvents, pattern);
 
@@ -281,6 +337,7 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
         const float semitones = modulation.semitones;
         ctx.pitchRatio =
             pitchRatio.get ({semitones}, [semitones] { return std::pow (2.0f, semitones / 12.0f); });
+        noteExpressions.prepareSubBlock (voices.data(), numVoices, semitones, ctx.pitchRatio, len);
         ctx.cutoffModOctaves = modulation.cutoffModOctaves;
         ctx.ampMod = modulation.ampMod;
         ctx.resonanceMod = modulation.resonanceMod;
@@ -375,6 +432,8 @@ void SynthEngine::advanceModulationWithoutVoices (int numSamples, const EnginePa
 
 void SynthEngine::dispatch (const NoteEvent& event, EngineParams& params, float slideCoefficient)
 {
+    if (noteExpressions.dispatch (event, voices.data(), numVoices))
+        return;
     switch (event.kind)
     {
     case NoteEventKind::NoteOn:
@@ -410,6 +469,10 @@ void SynthEngine::dispatch (const NoteEvent& event, EngineParams& params, float 
             sustainPedal = down;
         }
         break;
+    case NoteEventKind::ChannelPressure:
+    case NoteEventKind::NoteExpression:
+    case NoteEventKind::MpeSetup:
+        break; // without the per-note mode: nothing
     }
 }
 
@@ -430,6 +493,13 @@ void SynthEngine::allNotesOff() noexcept
             releaseVoice (voice);
     monoNoteStack.clear();
     lastSequencerVoice = -1;
+}
+
+int32_t SynthEngine::monoStackEntry (const NoteEvent& event) const noexcept
+{
+    // The per-note mode tells keys apart by channel too; without it an entry is the note itself.
+    return noteExpressions.mpeOn() ? event.number | ((int32_t) (event.channel & 15) << monoStackChannelShift)
+                                   : event.number;
 }
 
 void SynthEngine::removeFromMonoStack (int note) noexcept
@@ -467,6 +537,7 @@ void SynthEngine::noteOn (const NoteEvent& event, const EngineParams& params, fl
             target.slideCoeff = slideCoefficient;
             target.accent = event.accent;
             target.velocity = event.value;
+            noteExpressions.startVoice (target, event, false);
             return;
         }
     }
@@ -478,8 +549,8 @@ void SynthEngine::noteOn (const NoteEvent& event, const EngineParams& params, fl
         if (!event.generated)
         {
             legato = voices[0].active && voices[0].keyDown && !monoNoteStack.empty();
-            removeFromMonoStack (event.number);
-            monoNoteStack.push_back (event.number);
+            removeFromMonoStack (monoStackEntry (event));
+            monoNoteStack.push_back (monoStackEntry (event));
         }
         for (int i = 1; i < numVoices; ++i)
             if (voices[(size_t) i].active)
@@ -522,6 +593,7 @@ void SynthEngine::noteOn (const NoteEvent& event, const EngineParams& params, fl
     voice.active = true;
     if (!glide)
         voice.frequency = voice.targetFrequency;
+    noteExpressions.startVoice (voice, event, !legato);
 
     if (!legato)
     {
@@ -550,14 +622,22 @@ void SynthEngine::noteOff (const NoteEvent& event, const EngineParams& params)
 
     if (params.mono)
     {
-        removeFromMonoStack (event.number);
+        removeFromMonoStack (monoStackEntry (event));
         auto& voice = voices[0];
         if (voice.active)
         {
             if (!monoNoteStack.empty())
             {
-                voice.note = monoNoteStack.back();
+                voice.note = monoNoteStack.back() & monoStackNoteMask;
                 voice.targetFrequency = keyFrequency (voice.note);
+                if (noteExpressions.mpeOn())
+                {
+                    // The note held before plays on with its own channel's expression.
+                    NoteEvent heldKey;
+                    heldKey.number = voice.note;
+                    heldKey.channel = (int8_t) (monoNoteStack.back() >> monoStackChannelShift);
+                    noteExpressions.startVoice (voice, heldKey, false);
+                }
             }
             else if (sustainPedal)
             {
@@ -572,7 +652,8 @@ void SynthEngine::noteOff (const NoteEvent& event, const EngineParams& params)
     }
 
     for (auto& voice : voices)
-        if (voice.active && voice.keyDown && !voice.generated && voice.note == event.number)
+        if (voice.active && voice.keyDown && !voice.generated && voice.note == event.number &&
+            noteExpressions.sameChannel (voice, event))
         {
             if (sustainPedal)
                 voice.sustained = true;

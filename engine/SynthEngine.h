@@ -6,6 +6,7 @@
 #include "NoteEvent.h"
 #include "control/LearnedControllers.h"
 #include "fx/FxRack.h"
+#include "mpe/NoteExpressions.h"
 #include "sequencer/AcidPattern.h"
 #include "sequencer/Arpeggiator.h"
 #include "simd/LaneIsa.h"
@@ -81,6 +82,16 @@ public:
     /** Where the message thread hands a tuning to the audio thread; unused, the engine plays 12-TET. */
     SharedNoteTuning& getSharedTuning() noexcept { return sharedTuning; }
 
+    /** The per-note expression settings from the next block on (the processor copies them in). */
+    void setMpeSettings (const MpeSettings& settings) noexcept { noteExpressions.setSettings (settings); }
+    const NoteExpressions& getNoteExpressions() const noexcept { return noteExpressions; }
+
+    /** A value by note (a host's note expression) for the next render, at its sample offset in it; a
+        render shorter than the offset leaves it, moved back by its length, to the next. Audio thread;
+        a full list drops the value. */
+    void addNoteExpression (int sampleOffset, int channel, int key, NoteExpressionId id,
+                            float value) noexcept;
+
     /** Events of the last block after sorting, as they were dispatched. */
     const std::vector<NoteEvent>& lastBlockEvents() const noexcept { return events; }
 
@@ -96,6 +107,10 @@ private:
     void allNotesOff() noexcept;
     int chooseVoiceToSteal() const noexcept;
     void removeFromMonoStack (int note) noexcept;
+    /** A held key in monoNoteStack: its note, in the per-note mode with its channel above the note. */
+    int32_t monoStackEntry (const NoteEvent& event) const noexcept;
+    static constexpr int monoStackChannelShift = 8;
+    static constexpr int32_t monoStackNoteMask = 0xff;
     float keyFrequency (int note) const noexcept;
 
     double sampleRate = 44100.0;
@@ -114,6 +129,9 @@ private:
     std::vector<NoteEvent> events;
     std::vector<NoteEvent> arpEvents;
     std::vector<NoteEvent> midiEvents;
+    NoteExpressions noteExpressions;
+    std::vector<NoteEvent> pendingNoteExpressions; ///< for the next render, capacity reserved
+    void takePendingNoteExpressions (int numSamples) noexcept;
     LfoState lfo1, lfo2;
     std::vector<float> mixLeft, mixRight;
     FxRack fxRack;

@@ -131,6 +131,7 @@ void MorvelOneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     playingHostTempo.store (transport.isPlaying && transport.hasTempo ? transport.bpm : 0.0);
     engine.uiPitchWheel = pitchWheel.load();
     engine.uiModWheel = modWheel.load();
+    engine.setMpeSettings (mpeOptions.get());
 
     buffer.clear();
     // Pattern-selection keys leave the block's MIDI first (they select and do not play).

@@ -6,6 +6,7 @@
 #include "ProgramChanger.h"
 #include "midi/MidiLearn.h"
 #include "midi/MidiProgramChange.h"
+#include "mpe/MpeOptions.h"
 #include "patterns/PatternKeys.h"
 #include "tuning/LoadedTuning.h"
 
@@ -67,6 +68,7 @@ public:
     std::atomic<bool> audioOutputMissing{false};
     MidiLearn midiLearn;                 ///< controllers driving parameters; kept in the state
     MidiProgramChange midiProgramChange; ///< off unless turned on; kept in the state
+    MpeOptions mpeOptions;               ///< per-note expression, off unless turned on; kept in the state
     LoadedTuning tuning;                 ///< the loaded scale and keyboard mapping; kept in the state
     PatternMemory patternMemory;   ///< slots A1..D16 and the chain; the playing slot is edited in acidPattern
     PatternKeys patternKeys;       ///< pattern selection by MIDI keys; off unless turned on

@@ -3,6 +3,7 @@
 #include "../params/TextNumbers.h"
 #include "HostParameterSync.h"
 #include "StateBlob.h"
+#include "mpe/MpeOptions.h"
 #include "patterns/PatternMemoryState.h"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ void MorvelOneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         state.appendChild (juce::ValueTree::fromXml (*scale), nullptr);
     if (const auto memory = patternMemoryToXml (patternMemory.content(), patternKeys.settings()))
         state.appendChild (juce::ValueTree::fromXml (*memory), nullptr);
+    mpeOptions.writeTo (state);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -105,8 +107,9 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
     // save a second one ahead of ours): every one of them is left out, the first is applied.
     auto state = stateTreeFromXml (
         *xml, [this] (const juce::String& id) { return parameters.getParameter (id) != nullptr; },
-        {"presetIndex", "pattern", "stateVersion", "keepPattern", "midiProgramChange"},
-        {MidiLearn::xmlTag, LoadedTuning::xmlTag, patternMemoryXmlTag});
+        {"presetIndex", "pattern", "stateVersion", "keepPattern", "midiProgramChange",
+         MpeOptions::modeAttribute},
+        {MidiLearn::xmlTag, LoadedTuning::xmlTag, patternMemoryXmlTag, MpeOptions::xmlTag});
     dropMalformedValues (state, parameters);
     parameters.replaceState (state);
     settleParametersOnTheirValues (parameters);
@@ -116,6 +119,7 @@ void MorvelOneAudioProcessor::setStateInformation (const void* data, int sizeInB
         problem.isNotEmpty())
         warnings.add ("the state's tuning does not read (" + problem + "): it plays in 12-TET");
     midiProgramChange.setEnabled (flagIsOn (state, "midiProgramChange"));
+    mpeOptions.restoreFrom (state, xml->getChildByName (MpeOptions::xmlTag));
 
     // A program number that is not a whole number is no program: the default, program 0.
     programChanger.restoreProgramNumber (

@@ -2,6 +2,7 @@
 
 #include "../../params/ParamSpecs.h"
 #include "../../processor/MorvelOneAudioProcessor.h"
+#include "../../processor/mpe/MpeMenu.h"
 #include "../ManualHelp.h"
 
 #include <memory>
@@ -159,6 +160,7 @@ juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor)
     menu.addItem (toggleProgramChange, "Program change selects programs", true,
                   processor.midiProgramChange.isEnabled());
     menu.addItem (saveMappingDefault, "Save mapping as default");
+    addMpeMenuItems (menu, processor.mpeOptions, firstMpeItem, true);
     menu.addSeparator();
     menu.addItem (openTheManual, "Manual...");
     return menu;
@@ -188,6 +190,7 @@ void applyOptionChoice (MorvelOneAudioProcessor& processor, int choice, juce::Co
         manual_help::openManual (&owner);
         break;
     default:
+        applyMpeMenuChoice (processor.mpeOptions, choice, firstMpeItem);
         break;
     }
 }

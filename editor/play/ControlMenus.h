@@ -42,7 +42,8 @@ enum OptionChoice
     resetTuning,
     toggleProgramChange,
     saveMappingDefault,
-    openTheManual = 190
+    openTheManual = 190,
+    firstMpeItem = 200 ///< the per-note expression items (processor/mpe/MpeMenu.h) from here on
 };
 
 juce::PopupMenu optionsMenu (MorvelOneAudioProcessor& processor);

@@ -43,6 +43,8 @@ struct DisplayValues
     virtual juce::String learningName() const { return {}; }
     /** The loaded tuning's description (or its file's name), empty under 12-TET. */
     virtual juce::String tuningName() const { return {}; }
+    /** The per-note expression mode and its bend range while it is on ("MPE 48 ST"), else empty. */
+    virtual juce::String mpeStatus() const { return {}; }
     /** Whether the program running the panel has no working audio output (the standalone's). */
     virtual bool audioOutputMissing() const { return false; }
 };

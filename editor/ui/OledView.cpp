@@ -282,7 +282,10 @@ juce::String OledView::standingMessage() const
 
 juce::String OledView::tuningLine() const
 {
-    return values.tuningName().toUpperCase();
+    // The per-note expression mode shares the corner with the tuning.
+    const auto tuning = values.tuningName().toUpperCase();
+    const auto mpe = values.mpeStatus();
+    return tuning.isEmpty() || mpe.isEmpty() ? tuning + mpe : tuning + "  " + mpe;
 }
 
 juce::Path OledView::scopeTrace (float width) const

@@ -96,7 +96,7 @@ void Arpeggiator::buildSequence (const EngineParams& params)
         // No limit here: the note is limited after the pattern offset is added.
         for (int octave = 0; octave < octaves; ++octave)
             for (const auto& entry : activeNotes)
-                arpSequence.push_back ({entry.note + 12 * octave, entry.velocity});
+                arpSequence.push_back ({entry.note + 12 * octave, entry.velocity, entry.channel, entry.key});
         return;
     }
 
@@ -105,7 +105,8 @@ void Arpeggiator::buildSequence (const EngineParams& params)
                [] (const HeldNote& a, const HeldNote& b) { return a.note < b.note; });
     for (int octave = 0; octave < octaves; ++octave)
         for (const auto& entry : sortedNotes)
-            arpSequence.push_back ({std::min (entry.note + 12 * octave, 127), entry.velocity});
+            arpSequence.push_back (
+                {std::min (entry.note + 12 * octave, 127), entry.velocity, entry.channel, entry.key});
 
     const auto mode = (ArpMode) params.arp_mode;
     if (mode == ArpMode::Down)
@@ -137,9 +138,9 @@ void Arpeggiator::handleInput (const EngineParams& params, const std::vector<Not
                 activeNotes.clear();
             const bool wasEmpty = activeNotes.empty();
             removeNote (heldNotes, event.number);
-            heldNotes.push_back ({event.number, event.value});
+            heldNotes.push_back ({event.number, event.value, event.channel, (int16_t) event.number});
             removeNote (activeNotes, event.number);
-            activeNotes.push_back ({event.number, event.value});
+            activeNotes.push_back ({event.number, event.value, event.channel, (int16_t) event.number});
             if (wasEmpty && !hostLocked)
                 restartAt = event.sampleOffset;
             break;
@@ -171,6 +172,9 @@ void Arpeggiator::handleInput (const EngineParams& params, const std::vector<Not
             break;
         case NoteEventKind::PitchBend:
         case NoteEventKind::Controller:
+        case NoteEventKind::ChannelPressure:
+        case NoteEventKind::NoteExpression:
+        case NoteEventKind::MpeSetup:
             output.push_back (event);
             break;
         }
@@ -278,6 +282,8 @@ void Arpeggiator::runSteps (const EngineParams& params, const AcidPattern& patte
             auto event = generatedEvent (NoteEventKind::NoteOn, s, note, chosen[i].velocity);
             event.accent = (flags & StepFlag::Accent) != 0;
             event.slide = slide;
+            event.channel = chosen[i].channel;
+            event.sourceKey = chosen[i].key;
             output.push_back (event);
             soundingNotes.push_back (note);
         }

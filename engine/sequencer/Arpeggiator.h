@@ -37,6 +37,8 @@ public:
     {
         int32_t note = 0;
         float velocity = 0.0f;
+        int8_t channel = 0; ///< the key's MIDI channel: its notes follow that channel's expression
+        int16_t key = 0;    ///< the key itself (note is the key moved by octaves)
     };
 
     /** Reserves every list so that the audio thread does not allocate in normal use. */

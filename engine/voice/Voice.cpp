@@ -52,9 +52,14 @@ void Voice::clearSoundState() noexcept
     filterRight = {};
 }
 
-void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, uint32_t& noiseSeed) noexcept
+void Voice::render (float* left, float* right, const VoiceRenderContext& blockContext,
+                    uint32_t& noiseSeed) noexcept
 {
+    VoiceRenderContext expressed;
+    const auto& ctx = expressedContext (blockContext, expression, expressed);
     const auto& p = *ctx.params;
+    const bool panned = expression.active && expression.panned;
+    const float panLeft = panned ? expression.panLeft : 1.0f, panRight = panned ? expression.panRight : 1.0f;
 
     frequency = glideStep (frequency, targetFrequency, slideCoeff, ctx);
 
@@ -76,8 +81,10 @@ void Voice::render (float* left, float* right, const VoiceRenderContext& ctx, ui
         const float rightOut = settings.unison ? lane::processLadder (filterRight, frame.rightInput, filter.g,
                                                                       filter.k, response, i)
                                                : leftOut;
-        left[i] += lane::voiceOutput (frame.weight, leftOut, filter.outputGain);
-        right[i] += lane::voiceOutput (frame.weight, rightOut, filter.outputGain);
+        const float leftSample = lane::voiceOutput (frame.weight, leftOut, filter.outputGain);
+        const float rightSample = lane::voiceOutput (frame.weight, rightOut, filter.outputGain);
+        left[i] += panned ? leftSample * panLeft : leftSample;
+        right[i] += panned ? rightSample * panRight : rightSample;
     }
     setOscillators (state);
 

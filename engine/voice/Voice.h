@@ -2,6 +2,7 @@
 
 #include "Envelope.h"
 #include "LadderState.h"
+#include "NoteExpression.h"
 #include "VoiceLaneState.h"
 #include "VoiceRenderContext.h"
 
@@ -37,7 +38,10 @@ struct Voice
     float filterLevel = 0.0f;
     LadderState filterLeft;
     LadderState filterRight;
-    float slideCoeff = 0.0f; ///< > 0: a sequencer slide glides the voice (by the sub-block's slide step)
+    float slideCoeff = 0.0f;    ///< > 0: a sequencer slide glides the voice (by the sub-block's slide step)
+    int8_t channel = 0;         ///< MIDI channel of the note (a generated note: its key's)
+    int16_t expressionKey = 60; ///< the key whose per-note values the voice follows
+    NoteExpression expression;  ///< per-note pitch, level, cutoff and pan
 
     /** Adds ctx.numSamples samples of this voice to left and right. */
     void render (float* left, float* right, const VoiceRenderContext& ctx, uint32_t& noiseSeed) noexcept;

@@ -28,13 +28,16 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
 
     // The same powers the voice render takes, once per sub-block instead of once per voice.
     const SharedSetup shared = sharedSetup (ctx);
-    if (numActive == 1)
+    VoiceRenderContext expressed;
+    // A panned voice is added with its own left and right gains, which only the lanes' mix applies.
+    if (numActive == 1 && !(voices[onlyVoice].expression.active && voices[onlyVoice].expression.panned))
     {
         // A lone voice fills one lane of the voice layout: its samples fill the lanes instead.
         Voice& voice = voices[onlyVoice];
         const LoneVoiceSetup setup{shared.ratios, voice.accent ? shared.accentFeedback : shared.feedback,
                                    exponentials[onlyVoice % maxVoices]};
-        renderLoneVoice (voice, left, right, ctx, noiseSeed, isa, setup, loneVoiceFrames);
+        renderLoneVoice (voice, left, right, expressedContext (ctx, voice.expression, expressed), noiseSeed,
+                         isa, setup, loneVoiceFrames);
         return;
     }
 
@@ -67,7 +70,8 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
     ladder.response = ladderResponse (p, ctx);
     for (int i = 0; i < numPlans; ++i)
     {
-        prepareVoice (i, shared, ctx, exponentials[voiceIndex[i] % maxVoices]);
+        prepareVoice (i, shared, expressedContext (ctx, plans[i].voice->expression, expressed),
+                      exponentials[voiceIndex[i] % maxVoices]);
         // The voices draw from the shared generator one after the other, each its whole sub-block.
         if (osc.settings.noiseOn)
             for (int s = 0; s < n; ++s)
@@ -112,6 +116,32 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
 
     // Each sample's voices are added in index order, as the voices' own renders add them.
     const int rightOffset = shared.unison ? numPlans : 0;
+    float panLeft[maxVoices], panRight[maxVoices];
+    bool anyPanned = false;
+    for (int i = 0; i < numPlans; ++i)
+    {
+        const auto& e = plans[i].voice->expression;
+        const bool panned = e.active && e.panned;
+        anyPanned = anyPanned || panned;
+        panLeft[i] = panned ? e.panLeft : 1.0f;
+        panRight[i] = panned ? e.panRight : 1.0f;
+    }
+    if (anyPanned)
+    {
+        for (int s = 0; s < n; ++s)
+        {
+            float sumLeft = left[s], sumRight = right[s];
+            const float* contribution = ladder.output[s];
+            for (int i = 0; i < numPlans; ++i)
+            {
+                sumLeft += contribution[i] * panLeft[i];
+                sumRight += contribution[rightOffset + i] * panRight[i];
+            }
+            left[s] = sumLeft;
+            right[s] = sumRight;
+        }
+        return;
+    }
     for (int s = 0; s < n; ++s)
     {
         float sumLeft = left[s], sumRight = right[s];

@@ -96,6 +96,29 @@ extern "C"
         double velocity;
     };
 
+    // Note expressions: a value for one note (note_id), or for a port, channel and key (-1: every one).
+    enum
+    {
+        CLAP_NOTE_EXPRESSION_VOLUME = 0,     // a gain factor, 0 < x <= 4
+        CLAP_NOTE_EXPRESSION_PAN = 1,        // 0 left, 0.5 centre, 1 right
+        CLAP_NOTE_EXPRESSION_TUNING = 2,     // semitones, -120 to +120
+        CLAP_NOTE_EXPRESSION_VIBRATO = 3,    // 0..1
+        CLAP_NOTE_EXPRESSION_EXPRESSION = 4, // 0..1
+        CLAP_NOTE_EXPRESSION_BRIGHTNESS = 5, // 0..1
+        CLAP_NOTE_EXPRESSION_PRESSURE = 6    // 0..1
+    };
+
+    struct clap_event_note_expression_t
+    {
+        clap_event_header_t header;
+        int32_t expression_id;
+        int32_t note_id;
+        int16_t port_index;
+        int16_t channel;
+        int16_t key;
+        double value;
+    };
+
     struct clap_event_param_value_t
     {
         clap_event_header_t header;

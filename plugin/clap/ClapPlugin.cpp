@@ -5,6 +5,8 @@
 #include "ClapStreams.h"
 #include "FrameworkRuntime.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace morvel::clap
@@ -116,6 +118,7 @@ bool ClapPlugin::init()
     processor.reset (createPluginFilter());
     if (processor == nullptr)
         return false;
+    morvel = dynamic_cast<MorvelOneAudioProcessor*> (processor.get());
     processor->setPlayHead (&playHead);
     processor->enableAllBuses();
     parameters = std::make_unique<ClapParameters> (*processor);
@@ -197,11 +200,23 @@ void ClapPlugin::addMidiEvent (const clap_event_header_t& event, uint32_t positi
         const float velocity =
             std::isfinite (note.velocity) ? (float) juce::jlimit (0.0, 1.0, note.velocity) : 0.0f;
         if (event.type == CLAP_EVENT_NOTE_ON)
+        {
             addMidi (juce::MidiMessage::noteOn (channel, note.key, velocity), at);
+            if (note.note_id >= 0)
+            {
+                // Expressions by note id find the note's channel and key here.
+                heldNoteIds[nextNoteIdSlot] = {note.note_id, (int16_t) (channel - 1), note.key};
+                nextNoteIdSlot = (nextNoteIdSlot + 1) % heldNoteIds.size();
+            }
+        }
         else
             addMidi (juce::MidiMessage::noteOff (channel, note.key, velocity), at);
         return;
     }
+    case CLAP_EVENT_NOTE_EXPRESSION:
+        if (event.size >= sizeof (clap_event_note_expression_t))
+            addNoteExpression (reinterpret_cast<const clap_event_note_expression_t&> (event), at);
+        return;
     case CLAP_EVENT_MIDI:
     {
         if (event.size < sizeof (clap_event_midi_t))
@@ -217,6 +232,48 @@ void ClapPlugin::addMidiEvent (const clap_event_header_t& event, uint32_t positi
     default:
         return;
     }
+}
+
+void ClapPlugin::addNoteExpression (const clap_event_note_expression_t& expression, int position)
+{
+    if (morvel == nullptr || !std::isfinite (expression.value))
+        return;
+    NoteExpressionId id;
+    switch (expression.expression_id)
+    {
+    case CLAP_NOTE_EXPRESSION_VOLUME:
+        id = NoteExpressionId::volume;
+        break;
+    case CLAP_NOTE_EXPRESSION_PAN:
+        id = NoteExpressionId::pan;
+        break;
+    case CLAP_NOTE_EXPRESSION_TUNING:
+        id = NoteExpressionId::tuning;
+        break;
+    case CLAP_NOTE_EXPRESSION_BRIGHTNESS:
+        id = NoteExpressionId::brightness;
+        break;
+    case CLAP_NOTE_EXPRESSION_PRESSURE:
+        id = NoteExpressionId::pressure;
+        break;
+    default:
+        return; // vibrato and expression have no path of their own here
+    }
+    int channel = expression.channel, key = expression.key;
+    if (expression.note_id >= 0)
+    {
+        const auto held = std::find_if (heldNoteIds.begin(), heldNoteIds.end(),
+                                        [&] (const HeldNoteId& h) { return h.noteId == expression.note_id; });
+        if (held == heldNoteIds.end())
+            return; // a note we never started
+        channel = held->channel;
+        key = held->key;
+    }
+    else if ((channel < -1 || channel > 15) || (key < -1 || key > 127))
+    {
+        return;
+    }
+    morvel->engine.addNoteExpression (position, channel, key, id, (float) expression.value);
 }
 
 void ClapPlugin::addMidi (const juce::MidiMessage& message, int position)
@@ -311,7 +368,6 @@ clap_process_status ClapPlugin::process (const clap_process_t& p)
     renderPiece (outputs, numChannels, pieceStart, frames);
     parameters->pushChangesToHost (p.out_events);
 
-    auto* morvel = dynamic_cast<MorvelOneAudioProcessor*> (processor.get());
     const bool atRest = numEvents == 0 && morvel != nullptr && editor == nullptr &&
                         morvel->engine.lastBlockSkippedOutputSection() &&
                         morvel->engine.activeVoiceCount() == 0 && !keysHeld();
@@ -399,7 +455,8 @@ const clap_plugin_note_ports_t ClapPlugin::notePorts{
             return false;
         std::memset (info, 0, sizeof (*info));
         info->id = 0;
-        info->supported_dialects = CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI;
+        info->supported_dialects =
+            CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI | CLAP_NOTE_DIALECT_MIDI_MPE;
         info->preferred_dialect = CLAP_NOTE_DIALECT_CLAP;
         copyName ("Notes", info->name);
         return true;

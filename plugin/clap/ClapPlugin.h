@@ -11,6 +11,11 @@
 #include <atomic>
 #include <memory>
 
+namespace morvel
+{
+class MorvelOneAudioProcessor;
+}
+
 namespace morvel::clap
 {
 class FrameworkRuntime;
@@ -45,6 +50,7 @@ private:
     void renderPiece (float* const* outputs, int numChannels, uint32_t start, uint32_t end);
     void addMidiEvent (const clap_event_header_t& event, uint32_t pieceStart);
     void addMidi (const juce::MidiMessage& message, int position);
+    void addNoteExpression (const clap_event_note_expression_t& expression, int position);
     bool keysHeld() const noexcept;
     bool saveState (const clap_ostream_t* stream);
     bool loadState (const clap_istream_t* stream);
@@ -90,6 +96,15 @@ private:
     bool active = false;
     int64_t silentSamples = 0;
     std::array<uint16_t, 128> heldChannelsOfKey{}; ///< audio thread: keys the host holds, a bit a channel
+    /** Audio thread: the channel and key of the latest notes the host started with an id. */
+    struct HeldNoteId
+    {
+        int32_t noteId = -1;
+        int16_t channel = 0, key = 0;
+    };
+    std::array<HeldNoteId, 128> heldNoteIds{};
+    size_t nextNoteIdSlot = 0;
+    MorvelOneAudioProcessor* morvel = nullptr; ///< the processor as itself
     std::atomic<bool> flushRequested{false};
 };
 } // namespace morvel::clap

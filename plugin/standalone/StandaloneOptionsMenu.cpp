@@ -1,6 +1,7 @@
 #include "StandaloneOptionsMenu.h"
 
 #include "../../processor/MorvelOneAudioProcessor.h"
+#include "../../processor/mpe/MpeMenu.h"
 
 namespace morvel
 {
@@ -20,12 +21,15 @@ juce::PopupMenu standaloneOptionsMenu (const MorvelOneAudioProcessor* processor)
         menu.addSectionHeader ("MIDI");
         menu.addItem (standaloneProgramChangeItem, "Program change selects programs", true,
                       processor->midiProgramChange.isEnabled());
+        addMpeMenuItems (menu, processor->mpeOptions, standaloneMpeItems, false);
     }
     return menu;
 }
 
 bool applyStandaloneOption (MorvelOneAudioProcessor* processor, int choice)
 {
+    if (processor != nullptr && applyMpeMenuChoice (processor->mpeOptions, choice, standaloneMpeItems))
+        return true;
     if (processor == nullptr || choice != standaloneProgramChangeItem)
         return false;
     processor->midiProgramChange.setEnabled (!processor->midiProgramChange.isEnabled());

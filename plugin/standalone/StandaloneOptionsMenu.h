@@ -14,4 +14,5 @@ juce::PopupMenu standaloneOptionsMenu (const MorvelOneAudioProcessor* processor)
 bool applyStandaloneOption (MorvelOneAudioProcessor* processor, int choice);
 
 inline constexpr int standaloneProgramChangeItem = 101;
+inline constexpr int standaloneMpeItems = 200; ///< the per-note expression mode's item
 } // namespace morvel

@@ -67,6 +67,17 @@ std::vector<DisplayTextCase> displayTextCases()
          },
          [] (OledView& d) { return d.tuningLine(); }, [] (OledView& d) { return d.tuningArea().toFloat(); },
          juce::Justification::centredLeft, "19-TET"},
+        {"per-note expression",
+         [] (MorvelOneAudioProcessor& p)
+         {
+             auto mpe = p.mpeOptions.get();
+             mpe.enabled = true;
+             mpe.memberBendRange = 24.0f;
+             p.mpeOptions.set (mpe);
+             p.engine.setMpeSettings (p.mpeOptions.get());
+         },
+         [] (OledView& d) { return d.tuningLine(); }, [] (OledView& d) { return d.tuningArea().toFloat(); },
+         juce::Justification::centredLeft, "MPE 24 ST"},
         {"no audio device", [] (MorvelOneAudioProcessor& p) { p.audioOutputMissing.store (true); },
          [] (OledView& d) { return d.standingMessage(); }, messageArea, juce::Justification::centredLeft,
          "NO AUDIO DEVICE - OPTIONS > AUDIO/MIDI SETTINGS"},

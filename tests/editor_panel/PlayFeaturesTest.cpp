@@ -143,6 +143,35 @@ TEST_F (PlayFeatures, OptionsMenuResetsTheTuningAndTogglesProgramChange)
                      .contains ("Program change selects programs (ticked)"));
 }
 
+TEST_F (PlayFeatures, OptionsMenuTurnsOnPerNoteExpressionAndSetsItsBendRange)
+{
+    const auto firstMpe = control_menus::firstMpeItem;
+    EXPECT_TRUE (itemTexts (control_menus::optionsMenu (processor())).contains ("MPE (per-note expression)"));
+    EXPECT_EQ (panel().getDisplay().tuningLine(), "") << "off: nothing shown";
+    control_menus::applyOptionChoice (processor(), firstMpe, panel());
+    EXPECT_TRUE (processor().mpeOptions.isEnabled());
+    EXPECT_TRUE (
+        itemTexts (control_menus::optionsMenu (processor())).contains ("MPE (per-note expression) (ticked)"));
+    EXPECT_EQ (panel().getDisplay().tuningLine(), "MPE 48 ST");
+
+    // The bend range submenu's 24 semitones reach the engine with the next block.
+    juce::PopupMenu::Item found;
+    const auto menu = control_menus::optionsMenu (processor());
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().text == "24 semitones")
+            found = it.getItem();
+    ASSERT_EQ (found.itemID, firstMpe + 11);
+    control_menus::applyOptionChoice (processor(), found.itemID, panel());
+    EXPECT_EQ (processor().mpeOptions.get().memberBendRange, 24.0f);
+    processor().prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    processor().processBlock (buffer, midi);
+    EXPECT_EQ (panel().getDisplay().tuningLine(), "MPE 24 ST");
+    control_menus::applyOptionChoice (processor(), firstMpe, panel());
+    EXPECT_FALSE (processor().mpeOptions.isEnabled());
+}
+
 TEST_F (PlayFeatures, ClickingTheProgramLineOpensTheBrowserWhichAuditionsAndChooses)
 {
     auto& browser = panel().getProgramBrowser();

@@ -42,6 +42,19 @@ struct AddedState : ::testing::Test
             saved.tuning.load (tuning_fixtures::justDiatonic7, tuning_fixtures::whiteKeysMapping, "just")
                 .isEmpty());
         saved.midiProgramChange.setEnabled (true);
+        saved.mpeOptions.set (mpeSettings());
+    }
+
+    static MpeSettings mpeSettings()
+    {
+        MpeSettings s;
+        s.enabled = true;
+        s.memberBendRange = 24.0f;
+        s.masterBendRange = 12.0f;
+        s.pressureToAmplitude = 0.25f;
+        s.pressureToCutoff = -1.5f;
+        s.timbreToCutoff = 3.0f;
+        return s;
     }
     ~AddedState() override { folder.deleteRecursively(); }
 };
@@ -55,6 +68,7 @@ TEST_F (AddedState, MappingTuningAndOptionTravelWithTheState)
     EXPECT_EQ (restored.midiLearn.parameterOf (74), row ("cutoff"));
     EXPECT_EQ (restored.midiLearn.parameterOf (1), row ("fx_dly_mix"));
     EXPECT_TRUE (restored.midiProgramChange.isEnabled());
+    EXPECT_TRUE (restored.mpeOptions.get() == mpeSettings());
     EXPECT_EQ (restored.tuning.name(), "just");
     EXPECT_EQ (restored.tuning.toXml()->getStringAttribute ("kbm"),
                juce::String (tuning_fixtures::whiteKeysMapping));
@@ -101,12 +115,15 @@ TEST_F (AddedState, AStateWithoutThemLoadsWithNoMappingTwelveToneEqualAndTheOpti
     EXPECT_EQ (oldXml->getChildByName (MidiLearn::xmlTag), nullptr);
     EXPECT_EQ (oldXml->getChildByName (LoadedTuning::xmlTag), nullptr);
     EXPECT_FALSE (oldXml->hasAttribute ("midiProgramChange"));
+    EXPECT_FALSE (oldXml->hasAttribute (MpeOptions::modeAttribute));
+    EXPECT_EQ (oldXml->getChildByName (MpeOptions::xmlTag), nullptr);
 
     saved.setStateInformation (oldBlob.getData(), (int) oldBlob.getSize());
     for (int c = 0; c < MidiLearn::numControllers; ++c)
         EXPECT_EQ (saved.midiLearn.parameterOf (c), MidiLearn::none) << c;
     EXPECT_FALSE (saved.tuning.isLoaded());
     EXPECT_FALSE (saved.midiProgramChange.isEnabled());
+    EXPECT_TRUE (saved.mpeOptions.get() == MpeSettings{}) << "mode off, the default ranges and amounts";
 }
 
 TEST_F (AddedState, AParameterTreeThatDoesNotKnowThemRestoresTheSameParameters)
@@ -121,6 +138,10 @@ TEST_F (AddedState, AParameterTreeThatDoesNotKnowThemRestoresTheSameParameters)
     withoutAdded->deleteAllChildElementsWithTagName (MidiLearn::xmlTag);
     withoutAdded->deleteAllChildElementsWithTagName (LoadedTuning::xmlTag);
     withoutAdded->removeAttribute ("midiProgramChange");
+    ASSERT_TRUE (xml->hasAttribute (MpeOptions::modeAttribute));
+    ASSERT_NE (xml->getChildByName (MpeOptions::xmlTag), nullptr);
+    withoutAdded->removeAttribute (MpeOptions::modeAttribute);
+    withoutAdded->deleteAllChildElementsWithTagName (MpeOptions::xmlTag);
 
     struct Bare : juce::AudioProcessor
     {
@@ -159,12 +180,19 @@ TEST_F (AddedState, DamagedAddedDataLoadsAsNone)
     xml->getChildByName (LoadedTuning::xmlTag)->setAttribute ("scl", "broken\n-1\n");
     xml->getChildByName (MidiLearn::xmlTag)->getChildElement (0)->setAttribute ("number", "nonsense");
     xml->setAttribute ("midiProgramChange", "maybe");
+    xml->setAttribute (MpeOptions::modeAttribute, "yes");
+    xml->getChildByName (MpeOptions::xmlTag)->setAttribute ("memberBendRange", "nan");
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary (*xml, blob);
 
     MorvelOneAudioProcessor restored{folder};
     restored.tuning.load (tuning_fixtures::nineteenEqual(), "", "19");
+    MpeSettings before;
+    before.memberBendRange = 36.0f;
+    restored.mpeOptions.set (before);
     restored.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FALSE (restored.mpeOptions.isEnabled()) << "an attribute that is not the writer's 1";
+    EXPECT_TRUE (restored.mpeOptions.get() == before) << "settings that do not read whole change nothing";
     EXPECT_FALSE (restored.tuning.isLoaded());
     EXPECT_FALSE (restored.midiProgramChange.isEnabled());
     EXPECT_EQ (restored.midiLearn.parameterOf (74), row ("cutoff")) << "the good pair stays";
@@ -194,4 +222,26 @@ TEST_F (AddedState, ALearnedControllersValueReachesTheHostOnTheMessageThread)
         << "not from the audio thread";
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100); // the timer tells the host
     EXPECT_FLOAT_EQ (live.parameters.getRawParameterValue ("resonance")->load(), 1.0f);
+}
+
+TEST_F (AddedState, MpeSettingsAreLimitedAndTheModeReachesTheEngine)
+{
+    // Values out of range (a hand-edited or damaged state) are limited; the next block plays them.
+    auto xml = readStateXml (stateOf (saved).getData(), (int) stateOf (saved).getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->getChildByName (MpeOptions::xmlTag)->setAttribute ("memberBendRange", "500");
+    xml->getChildByName (MpeOptions::xmlTag)->setAttribute ("pressureToAmplitude", "-3");
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+    MorvelOneAudioProcessor restored{folder};
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (restored.mpeOptions.get().memberBendRange, MpeSettings::maxBendRange);
+    EXPECT_EQ (restored.mpeOptions.get().pressureToAmplitude, 0.0f);
+
+    restored.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    restored.processBlock (buffer, midi);
+    EXPECT_TRUE (restored.engine.getNoteExpressions().mpeOn());
+    EXPECT_EQ (restored.engine.getNoteExpressions().shownMemberBendRange.load(), MpeSettings::maxBendRange);
 }

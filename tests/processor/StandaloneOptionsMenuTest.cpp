@@ -36,7 +36,7 @@ TEST (StandaloneOptionsMenu, TheFrameworksItemsThenProgramChangeWithItsState)
     MorvelOneAudioProcessor processor{juce::File()};
 
     auto items = itemsOf (standaloneOptionsMenu (&processor));
-    ASSERT_EQ (items.size(), 5u);
+    ASSERT_EQ (items.size(), 6u);
     EXPECT_EQ (items[0].id, 1);
     EXPECT_EQ (items[0].text, "Audio/MIDI Settings...");
     EXPECT_EQ (items[3].id, 4);
@@ -54,6 +54,17 @@ TEST (StandaloneOptionsMenu, TheFrameworksItemsThenProgramChangeWithItsState)
     for (const int choice : {1, 2, 3, 4})
         EXPECT_FALSE (applyStandaloneOption (&processor, choice));
     EXPECT_FALSE (processor.midiProgramChange.isEnabled());
+    // The per-note expression mode, off unless turned on.
+    EXPECT_EQ (items[5].id, standaloneMpeItems);
+    EXPECT_EQ (items[5].text, "MPE (per-note expression)");
+    EXPECT_FALSE (items[5].ticked);
+    EXPECT_TRUE (applyStandaloneOption (&processor, standaloneMpeItems));
+    EXPECT_TRUE (processor.mpeOptions.isEnabled());
+    EXPECT_TRUE (itemsOf (standaloneOptionsMenu (&processor))[5].ticked);
+    EXPECT_EQ (processor.mpeOptions.get().memberBendRange, MpeSettings::defaultMemberBendRange);
+    EXPECT_TRUE (applyStandaloneOption (&processor, standaloneMpeItems));
+    EXPECT_FALSE (processor.mpeOptions.isEnabled());
+
     EXPECT_EQ (itemsOf (standaloneOptionsMenu (nullptr)).size(), 4u)
         << "without a processor, the framework's";
 }

@@ -63,6 +63,8 @@ expect 2 "--tempo: not a number: '1 20'" --tempo "1 20" -o "$work/a.wav"
 expect 2 "--tempo: 0 is outside 1 to 999" --tempo 0 -o "$work/a.wav"
 expect 2 "--start-ppq: not a number: '1e999'" --start-ppq 1e999 -o "$work/a.wav"
 expect 2 "--start-ppq: not a number: 'nan'" --start-ppq nan -o "$work/a.wav"
+expect 2 "--mpe-bend: 97 is outside 0 to 96" --mpe-bend 97 -o "$work/a.wav"
+expect 2 "--mpe-bend: not a number: 'wide'" --mpe-bend wide -o "$work/a.wav"
 expect 2 "cutoff: not a number: '0x400'" --set cutoff=0x400 -o "$work/a.wav"
 
 # Paths: a name ending in '/' names a folder, and a folder is not a file to read.

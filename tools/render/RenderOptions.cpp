@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "../../engine/mpe/MpeSettings.h"
 #include "OptionNumbers.h"
 
 namespace morvel
@@ -97,6 +98,9 @@ juce::String renderUsage()
            "                       playing it would run its clock; 120 for a file without one)\n"
            "  --start-ppq BEATS    host position at the first sample (default 0)\n"
            "  --no-transport       render without a host transport (no tempo, no position)\n"
+           "  --mpe                play the file as MPE: notes, bends, pressure and CC 74 by channel,\n"
+           "                       zones and bend ranges from its RPN 6 and RPN 0 (the state's setting)\n"
+           "  --mpe-bend SEMITONES the member channels' bend range, 0-96 (default 48); implies --mpe\n"
            "  --preview-all        render every factory program in turn; print peak and RMS of each\n"
            "  -h, --help           this text\n";
 }
@@ -159,6 +163,13 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             options.sampleFormat = parseSampleFormat (value());
         else if (arg == "--no-transport")
             options.transport = false;
+        else if (arg == "--mpe")
+            options.mpe = true;
+        else if (arg == "--mpe-bend")
+        {
+            options.mpeMemberBend = (float) realOption (arg, value(), 0.0, MpeSettings::maxBendRange);
+            options.mpe = true;
+        }
         else if (arg == "--preview-all")
             options.previewAll = true;
         else if (arg == "--list-params")

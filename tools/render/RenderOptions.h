@@ -34,6 +34,8 @@ struct RenderOptions
     SampleFormat sampleFormat = SampleFormat::int24;
     PatternRenderOptions patterns; ///< pattern memory options, in the order given
     bool transport = true;
+    bool mpe = false;                   ///< --mpe: the per-note expression mode on
+    std::optional<float> mpeMemberBend; ///< --mpe-bend: the member channels' bend range, semitones
     bool previewAll = false;
     bool help = false;
     bool listParameters = false; ///< --list-params: print the parameters and exit

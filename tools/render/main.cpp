@@ -114,6 +114,13 @@ void configure (MorvelOneAudioProcessor& processor, const RenderOptions& options
     }
     for (const auto& [id, value] : options.overrides)
         applyParameterOverride (processor.parameters, id, value);
+    if (options.mpe)
+    {
+        auto mpe = processor.mpeOptions.get();
+        mpe.enabled = true;
+        mpe.memberBendRange = options.mpeMemberBend.value_or (mpe.memberBendRange);
+        processor.mpeOptions.set (mpe);
+    }
     applyPatternOptions (processor, options.patterns);
     if (options.importPatternFile != juce::File())
         withClipSlot (processor, options.patterns,

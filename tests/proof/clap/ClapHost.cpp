@@ -61,6 +61,20 @@ ClapInputEvent clapNote (uint16_t type, uint32_t time, int key, double velocity,
     return eventOf (note);
 }
 
+ClapInputEvent clapNoteExpression (uint32_t time, int32_t expressionId, int32_t noteId, int channel, int key,
+                                   double value)
+{
+    clap_event_note_expression_t e{};
+    e.header = {sizeof (e), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_NOTE_EXPRESSION, 0};
+    e.expression_id = expressionId;
+    e.note_id = noteId;
+    e.port_index = 0;
+    e.channel = (int16_t) channel;
+    e.key = (int16_t) key;
+    e.value = value;
+    return eventOf (e);
+}
+
 ClapInputEvent clapParamValue (uint32_t time, clap_id id, double value)
 {
     clap_event_param_value_t change{};

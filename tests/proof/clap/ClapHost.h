@@ -42,6 +42,8 @@ struct ClapInputEvent
 ClapInputEvent clapNote (uint16_t type, uint32_t time, int key, double velocity, int channel = 0);
 ClapInputEvent clapParamValue (uint32_t time, clap_id id, double value);
 ClapInputEvent clapMidi (uint32_t time, uint8_t status, uint8_t data1, uint8_t data2);
+ClapInputEvent clapNoteExpression (uint32_t time, int32_t expressionId, int32_t noteId, int channel, int key,
+                                   double value);
 
 /** One instance with the host side it talks to. */
 class ClapInstance

@@ -109,7 +109,8 @@ TEST_F (ClapHostTest, OneDescriptorWithItsIdentityAndTheExtensionsAHostNeeds)
     EXPECT_EQ (notePorts->count (plugin, false), 0u);
     clap_note_port_info_t notes{};
     ASSERT_TRUE (notePorts->get (plugin, 0, true, &notes));
-    EXPECT_EQ (notes.supported_dialects, (uint32_t) (CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI));
+    EXPECT_EQ (notes.supported_dialects,
+               (uint32_t) (CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI | CLAP_NOTE_DIALECT_MIDI_MPE));
 
     const auto* latency = instance.extension<clap_plugin_latency_t> (morvel::clap::extLatency);
     ASSERT_NE (latency, nullptr);
@@ -528,4 +529,141 @@ TEST_F (ClapHostTest, OpensItsPanelInAHostWindowAndResizesWithItsRatio)
     EXPECT_FALSE (gui->show (plugin));
     XDestroyWindow (display, parent);
     XCloseDisplay (display);
+}
+
+namespace
+{
+template <typename Event>
+ClapInputEvent storedEvent (const Event& event)
+{
+    ClapInputEvent stored;
+    stored.bytes.resize (sizeof (Event));
+    std::memcpy (stored.bytes.data(), &event, sizeof (Event));
+    return stored;
+}
+
+ClapInputEvent noteOnWithId (uint32_t time, int key, int32_t noteId)
+{
+    clap_event_note_t note{};
+    note.header = {sizeof (note), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_NOTE_ON, 0};
+    note.note_id = noteId;
+    note.key = (int16_t) key;
+    note.velocity = 0.8;
+    return storedEvent (note);
+}
+
+ClapInputEvent noteExpression (uint32_t time, int32_t id, int32_t noteId, int channel, int key, double value)
+{
+    return clapNoteExpression (time, id, noteId, channel, key, value);
+}
+} // namespace
+
+TEST_F (ClapHostTest, NoteExpressionsReachTheirNoteByIdOrByKey)
+{
+    // A note silenced by its volume expression leaves exactly the other note's samples.
+    struct Case
+    {
+        const char* what;
+        int32_t noteId;
+        int channel, key;
+    };
+    const Case cases[] = {
+        {"by note id", 8, -1, -1}, {"by channel and key", -1, 0, 67}, {"by key", -1, -1, 67}};
+    ClapInstance alone (*module);
+    ASSERT_TRUE (alone.activate (48000.0, 512));
+    Stereo expected (512 * 4);
+    alone.process (512, {noteOnWithId (0, 60, 7)}, expected.left.data(), expected.right.data());
+    for (int b = 1; b < 4; ++b)
+        alone.process (512, {}, expected.left.data() + 512 * b, expected.right.data() + 512 * b);
+    for (const auto& c : cases)
+    {
+        ClapInstance both (*module);
+        ASSERT_TRUE (both.activate (48000.0, 512));
+        Stereo out (512 * 4);
+        both.process (512,
+                      {noteOnWithId (0, 60, 7), noteOnWithId (0, 67, 8),
+                       noteExpression (0, CLAP_NOTE_EXPRESSION_VOLUME, c.noteId, c.channel, c.key, 0.0)},
+                      out.left.data(), out.right.data());
+        for (int b = 1; b < 4; ++b)
+            both.process (512, {}, out.left.data() + 512 * b, out.right.data() + 512 * b);
+        EXPECT_EQ (out.left, expected.left) << c.what;
+        EXPECT_EQ (out.right, expected.right) << c.what;
+    }
+
+    // Tuning, pan, brightness and pressure move the note from the expression's sample on; an id the
+    // host never started and a value that is not a number change nothing.
+    for (const int id : {CLAP_NOTE_EXPRESSION_TUNING, CLAP_NOTE_EXPRESSION_PAN,
+                         CLAP_NOTE_EXPRESSION_BRIGHTNESS, CLAP_NOTE_EXPRESSION_PRESSURE})
+    {
+        ClapInstance plain (*module), moved (*module);
+        ASSERT_TRUE (plain.activate (48000.0, 512));
+        ASSERT_TRUE (moved.activate (48000.0, 512));
+        Stereo a (1024), b (1024);
+        plain.process (512, {noteOnWithId (0, 60, 7)}, a.left.data(), a.right.data());
+        moved.process (512,
+                       {noteOnWithId (0, 60, 7), noteExpression (0, id, 99, -1, -1, 1.0),
+                        noteExpression (0, id, 7, -1, -1, std::nan (""))},
+                       b.left.data(), b.right.data());
+        ASSERT_EQ (a.left, b.left) << id;
+        plain.process (512, {}, a.left.data() + 512, a.right.data() + 512);
+        moved.process (512, {noteExpression (200, id, 7, -1, -1, 1.0)}, b.left.data() + 512,
+                       b.right.data() + 512);
+        for (size_t i = 512; i < 512 + 200; ++i)
+            ASSERT_EQ (a.left[i], b.left[i]) << id << " sample " << i;
+        float difference = 0.0f;
+        for (size_t i = 712; i < 1024; ++i)
+            difference =
+                std::max ({difference, std::abs (a.left[i] - b.left[i]), std::abs (a.right[i] - b.right[i])});
+        EXPECT_GT (difference, 1.0e-4f) << id;
+    }
+}
+
+TEST_F (ClapHostTest, MidiMpeFromTheHostBendsOneNoteAsATuningExpressionDoes)
+{
+    // Three instances; two with the mode on, through the state.
+    const auto makeInstance = [this] (bool mpe)
+    {
+        auto instance = std::make_unique<ClapInstance> (*module);
+        juce::MemoryBlock blob;
+        EXPECT_TRUE (instance->saveState (blob));
+        auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        EXPECT_NE (xml, nullptr);
+        if (mpe && xml != nullptr)
+        {
+            xml->setAttribute ("mpe", 1);
+            juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+            EXPECT_TRUE (instance->loadState (blob));
+        }
+        EXPECT_TRUE (instance->activate (48000.0, 512));
+        return instance;
+    };
+    auto midiMpe = makeInstance (true), byExpression = makeInstance (true), modeOff = makeInstance (false);
+    // Notes on channels 2 and 3 (CLAP's 1 and 2); channel 2's bend of +12 of its 48 semitones, or the
+    // same 12 semitones as its note's tuning expression.
+    const auto notes = []
+    {
+        return std::vector<ClapInputEvent>{clapNote (CLAP_EVENT_NOTE_ON, 0, 60, 0.8, 1),
+                                           clapNote (CLAP_EVENT_NOTE_ON, 0, 64, 0.8, 2)};
+    };
+    auto bent = notes();
+    bent.push_back (clapMidi (100, 0xe1, 0, 64 + 16)); // 8192 + 2048
+    auto tuned = notes();
+    tuned.push_back (clapNoteExpression (100, CLAP_NOTE_EXPRESSION_TUNING, -1, 1, 60, 12.0));
+    Stereo a (2048), b (2048), c (2048);
+    midiMpe->process (512, bent, a.left.data(), a.right.data());
+    byExpression->process (512, tuned, b.left.data(), b.right.data());
+    modeOff->process (512, bent, c.left.data(), c.right.data());
+    for (int block = 1; block < 4; ++block)
+    {
+        midiMpe->process (512, {}, a.left.data() + 512 * block, a.right.data() + 512 * block);
+        byExpression->process (512, {}, b.left.data() + 512 * block, b.right.data() + 512 * block);
+        modeOff->process (512, {}, c.left.data() + 512 * block, c.right.data() + 512 * block);
+    }
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
+    // Without the mode the bend is the ordinary one: both notes by its 2-semitone range.
+    float difference = 0.0f;
+    for (size_t i = 0; i < a.left.size(); ++i)
+        difference = std::max (difference, std::abs (a.left[i] - c.left[i]));
+    EXPECT_GT (difference, 1.0e-3f);
 }

@@ -63,6 +63,62 @@ std::unique_ptr<juce::XmlElement> pluginStateInsideVst3Blob (const juce::MemoryB
     return juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
 }
 
+namespace
+{
+/** The plug-in's document edited, what the wrapper wrote after it kept. */
+juce::MemoryBlock editedPluginBlob (const juce::MemoryBlock& blob,
+                                    const std::function<void (juce::XmlElement&)>& edit)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    if (xml == nullptr || blob.getSize() < 8)
+        return {};
+    const auto documentBytes =
+        (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4) + 9;
+    edit (*xml);
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    if (documentBytes < blob.getSize())
+        edited.append (static_cast<const char*> (blob.getData()) + documentBytes,
+                       blob.getSize() - documentBytes);
+    return edited;
+}
+} // namespace
+
+juce::MemoryBlock withPluginStateEdited (const juce::MemoryBlock& hostBlob, bool lv2,
+                                         const std::function<void (juce::XmlElement&)>& edit)
+{
+    if (lv2)
+    {
+        // A Turtle document whose "StateString" holds the plug-in's blob in base 64.
+        const auto text = hostBlob.toString();
+        const auto afterKey = text.fromFirstOccurrenceOf ("StateString", false, false);
+        const auto encoded = afterKey.fromFirstOccurrenceOf ("\"", false, false)
+                                 .trimCharactersAtStart ("\"")
+                                 .upToFirstOccurrenceOf ("\"", false, false);
+        juce::MemoryBlock blob;
+        if (encoded.isEmpty() || !blob.fromBase64Encoding (encoded))
+            return {};
+        const auto edited = editedPluginBlob (blob, edit);
+        if (edited.isEmpty())
+            return {};
+        const auto replaced = text.replace (encoded, edited.toBase64Encoding());
+        return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+    }
+    auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostBlob.getData(), (int) hostBlob.getSize());
+    auto* component = hostXml != nullptr ? hostXml->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock componentState;
+    if (component == nullptr || !componentState.fromBase64Encoding (component->getAllSubText().trim()))
+        return {};
+    const auto edited = editedPluginBlob (componentState, edit);
+    if (edited.isEmpty())
+        return {};
+    component->deleteAllTextElements();
+    component->addTextElement (edited.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*hostXml, result);
+    return result;
+}
+
 // clang-format off
 const ExpectedParameter expectedParameters[68] = {
     {"OSC1 Wave", "SAW", "SAW", "SIN"},

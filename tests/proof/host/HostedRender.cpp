@@ -48,6 +48,32 @@ ProofPhrase ProofPhrase::standard (bool withControllers)
     return phrase;
 }
 
+ProofPhrase ProofPhrase::mpe()
+{
+    ProofPhrase phrase;
+    auto& seq = phrase.ticks;
+    const auto note = [&seq] (int channel, int startTick, int lengthTicks, int number, juce::uint8 velocity)
+    {
+        seq.addEvent (juce::MidiMessage::noteOn (channel, number, velocity), startTick);
+        seq.addEvent (juce::MidiMessage::noteOff (channel, number), startTick + lengthTicks);
+    };
+    note (2, 100, 2700, 48, 100);
+    note (3, 300, 2500, 55, 90);
+    note (4, 500, 1200, 64, 110);
+    note (5, 1900, 900, 67, 80);
+    // Each channel's own controllers, never two for one channel on one tick.
+    seq.addEvent (juce::MidiMessage::pitchWheel (2, 8192 + 2048), 1024);
+    seq.addEvent (juce::MidiMessage::channelPressureChange (3, 100), 1024);
+    seq.addEvent (juce::MidiMessage::controllerEvent (4, 74, 120), 1024);
+    seq.addEvent (juce::MidiMessage::pitchWheel (1, 12000), 2048);
+    seq.addEvent (juce::MidiMessage::channelPressureChange (2, 60), 2048);
+    seq.addEvent (juce::MidiMessage::controllerEvent (3, 74, 10), 2048);
+    seq.addEvent (juce::MidiMessage::pitchWheel (5, 8192 - 1000), 2048);
+    seq.sort();
+    seq.updateMatchedPairs();
+    return phrase;
+}
+
 bool ProofPhrase::writeMidiFile (const juce::File& file) const
 {
     juce::MidiMessageSequence track;

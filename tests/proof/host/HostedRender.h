@@ -24,6 +24,10 @@ struct ProofPhrase
         bend, sustain pedal and all-notes-off, on ticks that are multiples of 1024. */
     static ProofPhrase standard (bool withControllers);
 
+    /** Notes on member channels of the per-note expression mode's lower zone, each with its own bend,
+        pressure and CC 74, and a bend on the master channel; the controllers on ticks that start a block. */
+    static ProofPhrase mpe();
+
     /** A Standard MIDI File with a tempo event and the phrase on one track. */
     bool writeMidiFile (const juce::File& file) const;
 };
@@ -34,6 +38,7 @@ struct HostedRenderSettings
     int blockSize = 256;
     double tailSeconds = 1.0;
     std::optional<double> tempo; ///< empty: no play head, as the renderer's --no-transport
+    bool mpe = false;            ///< the renderer's --mpe (a hosted instance gets it from its state)
 };
 
 /** Renders the phrase plus the tail through any processor (a hosted plug-in or the processor itself)

@@ -303,3 +303,28 @@ TEST_F (Lv2Host, HostReadsWhatThePluginHoldsFreshAfterAProgramAndAfterARestore)
     problems = hostReadingDiffers (*instance, names, restored.values);
     EXPECT_TRUE (problems.isEmpty()) << "the instance that saved:\n" << problems;
 }
+
+TEST_F (Lv2Host, AnMpeFileRendersWhatTheRendererRendersWithMpe)
+{
+    ASSERT_TRUE (plugin->found);
+    HostedRenderSettings settings;
+    settings.mpe = true;
+    const auto phrase = ProofPhrase::mpe();
+    juce::String error;
+    auto instance = plugin->create (settings.sampleRate, settings.blockSize, error);
+    ASSERT_NE (instance, nullptr) << error;
+    juce::MemoryBlock hostState;
+    instance->getStateInformation (hostState);
+    const auto withMpe = withPluginStateEdited (
+        hostState, true, [] (juce::XmlElement& state) { state.setAttribute ("mpe", 1); });
+    ASSERT_FALSE (withMpe.isEmpty());
+    instance->setStateInformation (withMpe.getData(), (int) withMpe.getSize());
+    const auto hosted = renderPhrase (*instance, phrase, settings);
+
+    const auto reference = renderInProcess (phrase, settings, error);
+    ASSERT_TRUE (error.isEmpty()) << error;
+    ASSERT_LE (std::abs (reference.getNumSamples() - hosted.getNumSamples()), 1);
+    const auto difference = compareBuffers (hosted, reference, 1.0e-6f);
+    EXPECT_EQ (difference.firstOver, -1) << "largest difference " << difference.maxAbsolute;
+    ASSERT_GT (peakOf (reference), 1.0e-3f);
+}

@@ -102,6 +102,8 @@ juce::AudioBuffer<float> renderInProcess (const ProofPhrase& phrase, const Hoste
                               juce::String (settings.blockSize),
                               "--tail",
                               juce::String (settings.tailSeconds, 6)};
+    if (settings.mpe)
+        command.add ("--mpe");
     if (settings.tempo)
         command.addArray ({"--tempo", juce::String (*settings.tempo, 6)});
     else

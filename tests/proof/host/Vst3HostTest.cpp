@@ -336,3 +336,33 @@ TEST_F (Vst3Host, OpensItsPanelInTheHostsEditorWindow)
     EXPECT_EQ (editor->getWidth(), 1200);
     EXPECT_EQ (editor->getHeight(), 730);
 }
+
+TEST_F (Vst3Host, AnMpeFileRendersWhatTheRendererRendersWithMpe)
+{
+    HostedRenderSettings settings;
+    settings.mpe = true;
+    const auto phrase = ProofPhrase::mpe();
+    auto instance = makeInstance (settings.sampleRate, settings.blockSize);
+    ASSERT_NE (instance, nullptr);
+    juce::MemoryBlock hostBlob;
+    instance->getStateInformation (hostBlob);
+    const auto withMpe = withPluginStateEdited (
+        hostBlob, false, [] (juce::XmlElement& state) { state.setAttribute ("mpe", 1); });
+    ASSERT_FALSE (withMpe.isEmpty());
+    instance->setStateInformation (withMpe.getData(), (int) withMpe.getSize());
+    const auto hosted = renderPhrase (*instance, phrase, settings);
+
+    juce::String error;
+    const auto reference = renderInProcess (phrase, settings, error);
+    ASSERT_TRUE (error.isEmpty()) << error;
+    ASSERT_LE (std::abs (reference.getNumSamples() - hosted.getNumSamples()), 1);
+    const auto difference = compareBuffers (hosted, reference, 1.0e-6f);
+    EXPECT_EQ (difference.firstOver, -1) << "largest difference " << difference.maxAbsolute;
+    ASSERT_GT (peakOf (reference), 1.0e-3f);
+
+    // The mode is what makes the channels count: without it the file renders otherwise.
+    settings.mpe = false;
+    const auto withoutMode = renderInProcess (phrase, settings, error);
+    ASSERT_TRUE (error.isEmpty()) << error;
+    EXPECT_GT (compareBuffers (withoutMode, reference, 1.0e-3f).maxAbsolute, 1.0e-3f);
+}

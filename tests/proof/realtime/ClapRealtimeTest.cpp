@@ -1,5 +1,5 @@
 // The CLAP module's process, as a host's audio thread calls it: no allocation in steady state, with notes,
-// controllers, automation inside the block and a moving transport.
+// controllers, note expressions at every sample, automation inside the block and a moving transport.
 
 #include "../clap/ClapHost.h"
 #include "AllocationCounter.h"
@@ -18,7 +18,24 @@ std::vector<ClapInputEvent> busyBlock (int block, clap_id cutoff, clap_id resona
     events.push_back (clapMidi (41, 0xe0, 0, (uint8_t) (64 + block % 32)));
     events.push_back (clapParamValue (90, resonance, (block % 10) / 10.0));
     events.push_back (clapNote (CLAP_EVENT_NOTE_OFF, 200, 48 + ((block + 5) * 7) % 24, 0.0));
-    return events;
+    // Note expressions at every sample, by key and for every note, as an expressive host sends them.
+    std::vector<ClapInputEvent> expressions;
+    for (uint32_t s = 0; s < 256; ++s)
+        expressions.push_back (clapNoteExpression (s, (int32_t) ((s + (uint32_t) block) % 7), -1,
+                                                   s % 3 == 0 ? -1 : 0, s % 2 == 0 ? key : -1,
+                                                   (double) (s % 10) / 10.0));
+    // The host's list is in time order.
+    std::vector<ClapInputEvent> merged;
+    size_t e = 0;
+    for (auto& event : events)
+    {
+        while (e < expressions.size() && expressions[e].header()->time <= event.header()->time)
+            merged.push_back (std::move (expressions[e++]));
+        merged.push_back (std::move (event));
+    }
+    while (e < expressions.size())
+        merged.push_back (std::move (expressions[e++]));
+    return merged;
 }
 } // namespace
 

@@ -483,3 +483,87 @@ TEST (LockCounter, SeesCriticalSectionsAndStandardMutexes)
     }
     EXPECT_EQ (lock_counter::disarm(), 1u);
 }
+
+// Per-note expression traffic at a message every sample (bends, pressure, CC 74 and registered parameters
+// on every channel, notes coming and going, values by note as a CLAP host sends them) takes no lock a
+// block with one note does not take and allocates nothing.
+TEST (RealtimeSafety, MpeTrafficAtEverySampleTakesNoLockAndAllocatesNothing)
+{
+    const auto bankFolder = uniqueScratchFolder ("morvel-rt-bank-");
+    {
+        MorvelOneAudioProcessor processor (bankFolder);
+        auto mpe = processor.mpeOptions.get();
+        mpe.enabled = true;
+        processor.mpeOptions.set (mpe);
+        processor.prepareToPlay (sampleRate, maxBlock);
+        juce::AudioBuffer<float> buffer (2, maxBlock);
+        juce::MidiBuffer midi;
+        midi.ensureSize (64 * 1024);
+        std::mt19937 random (7);
+        int nextNote = 40;
+        const auto fillTraffic = [&]
+        {
+            midi.clear();
+            for (int s = 0; s < maxBlock; ++s)
+            {
+                const int channel = 1 + (int) (random() % 16);
+                const int value = (int) (random() % 128);
+                switch (random() % 8)
+                {
+                case 0:
+                    midi.addEvent (juce::MidiMessage::pitchWheel (channel, (int) (random() % 16384)), s);
+                    break;
+                case 1:
+                    midi.addEvent (juce::MidiMessage::channelPressureChange (channel, value), s);
+                    break;
+                case 2:
+                    midi.addEvent (juce::MidiMessage::controllerEvent (channel, 74, value), s);
+                    break;
+                case 3:
+                    midi.addEvent (
+                        juce::MidiMessage::controllerEvent (channel, (int) (100 + random() % 2), 0), s);
+                    break;
+                case 4:
+                    midi.addEvent (juce::MidiMessage::controllerEvent (channel, 6, value % 16), s);
+                    break;
+                case 5:
+                    midi.addEvent (juce::MidiMessage::noteOn (channel, nextNote, (juce::uint8) 100), s);
+                    nextNote = 40 + (nextNote - 39) % 40;
+                    break;
+                case 6:
+                    midi.addEvent (juce::MidiMessage::noteOff (channel, 40 + (int) (random() % 40)), s);
+                    break;
+                default:
+                    processor.engine.addNoteExpression (
+                        s, (int) (random() % 17) - 1, 40 + (int) (random() % 40),
+                        (NoteExpressionId) (random() % 5), (float) (random() % 100) / 100.0f);
+                    break;
+                }
+            }
+        };
+        // Warm up: every list reaches the length it keeps.
+        for (int b = 0; b < 20; ++b)
+        {
+            fillTraffic();
+            processor.processBlock (buffer, midi);
+        }
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 50, (juce::uint8) 100), 0);
+        lock_counter::arm();
+        processor.processBlock (buffer, midi);
+        const size_t locksOfOneNote = lock_counter::disarm();
+        for (int b = 0; b < 50; ++b)
+        {
+            fillTraffic();
+            lock_counter::arm();
+            allocation_counter::arm();
+            processor.processBlock (buffer, midi);
+            const size_t allocations = allocation_counter::disarm();
+            const size_t locks = lock_counter::disarm();
+            ASSERT_EQ (allocations, 0u) << "block " << b;
+            ASSERT_EQ (locks, locksOfOneNote) << "block " << b;
+        }
+        EXPECT_GT (processor.engine.activeVoiceCount(), 0);
+    }
+    bankFolder.deleteRecursively();
+}

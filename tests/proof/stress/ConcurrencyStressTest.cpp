@@ -55,6 +55,7 @@ TEST (ConcurrencyStress, AudioControlAndReaderThreadsTogether)
         MorvelOneAudioProcessor processor (bankFolder);
         processor.prepareToPlay (48000.0, 256);
         processor.midiProgramChange.setEnabled (true); // kept in the states the control thread restores
+        processor.mpeOptions.setEnabled (true);        // per-note expression, turned off and on below
         juce::MemoryBlock initialState;
         processor.getStateInformation (initialState);
 
@@ -75,6 +76,22 @@ TEST (ConcurrencyStress, AudioControlAndReaderThreadsTogether)
                     if (block % 4 == 2)
                         midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (int) (random() % 48)),
                                        numSamples - 1);
+                    // Per-note expression: notes, bends, pressure and CC 74 on member channels, and values
+                    // by note as a CLAP host sends them.
+                    const int member = 2 + (int) (random() % 15);
+                    if (block % 4 == 1)
+                        midi.addEvent (
+                            juce::MidiMessage::noteOn (member, 36 + (int) (random() % 48), (juce::uint8) 90),
+                            0);
+                    midi.addEvent (juce::MidiMessage::pitchWheel (member, (int) (random() % 16384)),
+                                   (int) (random() % (unsigned) numSamples));
+                    midi.addEvent (juce::MidiMessage::channelPressureChange (member, (int) (random() % 128)),
+                                   (int) (random() % (unsigned) numSamples));
+                    midi.addEvent (juce::MidiMessage::controllerEvent (member, 74, (int) (random() % 128)),
+                                   (int) (random() % (unsigned) numSamples));
+                    processor.engine.addNoteExpression ((int) (random() % (unsigned) numSamples), -1, -1,
+                                                        NoteExpressionId::tuning,
+                                                        (float) ((int) (random() % 100) - 50) / 100.0f);
                     // A MIDI program change inside the block, often of a user slot the control thread
                     // is saving: the audio thread copies it from the program table.
                     if (block % 5 == 1)
@@ -132,6 +149,10 @@ TEST (ConcurrencyStress, AudioControlAndReaderThreadsTogether)
                     if (auto* cutoff = processor.parameters.getParameter ("cutoff"))
                         cutoff->setValueNotifyingHost ((float) (random() % 1000) / 1000.0f);
                     processor.pitchWheel.store ((float) (round % 21 - 10) / 10.0f);
+                    auto mpe = processor.mpeOptions.get();
+                    mpe.enabled = round % 7 != 3;
+                    mpe.memberBendRange = (float) (12 + round % 37);
+                    processor.mpeOptions.set (mpe);
                 }
             });
 
@@ -158,6 +179,7 @@ TEST (ConcurrencyStress, AudioControlAndReaderThreadsTogether)
                         sink += fx.scopeRing[i].load();
                     sink += (float) write + (float) processor.engine.getArpeggiator().currentStep.load();
                     sink += (float) patternToString (processor.acidPattern).size();
+                    sink += processor.engine.getNoteExpressions().shownMemberBendRange.load();
                 }
                 EXPECT_TRUE (std::isfinite (sink));
             });
