@@ -155,8 +155,9 @@ TEST (ManualMenu, TheDisplaysOptionsMenuEndsWithTheManual)
     ASSERT_TRUE (bankFolder.createDirectory());
     {
         MorvelOneAudioProcessor processor (bankFolder);
+        const auto menu = control_menus::optionsMenu (processor); // the iterator keeps a reference
         juce::PopupMenu::Item last;
-        for (juce::PopupMenu::MenuItemIterator it (control_menus::optionsMenu (processor)); it.next();)
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             last = it.getItem();
         EXPECT_EQ (last.text, "Manual...");
         EXPECT_EQ (last.itemID, control_menus::openTheManual);
