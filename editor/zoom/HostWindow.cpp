@@ -77,6 +77,8 @@ void HostWindow::describeLimits (const juce::Component& editor, juce::Rectangle<
     hints->base_height = juce::roundToInt ((float) top->getHeight() * scale);
     x11->xSetWMNormalHints (native->display, native->window, hints);
     x11->xFree (hints);
+    // The host's toolkit reads them over its own connection to the server.
+    x11->xFlush (native->display);
 #else
     juce::ignoreUnused (editor, minimumEditorSize);
 #endif
@@ -90,15 +92,37 @@ std::optional<juce::Rectangle<int>> HostWindow::hostAreaFor (const juce::Compone
         return std::nullopt;
     auto* x11 = juce::X11Symbols::getInstance();
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    ::Window geometryRoot = 0;
-    int x = 0, y = 0;
+    // What of our window the host's windows around it leave visible: each one up to the screen's root
+    // clips it to its own area.
+    ::Window root = 0, unused = 0;
+    int unusedX = 0, unusedY = 0;
     unsigned int width = 0, height = 0, border = 0, depth = 0;
-    if (x11->xGetGeometry (native->display, native->hostWindow, &geometryRoot, &x, &y, &width, &height,
-                           &border, &depth) == 0 ||
-        width == 0 || height == 0)
+    if (x11->xGetGeometry (native->display, native->window, &root, &unusedX, &unusedY, &width, &height,
+                           &border, &depth) == 0)
         return std::nullopt;
-    return juce::Rectangle<int> (juce::roundToInt ((float) width / native->pixelsPerUnit),
-                                 juce::roundToInt ((float) height / native->pixelsPerUnit));
+    juce::Rectangle<int> visible (0, 0, (int) width, (int) height);
+    auto ancestor = native->hostWindow;
+    for (int level = 0; level < 16 && ancestor != 0 && ancestor != root; ++level)
+    {
+        int x = 0, y = 0;
+        if (x11->xGetGeometry (native->display, ancestor, &unused, &unusedX, &unusedY, &width, &height,
+                               &border, &depth) == 0 ||
+            x11->xTranslateCoordinates (native->display, native->window, ancestor, 0, 0, &x, &y, &unused) ==
+                0)
+            return std::nullopt;
+        visible = visible.getIntersection ({-x, -y, (int) width, (int) height});
+        ::Window parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (x11->xQueryTree (native->display, ancestor, &unused, &parent, &children, &count) == 0)
+            return std::nullopt;
+        if (children != nullptr)
+            x11->xFree (children);
+        ancestor = parent;
+    }
+    if (visible.isEmpty())
+        return std::nullopt;
+    return juce::Rectangle<int> (juce::roundToInt ((float) visible.getWidth() / native->pixelsPerUnit),
+                                 juce::roundToInt ((float) visible.getHeight() / native->pixelsPerUnit));
 #else
     juce::ignoreUnused (editor);
     return std::nullopt;

@@ -22,8 +22,8 @@ public:
         call again after every resize. */
     static void describeLimits (const juce::Component& editor, juce::Rectangle<int> minimumEditorSize);
 
-    /** The size of the window the host gave the editor's top-level window, in the editor's units; none
-        when not embedded or not known. */
+    /** How much of the editor's top-level window the host's windows around it show, in the editor's
+        units; none when not embedded or not known. */
     static std::optional<juce::Rectangle<int>> hostAreaFor (const juce::Component& editor);
 };
 } // namespace morvel
