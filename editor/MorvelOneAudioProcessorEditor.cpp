@@ -14,11 +14,18 @@ namespace
 constexpr double hostWindowLookIntervalMs = 250.0;
 constexpr double zoomWaitMs = 1500.0;
 const juce::Rectangle<int> minimumEditorSize (MorvelPanel::designWidth / 2, MorvelPanel::designHeight / 2);
+
+/** None where there is no user bank folder: the zoom is then not remembered. */
+juce::File zoomFileBesideTheBank (const juce::File& bankFolder)
+{
+    return bankFolder == juce::File() ? juce::File() : zoomSettingFile (bankFolder);
+}
 } // namespace
 
 MorvelOneAudioProcessorEditor::MorvelOneAudioProcessorEditor (MorvelOneAudioProcessor& p)
     : juce::AudioProcessorEditor (p), resizeCorner (this, &cornerConstrainer), panel (p),
-      zoom (*this, zoomSettingFile (p.presetManager.getBankFolder())),
+      zoom (*this, zoomFileBesideTheBank (p.presetManager.getBankFolder())),
+      inHostWindow (p.wrapperType != juce::AudioProcessor::wrapperType_Standalone),
       followsHostWindow (p.wrapperType == juce::AudioProcessor::wrapperType_LV2)
 {
     // Before the host gives the editor a window: that window's frame rate is read from its display.
@@ -128,6 +135,8 @@ void MorvelOneAudioProcessorEditor::describeWindow()
 {
     // While a zoom waits for the host's window, the smallest size is the zoom's: a toolkit that sizes its
     // window by what it holds (suil's GTK wrapper) grows it then.
+    if (!inHostWindow)
+        return;
     HostWindow::describeLimits (*this, zoomAwaitingHostSinceMs >= 0.0 ? getLocalBounds() : minimumEditorSize);
 }
 
@@ -136,6 +145,8 @@ void MorvelOneAudioProcessorEditor::watchHostWindow (double nowMs)
     if (nowMs - lastHostWindowLookMs < hostWindowLookIntervalMs)
         return;
     lastHostWindowLookMs = nowMs;
+    if (!inHostWindow)
+        return;
     const auto hostArea = HostWindow::hostAreaFor (*this);
     if (zoomAwaitingHostSinceMs >= 0.0)
     {

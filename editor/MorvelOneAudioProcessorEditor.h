@@ -46,6 +46,7 @@ private:
     juce::VBlankAttachment hostWindowClock;
     double lastHostWindowLookMs = 0.0;
     double zoomAwaitingHostSinceMs = -1.0; ///< when a zoom asked the host for its size; -1: none waits
+    const bool inHostWindow;               ///< a plug-in's editor, not the standalone's
     const bool followsHostWindow;          ///< the LV2 UI: its host's window is the editor's area
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelOneAudioProcessorEditor)
