@@ -147,18 +147,23 @@ void MorvelOneAudioProcessorEditor::watchHostWindow (double nowMs)
     lastHostWindowLookMs = nowMs;
     if (!inHostWindow)
         return;
-    const auto hostArea = HostWindow::hostAreaFor (*this);
     if (zoomAwaitingHostSinceMs >= 0.0)
     {
+        const auto hostWindow = HostWindow::hostWindowSizeFor (*this);
         const bool taken =
-            hostArea && hostArea->getWidth() == getWidth() && hostArea->getHeight() == getHeight();
+            hostWindow && hostWindow->getWidth() == getWidth() && hostWindow->getHeight() == getHeight();
         if (taken || nowMs - zoomAwaitingHostSinceMs > zoomWaitMs)
         {
             zoomAwaitingHostSinceMs = -1.0;
             describeWindow();
+            // A host that kept its window as it was (jalv's Qt window on a larger zoom, its GTK window on a
+            // smaller one): the editor fills the window it has.
+            if (followsHostWindow && !taken && hostWindow && !hostWindow->isEmpty())
+                setSize (hostWindow->getWidth(), hostWindow->getHeight());
         }
         return;
     }
+    const auto hostArea = HostWindow::hostAreaFor (*this);
     if (followsHostWindow && hostArea && !hostArea->isEmpty() &&
         (std::abs (hostArea->getWidth() - getWidth()) > 1 ||
          std::abs (hostArea->getHeight() - getHeight()) > 1))

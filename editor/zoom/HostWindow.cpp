@@ -128,4 +128,27 @@ std::optional<juce::Rectangle<int>> HostWindow::hostAreaFor (const juce::Compone
     return std::nullopt;
 #endif
 }
+
+std::optional<juce::Rectangle<int>> HostWindow::hostWindowSizeFor (const juce::Component& editor)
+{
+#if JUCE_LINUX || JUCE_BSD
+    const auto native = embeddedWindowOf (editor);
+    if (!native)
+        return std::nullopt;
+    auto* x11 = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (x11->xGetGeometry (native->display, native->hostWindow, &root, &x, &y, &width, &height, &border,
+                           &depth) == 0 ||
+        width == 0 || height == 0)
+        return std::nullopt;
+    return juce::Rectangle<int> (juce::roundToInt ((float) width / native->pixelsPerUnit),
+                                 juce::roundToInt ((float) height / native->pixelsPerUnit));
+#else
+    juce::ignoreUnused (editor);
+    return std::nullopt;
+#endif
+}
 } // namespace morvel

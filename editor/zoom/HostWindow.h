@@ -25,5 +25,9 @@ public:
     /** How much of the editor's top-level window the host's windows around it show, in the editor's
         units; none when not embedded or not known. */
     static std::optional<juce::Rectangle<int>> hostAreaFor (const juce::Component& editor);
+
+    /** The size of the host's window that the editor's top-level window lies in, in the editor's units;
+        none when not embedded or not known. */
+    static std::optional<juce::Rectangle<int>> hostWindowSizeFor (const juce::Component& editor);
 };
 } // namespace morvel
