@@ -25,6 +25,7 @@ test_packages="
   jackd2 jack-capture
   clang libclang-rt-14-dev clang-format
   synthv1-lv2
+  jalv libqt5x11extras5
   python3-mido
   ardour
   amsynth

@@ -103,11 +103,12 @@ bool ClapEditorHost::adjustSize (uint32_t& width, uint32_t& height) const
 
 bool ClapEditorHost::setSize (uint32_t width, uint32_t height)
 {
-    if (editor == nullptr)
+    if (editor == nullptr || width == 0 || height == 0)
         return false;
-    const auto bounds = logicalFor (width, height);
+    // The host's window has this size whether it asked adjust_size first or not: the editor fills it.
     const juce::ScopedValueSetter<bool> fromHost (resizingForHost, true);
-    editor->setSize (bounds.getWidth(), bounds.getHeight());
+    editor->setSize (juce::jmax (1, (int) std::lround (width / scale)),
+                     juce::jmax (1, (int) std::lround (height / scale)));
     return true;
 }
 

@@ -88,18 +88,25 @@ TEST_P (EditorSnapshot, RendersTheWholePanelAtScale)
 
 using EditorPicture = PanelFixture;
 
-// A window of another shape: the whole panel is drawn inside it, centred, and the sides show the
-// window's background.
-TEST_F (EditorPicture, AWiderWindowShowsTheWholePanelBetweenMargins)
+// A window of another shape: the whole panel is drawn inside it, centred, and the sides go on with the
+// panel's textured front (its texture tiled from the panel's origin), so the window is filled.
+TEST_F (EditorPicture, AWiderWindowShowsTheWholePanelBetweenMarginsOfItsFront)
 {
     editor().setBoundsConstrained ({0, 0, 1500, 730});
     const auto image = renderEditor (editor());
     ASSERT_EQ (image.getWidth(), 1500);
     writePng (image, snapshotFolder().getChildFile ("editor_1500x730.png"));
 
-    const juce::Colour background (0xff121316);
-    for (const auto x : {0, 100, 149, 1351, 1400, 1499})
-        EXPECT_EQ (image.getPixelAt (x, 365), background) << x;
+    const juce::Colour flatBackground (0xff121316);
+    int flat = 0, columns = 0;
+    for (const auto x : {0, 1, 50, 100, 148, 1352, 1400, 1450, 1498, 1499})
+        for (int y = 0; y < 700; y += 7, ++columns) // above the resize corner
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            EXPECT_LT (pixel.getPerceivedBrightness(), 0.3f) << x << ", " << y;
+            flat += pixel == flatBackground ? 1 : 0;
+        }
+    EXPECT_LT (flat, columns / 10) << "the margins are the panel's texture, not a flat fill";
     // The red corner marks of the frame, left and right, at the panel's own scale.
     for (const auto markX : {150 + 6, 150 + 1193})
     {

@@ -474,8 +474,10 @@ TEST_F (ClapHostTest, OpensItsPanelInAHostWindowAndResizesWithItsRatio)
 
     uint32_t width = 0, height = 0;
     ASSERT_TRUE (gui->get_size (plugin, &width, &height));
-    EXPECT_EQ (width, 1200u);
-    EXPECT_EQ (height, 730u);
+    // One of the zoom levels: the desktop's, as large as the screen holds.
+    const std::set<std::pair<uint32_t, uint32_t>> levelSizes{
+        {900, 548}, {1200, 730}, {1500, 912}, {1800, 1095}, {2400, 1460}};
+    EXPECT_EQ (levelSizes.count ({width, height}), 1u) << width << "x" << height;
     clap_gui_resize_hints_t hints{};
     ASSERT_TRUE (gui->get_resize_hints (plugin, &hints));
     if (gui->can_resize (plugin))
@@ -489,6 +491,11 @@ TEST_F (ClapHostTest, OpensItsPanelInAHostWindowAndResizesWithItsRatio)
         ASSERT_TRUE (gui->get_size (plugin, &width, &height));
         EXPECT_EQ (width, w);
         EXPECT_EQ (height, h);
+        // A host that sets another shape without asking: the editor takes it whole, to fill the window.
+        ASSERT_TRUE (gui->set_size (plugin, 910, 490));
+        ASSERT_TRUE (gui->get_size (plugin, &width, &height));
+        EXPECT_EQ (width, 910u);
+        EXPECT_EQ (height, 490u);
     }
     ASSERT_TRUE (gui->set_scale (plugin, 2.0));
     EXPECT_FALSE (gui->set_scale (plugin, NAN));

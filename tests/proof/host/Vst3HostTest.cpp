@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace
 {
 class Vst3Host : public testing::Test
@@ -325,7 +327,7 @@ TEST_F (Vst3Host, SwitchesAndChoicesRestoreTheStepTheHostSaw)
 }
 
 // The processor gets its editor from the plug-in's entry point: the host's editor window holds the panel
-// at its design size.
+// at one of its zoom levels (the desktop's, as large as the screen holds).
 TEST_F (Vst3Host, OpensItsPanelInTheHostsEditorWindow)
 {
     auto instance = makeInstance();
@@ -333,8 +335,10 @@ TEST_F (Vst3Host, OpensItsPanelInTheHostsEditorWindow)
     ASSERT_TRUE (instance->hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 1200);
-    EXPECT_EQ (editor->getHeight(), 730);
+    const std::set<std::pair<int, int>> levelSizes{
+        {900, 548}, {1200, 730}, {1500, 912}, {1800, 1095}, {2400, 1460}};
+    EXPECT_EQ (levelSizes.count ({editor->getWidth(), editor->getHeight()}), 1u)
+        << editor->getWidth() << "x" << editor->getHeight();
 }
 
 TEST_F (Vst3Host, AnMpeFileRendersWhatTheRendererRendersWithMpe)
