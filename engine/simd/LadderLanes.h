@@ -51,7 +51,8 @@ struct LadderLanes
         lane::forEachLadderField (s, *this, [index] (float& value, const float* row) { value = row[index]; });
     }
 
-    /** Zeroes the lanes from numLanes up to the end, so padding lanes compute harmless zeros. */
+    /** Zeroes the lanes from numLanes up to the end of the widest vector they fill, so padding lanes compute
+        harmless zeros. */
     void clearPadding() noexcept;
 };
 
