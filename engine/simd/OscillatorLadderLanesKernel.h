@@ -5,91 +5,122 @@
 
 #include "../voice/LadderKernel.h"
 #include "../voice/VoiceFrameKernel.h"
+#include "LaneGroup.h"
 #include "OscillatorLadderLanes.h"
 
 namespace morvel
 {
 namespace oscillator_ladder_lanes_kernel
 {
-/** Every lane, OscGroups vectors of voices and LadderGroups vectors of ladder channels, the state of both
-    held in registers over the sub-block. */
-template <class L, int OscGroups, int LadderGroups>
-inline void runGroups (OscillatorLanes& o, LadderLanes& l) noexcept
+/** The library sines of a sub-block's phases, taken before its loop: a library call inside the loop
+    would put the ladder's registers through memory on its dependency chain. */
+template <class V>
+struct SubBlockSines
 {
-    using Lanes = lane::Traits<L>;
-    constexpr int width = Lanes::width;
-    const auto rowOf = [] (int first)
-    { return [first] (L& value, const float* row) { value = Lanes::load (row + first); }; };
+    static constexpr int width = lane::Traits<V>::width;
+    alignas (32) float row[lane::numSineSources][OscillatorLanes::maxSamples][OscillatorLanes::maxLanes];
+    int sample = 0; ///< the sample the loop is at
 
-    lane::VoiceOscillators<L> voice[OscGroups];
-    lane::PhaseIncrements<L> increments[OscGroups];
-    L inputGain[OscGroups], amplitude[OscGroups];
-    int usedLanes[OscGroups];
-    for (int v = 0; v < OscGroups; ++v)
+    void take (const lane::VoiceOscillators<V>& start, const lane::PhaseIncrements<V>& increments,
+               const VoiceFrameSettings& settings, int numSamples, int usedLanes) noexcept
     {
-        const int first = v * width;
-        lane::forEachOscillatorField (voice[v], o, rowOf (first));
-        lane::forEachIncrementField (increments[v], o, rowOf (first));
-        inputGain[v] = Lanes::load (o.inputGain + first);
-        amplitude[v] = Lanes::load (o.amplitude + first);
-        usedLanes[v] = o.numLanes - first;
+        bool any = false;
+        bool takes[lane::numSineSources];
+        for (int which = 0; which < lane::numSineSources; ++which)
+            any = (takes[which] = lane::takesSine ((lane::SineOf) which, settings)) || any;
+        if (!any)
+            return;
+        lane::VoiceOscillators<V> phases = start;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            lane::advancePhases (phases, increments, settings);
+            for (int which = 0; which < lane::numSineSources; ++which)
+                if (takes[which])
+                    lane::Traits<V>::store (
+                        row[which][i],
+                        sine (twoPi * lane::phaseOf (phases, (lane::SineOf) which), usedLanes));
+        }
     }
-    lane::LadderChannel<L> channel[LadderGroups];
-    L g[LadderGroups], k[LadderGroups], outputGain[LadderGroups];
-    for (int j = 0; j < LadderGroups; ++j)
+
+    V operator() (lane::SineOf which, const V&) const noexcept
     {
-        const int first = j * width;
-        lane::forEachLadderField (channel[j], l, rowOf (first));
-        g[j] = Lanes::load (l.g + first);
-        k[j] = Lanes::load (l.k + first);
-        outputGain[j] = Lanes::load (l.outputGain + first);
+        return lane::Traits<V>::load (row[(int) which][sample]);
     }
+};
+
+/** Every lane, OscGroups vectors of voices and LadderGroups vectors of ladder channels, each set one lane
+    group, the state of both held over the sub-block. Flattened: every kernel call inlined, the groups'
+    vectors stay in registers instead of passing through memory at each call. */
+template <class L, int OscGroups, int LadderGroups>
+[[gnu::flatten]] inline void runGroups (OscillatorLanes& o, LadderLanes& l) noexcept
+{
+    using V = lane::LaneGroup<L, OscGroups>;
+    using C = lane::LaneGroup<L, LadderGroups>;
+    using Voices = lane::Traits<V>;
+    using Channels = lane::Traits<C>;
+    constexpr int width = lane::Traits<L>::width;
+
+    lane::VoiceOscillators<V> voice;
+    lane::PhaseIncrements<V> increments;
+    lane::forEachOscillatorField (voice, o, [] (V& value, const float* row) { value = Voices::load (row); });
+    lane::forEachIncrementField (increments, o,
+                                 [] (V& value, const float* row) { value = Voices::load (row); });
+    const V inputGain = Voices::load (o.inputGain), amplitude = Voices::load (o.amplitude);
+    lane::LadderChannel<C> channel;
+    lane::forEachLadderField (channel, l, [] (C& value, const float* row) { value = Channels::load (row); });
+    const C g = Channels::load (l.g), k = Channels::load (l.k), outputGain = Channels::load (l.outputGain);
 
     const VoiceFrameSettings settings = o.settings; // copies the stores below cannot alias
     const LadderResponse response = l.response;
     const int rightOffset = o.numLanes;
+    // Every voice lane used, the ladder's channels are the voice frames' own vectors: left, then right.
+    constexpr bool sameVectors = LadderGroups == OscGroups;
+    constexpr bool pairedVectors = LadderGroups == 2 * OscGroups;
+    const bool inRegisters = (sameVectors && !settings.unison) ||
+                             (pairedVectors && settings.unison && o.numLanes == OscGroups * width);
+
+    SubBlockSines<V> sines;
+    sines.take (voice, increments, settings, o.numSamples, o.numLanes);
     for (int i = 0; i < o.numSamples; ++i)
     {
-        lane::VoiceFrame<L> frame[OscGroups];
-        for (int v = 0; v < OscGroups; ++v)
+        sines.sample = i;
+        const auto frame = lane::voiceFrameWithSines (
+            voice, increments, inputGain, amplitude, settings, [&o, i] { return Voices::load (o.noise[i]); },
+            sines);
+        C x, weight;
+        if (inRegisters)
         {
-            const int first = v * width;
-            frame[v] = lane::voiceFrame (
-                voice[v], increments[v], inputGain[v], amplitude[v], settings,
-                [&o, i, first] { return Lanes::load (&o.noise[i][first]); }, usedLanes[v]);
-            Lanes::store (&l.input[i][first], frame[v].leftInput);
-            Lanes::store (&l.weight[i][first], frame[v].weight);
-        }
-        // The right channels after every left one: a group's padding lanes land where they go.
-        if (settings.unison)
             for (int v = 0; v < OscGroups; ++v)
             {
-                const int first = rightOffset + v * width;
-                Lanes::storeUnaligned (&l.input[i][first], frame[v].rightInput);
-                Lanes::storeUnaligned (&l.weight[i][first], frame[v].weight);
+                x.part[v] = frame.leftInput.part[v];
+                weight.part[v] = frame.weight.part[v];
+                if constexpr (pairedVectors)
+                {
+                    x.part[OscGroups + v] = frame.rightInput.part[v];
+                    weight.part[OscGroups + v] = frame.weight.part[v];
+                }
             }
-        for (int j = 0; j < LadderGroups; ++j)
-        {
-            const int first = j * width;
-            const L out =
-                lane::processLadder (channel[j], Lanes::load (&l.input[i][first]), g[j], k[j], response, i);
-            Lanes::store (&l.output[i][first],
-                          lane::voiceOutput (Lanes::load (&l.weight[i][first]), out, outputGain[j]));
         }
+        else
+        {
+            // Through the rows: the right channels after every left one, a group's padding lanes landing
+            // where the next group's or the padding's go.
+            Voices::store (l.input[i], frame.leftInput);
+            Voices::store (l.weight[i], frame.weight);
+            if (settings.unison)
+            {
+                Voices::storeUnaligned (l.input[i] + rightOffset, frame.rightInput);
+                Voices::storeUnaligned (l.weight[i] + rightOffset, frame.weight);
+            }
+            x = Channels::load (l.input[i]);
+            weight = Channels::load (l.weight[i]);
+        }
+        const C out = lane::processLadder (channel, x, g, k, response, i);
+        Channels::store (l.output[i], lane::voiceOutput (weight, out, outputGain));
     }
 
-    for (int v = 0; v < OscGroups; ++v)
-    {
-        const int first = v * width;
-        lane::forEachOscillatorField (
-            voice[v], o, [first] (const L& value, float* row) { Lanes::store (row + first, value); });
-    }
-    for (int j = 0; j < LadderGroups; ++j)
-    {
-        const int first = j * width;
-        lane::forEachLadderField (
-            channel[j], l, [first] (const L& value, float* row) { Lanes::store (row + first, value); });
-    }
+    lane::forEachOscillatorField (voice, o, [] (const V& value, float* row) { Voices::store (row, value); });
+    lane::forEachLadderField (channel, l, [] (const C& value, float* row) { Channels::store (row, value); });
 }
 
 /** runGroups with LadderGroups from Ladder up to MaxLadder, chosen by the ladder's lanes. */
