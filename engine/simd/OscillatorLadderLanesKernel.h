@@ -115,7 +115,8 @@ template <class L, int OscGroups, int LadderGroups>
             x = Channels::load (l.input[i]);
             weight = Channels::load (l.weight[i]);
         }
-        const C out = lane::processLadder (channel, x, g, k, response, i);
+        const C out = lane::processLadder (channel, x, g, k, response, i,
+                                           [] (C value) { return lane::softClipSeldomLimited (value); });
         Channels::store (l.output[i], lane::voiceOutput (weight, out, outputGain));
     }
 
