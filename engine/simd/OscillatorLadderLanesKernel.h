@@ -81,12 +81,18 @@ template <class L, int OscGroups, int LadderGroups>
 
     SubBlockSines<V> sines;
     sines.take (voice, increments, settings, o.numSamples, o.numLanes);
-    for (int i = 0; i < o.numSamples; ++i)
+    const auto frameAt = [&] (int i)
     {
         sines.sample = i;
-        const auto frame = lane::voiceFrameWithSines (
+        return lane::voiceFrameWithSines (
             voice, increments, inputGain, amplitude, settings, [&o, i] { return Voices::load (o.noise[i]); },
             sines);
+    };
+    // Each sample's frame is made during the ladder's step of the sample before (software pipelining):
+    // it does not depend on the ladder, and fills the time its chain leaves idle.
+    lane::VoiceFrame<V> frame = frameAt (0);
+    for (int i = 0; i < o.numSamples; ++i)
+    {
         C x, weight;
         if (inRegisters)
         {
@@ -115,8 +121,13 @@ template <class L, int OscGroups, int LadderGroups>
             x = Channels::load (l.input[i]);
             weight = Channels::load (l.weight[i]);
         }
-        const C out = lane::processLadder (channel, x, g, k, response, i,
-                                           [] (C value) { return lane::softClipSeldomLimited (value); });
+        const C out = lane::processLadder (
+            channel, x, g, k, response, i, [] (C value) { return lane::softClipSeldomLimited (value); },
+            [&]
+            {
+                if (i + 1 < o.numSamples)
+                    frame = frameAt (i + 1);
+            });
         Channels::store (l.output[i], lane::voiceOutput (weight, out, outputGain));
     }
 
