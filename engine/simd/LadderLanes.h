@@ -56,29 +56,7 @@ struct LadderLanes
     void clearPadding() noexcept;
 };
 
-/** Runs numSamples samples of every lane. Padding lanes must be cleared first. */
+/** Runs numSamples samples of every lane on plain float (the portable build; see OscillatorLanes.h).
+    Padding lanes must be cleared first. */
 void processLadderLanesFloat (LadderLanes& lanes) noexcept;
-void processLadderLanesSse2 (LadderLanes& lanes) noexcept;
-void processLadderLanesAvx2 (LadderLanes& lanes) noexcept;
-
-inline void processLadderLanes (LadderLanes& lanes, LaneIsa isa) noexcept
-{
-#if MORVEL_PORTABLE
-    (void) isa;
-    processLadderLanesFloat (lanes);
-#else
-    switch (isa)
-    {
-    case LaneIsa::Avx2:
-        processLadderLanesAvx2 (lanes);
-        break;
-    case LaneIsa::Sse2:
-        processLadderLanesSse2 (lanes);
-        break;
-    case LaneIsa::Float:
-        processLadderLanesFloat (lanes);
-        break;
-    }
-#endif
-}
 } // namespace morvel

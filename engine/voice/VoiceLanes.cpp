@@ -77,7 +77,7 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
 
     if (isa == LaneIsa::Float)
     {
-        processOscillatorLanes (osc, isa);
+        processOscillatorLanesFloat (osc);
         // Whole rows of voice lanes, a fixed size the compiler copies in a few moves; what lands beyond the
         // used ladder lanes is cleared as padding below.
         constexpr auto rowBytes = sizeof (float) * (size_t) OscillatorLanes::maxLanes;
@@ -92,7 +92,7 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
             }
         }
         ladder.clearPadding();
-        processLadderLanes (ladder, isa);
+        processLadderLanesFloat (ladder);
     }
     else
     {
