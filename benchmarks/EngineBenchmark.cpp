@@ -34,7 +34,8 @@ const char* const usage =
     "  --comparison               only the same-run comparison of the chord job\n"
     "  --tails                    every program with delay or reverb, 40 s after its last note against a\n"
     "                             never-played instance\n"
-    "  --profile-hosted [SECONDS] [idle|heavy]   our VST3 hosted at blocks of 64, for a profiler\n"
+    "  --profile-hosted [SECONDS] [poly|acid|heavy|idle] [BLOCK]   our VST3 hosted on job (a), (b), (c)\n"
+    "                             or idle alone, at blocks of BLOCK (default 64), for a profiler\n"
     "  --lone-voice               one voice, the reference and the lanes, least of ten tries\n"
     "  --profile-lone-voice [SECONDS] [reference] [heavy]   one voice, for a profiler\n"
     "  --profile [SECONDS]        the loaded engine scenarios, for a profiler\n"
@@ -338,22 +339,33 @@ int main (int argc, char** argv)
 
     if (option == "--profile-hosted")
     {
-        // Our VST3 hosted at blocks of 64, idle and on the chord job (or, given "idle" after the length,
-        // idle alone; given "heavy", with the scenario (c) settings), for a profiler: the fixed cost of a
-        // block, and where the hosted chord job spends its time.
+        // Our VST3 hosted, idle and on a user job, for a profiler: the fixed cost of a block, and where the
+        // job spends its time. The job: (a) poly (the default), (b) acid, (c) heavy, or idle alone.
         measuredSeconds = argc > 2 ? std::max (0.1, std::atof (argv[2])) : 2.0;
-        auto ours = HostedSynth::vst3 (ourBundle(), sampleRate, 64);
-        const bool heavyPatch = argc > 3 && juce::String (argv[3]) == "heavy";
-        if (ours.instance == nullptr || (heavyPatch && !applyHeavyPatch (ours)))
+        const juce::String job = argc > 3 ? juce::String (argv[3]) : juce::String ("poly");
+        const int blockSize = argc > 4 ? std::clamp (std::atoi (argv[4]), 1, 8192) : 64;
+        if (job != "poly" && job != "acid" && job != "heavy" && job != "idle")
         {
-            std::printf ("%s\n",
-                         ours.instance == nullptr ? ours.why.toRawUTF8() : "a parameter was not found");
+            std::fprintf (stderr, "morvel-bench: unknown job '%s'\n%s", job.toRawUTF8(), usage);
+            return 2;
+        }
+        auto ours = HostedSynth::vst3 (ourBundle(), sampleRate, blockSize);
+        if (ours.instance == nullptr)
+        {
+            std::printf ("%s\n", ours.why.toRawUTF8());
             return 1;
         }
-        const double idle = hostedIdleJob (ours, 64);
-        const bool idleOnly = argc > 3 && juce::String (argv[3]) == "idle";
-        const double chordJob = idleOnly ? 0.0 : hostedChordJob (ours, 64);
-        std::printf ("hosted, blocks of 64: idle %.1f ns, chord job %.1f ns per frame\n", idle, chordJob);
+        if (job != "acid" && job != "idle")
+            selectProgram (ours, 100, blockSize);
+        if (job == "heavy" && !applyHeavyPatch (ours))
+        {
+            std::printf ("a parameter was not found\n");
+            return 1;
+        }
+        const double idle = hostedIdleJob (ours, blockSize);
+        const double chordJob = job == "idle" ? 0.0 : hostedChordJob (ours, blockSize);
+        std::printf ("hosted, %s, blocks of %d: idle %.1f ns, chord job %.1f ns per frame\n", job.toRawUTF8(),
+                     blockSize, idle, chordJob);
         return 0;
     }
     if (option == "--lone-voice")

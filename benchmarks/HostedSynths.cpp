@@ -72,3 +72,16 @@ bool applyHeavyPatch (HostedSynth& ours)
         all = ours.setParameter (name, value) && all;
     return all;
 }
+
+void selectProgram (HostedSynth& ours, int program, int blockSize)
+{
+    ours.instance->setCurrentProgram (program);
+    juce::AudioBuffer<float> buffer (ours.bufferChannels(), blockSize);
+    juce::MidiBuffer midi;
+    for (int frames = 0; frames < 2400; frames += blockSize)
+    {
+        buffer.clear();
+        ours.instance->processBlock (buffer, midi);
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+}

@@ -25,3 +25,7 @@ struct HostedSynth
     through its parameters as a host would (all of them span 0..1 linearly, so the normalised value is the
     value); false when a parameter is not found. */
 bool applyHeavyPatch (HostedSynth& ours);
+
+/** Our instance on a program (the host's program list), its values taken in by a few blocks and the
+    message loop, as a host would leave it. */
+void selectProgram (HostedSynth& ours, int program, int blockSize);

@@ -91,15 +91,6 @@ double idle (HostedSynth& synth, int blockSize, double seconds)
     return runBlocks (synth, blockSize, seconds, {});
 }
 
-/** Our instance on a program (the host's program list), its values taken in by a block and the message
-    loop, as a host would leave it. */
-void selectProgram (HostedSynth& ours, int program, int blockSize)
-{
-    ours.instance->setCurrentProgram (program);
-    runBlocks (ours, blockSize, 0.05, {});
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-}
-
 using Job = std::function<double (HostedSynth&, int, double)>;
 
 struct Figures

@@ -51,33 +51,12 @@ struct LadderLanes
         lane::forEachLadderField (s, *this, [index] (float& value, const float* row) { value = row[index]; });
     }
 
-    /** Zeroes the lanes from numLanes up to the end, so padding lanes compute harmless zeros. */
+    /** Zeroes the lanes from numLanes up to the end of the widest vector they fill, so padding lanes compute
+        harmless zeros. */
     void clearPadding() noexcept;
 };
 
-/** Runs numSamples samples of every lane. Padding lanes must be cleared first. */
+/** Runs numSamples samples of every lane on plain float (the portable build; see OscillatorLanes.h).
+    Padding lanes must be cleared first. */
 void processLadderLanesFloat (LadderLanes& lanes) noexcept;
-void processLadderLanesSse2 (LadderLanes& lanes) noexcept;
-void processLadderLanesAvx2 (LadderLanes& lanes) noexcept;
-
-inline void processLadderLanes (LadderLanes& lanes, LaneIsa isa) noexcept
-{
-#if MORVEL_PORTABLE
-    (void) isa;
-    processLadderLanesFloat (lanes);
-#else
-    switch (isa)
-    {
-    case LaneIsa::Avx2:
-        processLadderLanesAvx2 (lanes);
-        break;
-    case LaneIsa::Sse2:
-        processLadderLanesSse2 (lanes);
-        break;
-    case LaneIsa::Float:
-        processLadderLanesFloat (lanes);
-        break;
-    }
-#endif
-}
 } // namespace morvel

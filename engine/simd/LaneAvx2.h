@@ -112,6 +112,7 @@ struct Traits<Avx2>
     static constexpr int width = 8;
     static Avx2 load (const float* p) noexcept { return _mm256_load_ps (p); }
     static void store (float* p, Avx2 value) noexcept { _mm256_store_ps (p, value.v); }
+    static void storeUnaligned (float* p, Avx2 value) noexcept { _mm256_storeu_ps (p, value.v); }
 };
 } // namespace lane
 } // namespace morvel

@@ -22,6 +22,7 @@ struct Traits<float>
     static constexpr int width = 1;
     static float load (const float* p) noexcept { return *p; }
     static void store (float* p, float value) noexcept { *p = value; }
+    static void storeUnaligned (float* p, float value) noexcept { *p = value; }
 };
 
 /** mask ? a : b, lane by lane. */

@@ -108,6 +108,7 @@ struct Traits<Sse2>
     static constexpr int width = 4;
     static Sse2 load (const float* p) noexcept { return _mm_load_ps (p); }
     static void store (float* p, Sse2 value) noexcept { _mm_store_ps (p, value.v); }
+    static void storeUnaligned (float* p, Sse2 value) noexcept { _mm_storeu_ps (p, value.v); }
 };
 } // namespace lane
 } // namespace morvel

@@ -54,34 +54,8 @@ struct OscillatorLanes
     void clearPadding() noexcept;
 };
 
-/** Runs numSamples samples of every lane. Padding lanes must be cleared first. */
+/** Runs numSamples samples of every lane on plain float, one voice at a time (the portable build; the
+    vector lanes run these lanes together with the ladder's, processOscillatorLadderLanes). Padding lanes
+    must be cleared first. */
 void processOscillatorLanesFloat (OscillatorLanes& lanes) noexcept;
-void processOscillatorLanesSse2 (OscillatorLanes& lanes) noexcept;
-void processOscillatorLanesAvx2 (OscillatorLanes& lanes) noexcept;
-} // namespace morvel
-
-#include "LadderLanes.h"
-
-namespace morvel
-{
-inline void processOscillatorLanes (OscillatorLanes& lanes, LaneIsa isa) noexcept
-{
-#if MORVEL_PORTABLE
-    (void) isa;
-    processOscillatorLanesFloat (lanes);
-#else
-    switch (isa)
-    {
-    case LaneIsa::Avx2:
-        processOscillatorLanesAvx2 (lanes);
-        break;
-    case LaneIsa::Sse2:
-        processOscillatorLanesSse2 (lanes);
-        break;
-    case LaneIsa::Float:
-        processOscillatorLanesFloat (lanes);
-        break;
-    }
-#endif
-}
 } // namespace morvel

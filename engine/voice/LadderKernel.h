@@ -12,15 +12,16 @@ namespace lane
 /** Runs the ladder over one input sample, twice (half-way point, then the sample itself); returns the
     saturated input of the second pass. Each stage takes the freshly updated saturated output of the stage
     before it and its own from before the update; the feedback always comes from the unsaturated fourth
-    stage, whatever the response. */
-template <class L, class Clip>
-inline L stepLadder (LadderChannel<L>& s, L x, L g, L k, Clip&& clip) noexcept
+    stage, whatever the response. between() runs after the first pass: work that does not depend on the
+    ladder, placed there, runs while the ladder's dependency chain waits. */
+template <class L, class Clip, class Between>
+inline L stepLadder (LadderChannel<L>& s, L x, L g, L k, Clip&& clip, Between&& between) noexcept
 {
     L t0 (0.0f);
     const L passInputs[2] = {(x + s.lastInput) * 0.5f, x};
-    for (L u : passInputs)
+    for (int pass = 0; pass < 2; ++pass)
     {
-        u = u - k * s.y4;
+        L u = passInputs[pass] - k * s.y4;
         t0 = clip (u);
         s.y1 = s.y1 + g * (t0 - s.t1);
         s.t1 = clip (s.y1);
@@ -30,9 +31,17 @@ inline L stepLadder (LadderChannel<L>& s, L x, L g, L k, Clip&& clip) noexcept
         s.t3 = clip (s.y3);
         s.y4 = s.y4 + g * (s.t3 - s.t4);
         s.t4 = clip (s.y4);
+        if (pass == 0)
+            between();
     }
     s.lastInput = x;
     return t0;
+}
+
+template <class L, class Clip>
+inline L stepLadder (LadderChannel<L>& s, L x, L g, L k, Clip&& clip) noexcept
+{
+    return stepLadder (s, x, g, k, clip, [] {});
 }
 
 /** A response taken from the stages after a step (t0 the saturated input of its second pass). */
@@ -69,6 +78,18 @@ inline L processLadder (LadderChannel<L>& s, L x, L g, L k, const LadderResponse
     if (response.fadeIn == nullptr)
         return processLadder (s, x, g, k, response.mode, clip);
     const L t0 = stepLadder (s, x, g, k, clip);
+    const L from = ladderOutput (s, t0, response.fadingFrom);
+    return from + (ladderOutput (s, t0, response.mode) - from) * L (response.fadeIn[sample]);
+}
+
+/** processLadder with a response, between() run after the ladder's first pass (see stepLadder). */
+template <class L, class Clip, class Between>
+inline L processLadder (LadderChannel<L>& s, L x, L g, L k, const LadderResponse& response, int sample,
+                        Clip&& clip, Between&& between) noexcept
+{
+    const L t0 = stepLadder (s, x, g, k, clip, between);
+    if (response.fadeIn == nullptr)
+        return ladderOutput (s, t0, response.mode);
     const L from = ladderOutput (s, t0, response.fadingFrom);
     return from + (ladderOutput (s, t0, response.mode) - from) * L (response.fadeIn[sample]);
 }

@@ -40,10 +40,10 @@ inline L triangle (L phase) noexcept
     return 4.0f * abs (phase - 0.5f) - 1.0f;
 }
 
-/** One sample of a shape (any value outside Wave plays the sine) at the phase after this sample's step.
-    The library sine runs on the first usedLanes lanes only. */
-template <class L>
-inline L wave (Wave shape, L phase, L dt, L pulseWidth, int usedLanes) noexcept
+/** One sample of a shape (any value outside Wave plays the sine) at the phase after this sample's step;
+    sineAt (phase) gives the library sine of 2 pi phase. */
+template <class L, class SineAt>
+inline L waveWithSine (Wave shape, L phase, L dt, L pulseWidth, SineAt&& sineAt) noexcept
 {
     switch (shape)
     {
@@ -60,8 +60,16 @@ inline L wave (Wave shape, L phase, L dt, L pulseWidth, int usedLanes) noexcept
         return triangle (phase);
     case Wave::Sine:
     default:
-        return sine (twoPi * phase, usedLanes);
+        return sineAt (phase);
     }
+}
+
+/** The same, the library sine running on the first usedLanes lanes only. */
+template <class L>
+inline L wave (Wave shape, L phase, L dt, L pulseWidth, int usedLanes) noexcept
+{
+    return waveWithSine (shape, phase, dt, pulseWidth,
+                         [usedLanes] (L at) { return sine (twoPi * at, usedLanes); });
 }
 } // namespace lane
 } // namespace morvel

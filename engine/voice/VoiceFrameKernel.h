@@ -86,24 +86,55 @@ inline L stepVoice (VoiceOscillators<L>& s, const PhaseIncrements<L>& inc, L amp
     return weight;
 }
 
+/** The oscillators whose phase may feed the library sine, in the order of VoiceOscillators. */
+enum class SineOf
+{
+    osc1,
+    osc1Up,
+    osc1Down,
+    osc2,
+    osc2Up,
+    osc2Down,
+    osc3,
+    sub
+};
+constexpr int numSineSources = 8;
+
+/** The library sine of 2 pi phase on the first usedLanes lanes (the rest give 0). */
+struct LibrarySines
+{
+    int usedLanes;
+    template <class L>
+    L operator() (SineOf, L phase) const noexcept
+    {
+        return sine (twoPi * phase, usedLanes);
+    }
+};
+
 /** The oscillators, sub and noise at the phases of a sample after its step, mixed into the ladder inputs
     (rightInput only under unison). Only the phases of s are read. nextNoise() gives the noise source's
-    next value; it is called only when the noise is on. */
-template <class L, class Noise>
-inline void mixVoiceInputs (VoiceFrame<L>& frame, const VoiceOscillators<L>& s, const PhaseIncrements<L>& inc,
-                            L inputGain, const VoiceFrameSettings& set, Noise&& nextNoise,
-                            int usedLanes) noexcept
+    next value; it is called only when the noise is on. sines (which, phase) gives the library sine of
+    2 pi phase for that oscillator's phase. */
+template <class L, class Noise, class Sines>
+inline void mixVoiceInputsWithSines (VoiceFrame<L>& frame, const VoiceOscillators<L>& s,
+                                     const PhaseIncrements<L>& inc, L inputGain,
+                                     const VoiceFrameSettings& set, Noise&& nextNoise,
+                                     const Sines& sines) noexcept
 {
+    const auto sineOf = [&sines] (SineOf which)
+    { return [&sines, which] (L phase) { return sines (which, phase); }; };
     const L pulseWidth (set.pulseWidth);
-    const L w1 = wave (set.wave1, s.osc1Phase, inc.dt1, pulseWidth, usedLanes);
-    const L w2 = wave (set.wave2, s.osc2Phase, inc.dt2, pulseWidth, usedLanes);
+    const L w1 = waveWithSine (set.wave1, s.osc1Phase, inc.dt1, pulseWidth, sineOf (SineOf::osc1));
+    const L w2 = waveWithSine (set.wave2, s.osc2Phase, inc.dt2, pulseWidth, sineOf (SineOf::osc2));
     L left1 = w1, right1 = w1, left2 = w2, right2 = w2;
     if (set.unison)
     {
-        const L u1 = wave (set.wave1, s.osc1UpPhase, inc.dt1Up, pulseWidth, usedLanes);
-        const L d1 = wave (set.wave1, s.osc1DownPhase, inc.dt1Down, pulseWidth, usedLanes);
-        const L u2 = wave (set.wave2, s.osc2UpPhase, inc.dt2Up, pulseWidth, usedLanes);
-        const L d2 = wave (set.wave2, s.osc2DownPhase, inc.dt2Down, pulseWidth, usedLanes);
+        const L u1 = waveWithSine (set.wave1, s.osc1UpPhase, inc.dt1Up, pulseWidth, sineOf (SineOf::osc1Up));
+        const L d1 =
+            waveWithSine (set.wave1, s.osc1DownPhase, inc.dt1Down, pulseWidth, sineOf (SineOf::osc1Down));
+        const L u2 = waveWithSine (set.wave2, s.osc2UpPhase, inc.dt2Up, pulseWidth, sineOf (SineOf::osc2Up));
+        const L d2 =
+            waveWithSine (set.wave2, s.osc2DownPhase, inc.dt2Down, pulseWidth, sineOf (SineOf::osc2Down));
         // The upper copy leans left, the lower copy right.
         const L lean (set.leanWeight), side (set.sideWeight), centre (set.centreWeight),
             norm (set.unisonNorm);
@@ -113,10 +144,11 @@ inline void mixVoiceInputs (VoiceFrame<L>& frame, const VoiceOscillators<L>& s, 
         right2 = mixCopies (u2, w2, d2, side, centre, lean, norm);
     }
 
-    const L osc3 =
-        set.osc3On ? wave (set.wave3, s.osc3Phase, inc.dt3, pulseWidth, usedLanes) * set.osc3Level : L (0.0f);
-    const L sub =
-        set.subOn ? softClip (subDrive * sine (twoPi * s.subPhase, usedLanes)) * set.subLevel : L (0.0f);
+    const L osc3 = set.osc3On
+                       ? waveWithSine (set.wave3, s.osc3Phase, inc.dt3, pulseWidth, sineOf (SineOf::osc3)) *
+                             set.osc3Level
+                       : L (0.0f);
+    const L sub = set.subOn ? softClip (subDrive * sines (SineOf::sub, s.subPhase)) * set.subLevel : L (0.0f);
     const L noise = set.noiseOn ? nextNoise() * set.noiseLevel : L (0.0f);
     const L common = sub + osc3 + noise;
 
@@ -126,17 +158,69 @@ inline void mixVoiceInputs (VoiceFrame<L>& frame, const VoiceOscillators<L>& s, 
         frame.rightInput = ladderInput (right2, osc2Level, right1, osc1Level, common, inputGain);
 }
 
+/** The same with the library sine on the first usedLanes lanes. */
+template <class L, class Noise>
+inline void mixVoiceInputs (VoiceFrame<L>& frame, const VoiceOscillators<L>& s, const PhaseIncrements<L>& inc,
+                            L inputGain, const VoiceFrameSettings& set, Noise&& nextNoise,
+                            int usedLanes) noexcept
+{
+    mixVoiceInputsWithSines (frame, s, inc, inputGain, set, nextNoise, LibrarySines{usedLanes});
+}
+
+/** Whether the sub-block's settings take the library sine for an oscillator. */
+inline bool takesSine (SineOf which, const VoiceFrameSettings& set) noexcept
+{
+    const auto isSine = [] (Wave shape)
+    { return shape != Wave::Saw && shape != Wave::Square && shape != Wave::Triangle; };
+    switch (which)
+    {
+    case SineOf::osc1:
+        return isSine (set.wave1);
+    case SineOf::osc1Up:
+    case SineOf::osc1Down:
+        return set.unison && isSine (set.wave1);
+    case SineOf::osc2:
+        return isSine (set.wave2);
+    case SineOf::osc2Up:
+    case SineOf::osc2Down:
+        return set.unison && isSine (set.wave2);
+    case SineOf::osc3:
+        return set.osc3On && isSine (set.wave3);
+    case SineOf::sub:
+    default:
+        return set.subOn;
+    }
+}
+
+/** The phase of an oscillator in s. */
+template <class L>
+inline const L& phaseOf (const VoiceOscillators<L>& s, SineOf which) noexcept
+{
+    const L* const phases[numSineSources] = {&s.osc1Phase,   &s.osc1UpPhase,   &s.osc1DownPhase, &s.osc2Phase,
+                                             &s.osc2UpPhase, &s.osc2DownPhase, &s.osc3Phase,     &s.subPhase};
+    return *phases[(int) which];
+}
+
 /** Steps both envelopes (filter first) and the oscillators by one sample and mixes them into the ladder
     inputs. nextNoise() gives the noise source's next value; it is called only when the noise is on. */
+template <class L, class Noise, class Sines>
+inline VoiceFrame<L> voiceFrameWithSines (VoiceOscillators<L>& s, const PhaseIncrements<L>& inc, L inputGain,
+                                          L amplitude, const VoiceFrameSettings& set, Noise&& nextNoise,
+                                          const Sines& sines) noexcept
+{
+    VoiceFrame<L> frame;
+    frame.weight = stepVoice (s, inc, amplitude, set);
+    mixVoiceInputsWithSines (frame, s, inc, inputGain, set, nextNoise, sines);
+    return frame;
+}
+
+/** The same with the library sine on the first usedLanes lanes. */
 template <class L, class Noise>
 inline VoiceFrame<L> voiceFrame (VoiceOscillators<L>& s, const PhaseIncrements<L>& inc, L inputGain,
                                  L amplitude, const VoiceFrameSettings& set, Noise&& nextNoise,
                                  int usedLanes) noexcept
 {
-    VoiceFrame<L> frame;
-    frame.weight = stepVoice (s, inc, amplitude, set);
-    mixVoiceInputs (frame, s, inc, inputGain, set, nextNoise, usedLanes);
-    return frame;
+    return voiceFrameWithSines (s, inc, inputGain, amplitude, set, nextNoise, LibrarySines{usedLanes});
 }
 
 /** A ladder channel's contribution to the mix. */

@@ -79,24 +79,30 @@ void VoiceLanes::render (Voice* voices, int numVoices, float* left, float* right
     }
     osc.clearPadding();
 
-    processOscillatorLanes (osc, isa);
-
-    // Whole rows of voice lanes, a fixed size the compiler copies in a few moves; what lands beyond the
-    // used ladder lanes is cleared as padding below.
-    constexpr auto rowBytes = sizeof (float) * (size_t) OscillatorLanes::maxLanes;
-    for (int s = 0; s < n; ++s)
+    if (isa == LaneIsa::Float)
     {
-        std::memcpy (ladder.input[s], osc.leftInput[s], rowBytes);
-        std::memcpy (ladder.weight[s], osc.weight[s], rowBytes);
-        if (shared.unison)
+        processOscillatorLanesFloat (osc);
+        // Whole rows of voice lanes, a fixed size the compiler copies in a few moves; what lands beyond the
+        // used ladder lanes is cleared as padding below.
+        constexpr auto rowBytes = sizeof (float) * (size_t) OscillatorLanes::maxLanes;
+        for (int s = 0; s < n; ++s)
         {
-            std::memcpy (ladder.input[s] + numPlans, osc.rightInput[s], rowBytes);
-            std::memcpy (ladder.weight[s] + numPlans, osc.weight[s], rowBytes);
+            std::memcpy (ladder.input[s], osc.leftInput[s], rowBytes);
+            std::memcpy (ladder.weight[s], osc.weight[s], rowBytes);
+            if (shared.unison)
+            {
+                std::memcpy (ladder.input[s] + numPlans, osc.rightInput[s], rowBytes);
+                std::memcpy (ladder.weight[s] + numPlans, osc.weight[s], rowBytes);
+            }
         }
+        ladder.clearPadding();
+        processLadderLanesFloat (ladder);
     }
-    ladder.clearPadding();
-
-    processLadderLanes (ladder, isa);
+    else
+    {
+        ladder.clearPadding();
+        processOscillatorLadderLanes (osc, ladder, isa);
+    }
 
     for (int i = 0; i < numPlans; ++i)
     {

@@ -5,6 +5,7 @@
 #include "../simd/LadderLanes.h"
 #include "../simd/LaneIsa.h"
 #include "../simd/LoneVoiceFrames.h"
+#include "../simd/OscillatorLadderLanes.h"
 #include "../simd/OscillatorLanes.h"
 #include "LadderFilter.h"
 #include "Voice.h"
