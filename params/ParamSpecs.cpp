@@ -119,6 +119,11 @@ juce::StringArray ChoiceLabels::toStringArray() const
     return list;
 }
 
+juce::NormalisableRange<float> continuousRange (const ParamSpec& spec)
+{
+    return {spec.min, spec.max, 0.0f, spec.skew, false};
+}
+
 const std::vector<ParamSpec>& paramSpecs()
 {
     // A function-local static: concurrent first callers wait for the one initialisation.

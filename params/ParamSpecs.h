@@ -87,6 +87,9 @@ constexpr int paramIndex (Param parameter) noexcept
     return (int) parameter;
 }
 
+/** The range a continuous row's host parameter moves along: the row's skew, no steps. */
+juce::NormalisableRange<float> continuousRange (const ParamSpec& spec);
+
 /** The 68 parameter rows in host order; built once, thread-safely, on first use. */
 const std::vector<ParamSpec>& paramSpecs();
 

@@ -22,15 +22,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         const auto typed = [row] (const juce::String& text)
         {
             const auto value = parseParamValue (*row, text);
-            return value ? juce::jlimit (row->min, row->max, *value) : row->def;
+            return value ? typedValueForHost (*row, juce::jlimit (row->min, row->max, *value)) : row->def;
         };
 
         switch (spec.kind)
         {
         case ParamKind::Float:
             layout.add (std::make_unique<juce::AudioParameterFloat> (
-                parameterId, spec.name,
-                juce::NormalisableRange<float>{spec.min, spec.max, 0.0f, spec.skew, false}, spec.def,
+                parameterId, spec.name, continuousRange (spec), spec.def,
                 juce::AudioParameterFloatAttributes()
                     .withStringFromValueFunction ([row] (float value, int)
                                                   { return formatParamValue (*row, value); })

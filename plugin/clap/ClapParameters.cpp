@@ -121,7 +121,7 @@ bool ClapParameters::textToValue (clap_id id, const char* text, double& value) c
         if (!typed)
             return false;
         const auto& range = entry->parameter->getNormalisableRange();
-        value = juce::jlimit ((double) range.start, (double) range.end, (double) *typed);
+        value = typedValueForHost (*spec, juce::jlimit (range.start, range.end, *typed));
         return true;
     }
     const auto normalised = entry->parameter->getValueForText (juce::String::fromUTF8 (text));
