@@ -20,7 +20,7 @@ inline constexpr const char* delaySyncs[] = {"FREE", "1/8", "1/8D", "1/4", "1/16
     The id is written once and is three things at once: the ID hosts, states and banks store, the
     enumerator code names the parameter by (Param::cutoff) and the EngineParams field the value feeds; a
     row without its field, a field without its row, or a name used twice does not compile. The value says
-    the kind, range, default and display rule:
+    the kind, range, default and display rule (ParamSpecs.cpp reads it, and checks it as it compiles):
         continuous (min, max, default, skew, rule)   a float on a skewed range
         whole (min, max, default, rule)              a whole number
         choice (labels, default index)               one of param_labels' lists
