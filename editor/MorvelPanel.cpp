@@ -355,22 +355,19 @@ void MorvelPanel::addControlRows (size_t begin, size_t end)
     for (size_t i = begin; i < end; ++i)
     {
         const auto& row = rows[i];
+        const auto& spec = paramSpec (row.parameter);
         switch (row.kind)
         {
         case PanelControlRow::Kind::knob:
-            addKnob (row.parameterId, row.caption, row.x, row.y, row.width);
+            addKnob (spec.id, row.caption, row.x, row.y, row.width);
             break;
         case PanelControlRow::Kind::toggle:
-            addSwitch (row.parameterId, row.caption, {row.x, row.y, row.width, row.height});
+            addSwitch (spec.id, row.caption, {row.x, row.y, row.width, row.height});
             break;
         case PanelControlRow::Kind::strip:
-        {
-            const auto* spec = findParamSpec (row.parameterId);
-            addChoiceStrip (row.parameterId, row.iconStyle, row.vertical,
-                            {row.x, row.y, row.width, row.height},
-                            spec != nullptr ? spec->labels.toStringArray() : juce::StringArray());
+            addChoiceStrip (spec.id, row.iconStyle, row.vertical, {row.x, row.y, row.width, row.height},
+                            spec.labels.toStringArray());
             break;
-        }
         }
     }
 }

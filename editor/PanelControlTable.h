@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../params/ParamSpecs.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -16,7 +18,7 @@ struct PanelControlRow
     };
 
     Kind kind;
-    const char* parameterId;
+    Param parameter;
     const char* caption;     ///< knob and switch caption; a strip shows its parameter's choice labels
     int x, y, width, height; ///< a knob is width x width
     int iconStyle = 0;       ///< strips: 0 text, 1 oscillator waves, 2 LFO shapes

@@ -45,17 +45,8 @@ std::vector<std::string> engineFieldProblems (const std::vector<ParamSpec>& rows
 
 EngineParams defaultEngineParams()
 {
-    const auto& rows = paramSpecs();
-    const auto rowOfField = rowsOfEngineFields (rows);
-    jassert (engineFieldProblems (rows).empty());
     EngineParams params;
-    size_t field = 0;
-    fillEngineParamsInOrder (params,
-                             [&]
-                             {
-                                 const int row = rowOfField[field++];
-                                 return row >= 0 ? rows[(size_t) row].def : 0.0f;
-                             });
+    fillEngineParamsFromRows (params, [] (Param row) { return paramSpec (row).def; });
     return params;
 }
 } // namespace morvel

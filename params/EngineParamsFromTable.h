@@ -40,6 +40,17 @@ void fillEngineParams (EngineParams& params, RawValueById&& rawValue) noexcept
 #undef MORVEL_FILL_ENGINE_FIELD
 }
 
+/** Fills every field from rawValue(row), the row of the field's name, converting as the field's kind
+    says. No allocation, no search. */
+template <typename RawValueOfRow>
+void fillEngineParamsFromRows (EngineParams& params, RawValueOfRow&& rawValue) noexcept
+{
+#define MORVEL_FILL_ENGINE_FIELD_FROM_ROW(kind, name)                                                        \
+    params.name = engine_param_conversion::to##kind (rawValue (Param::name));
+    MORVEL_ENGINE_PARAM_FIELDS (MORVEL_FILL_ENGINE_FIELD_FROM_ROW)
+#undef MORVEL_FILL_ENGINE_FIELD_FROM_ROW
+}
+
 /** Fills every field from nextRawValue(), called once per field in declaration order (the order of
     EngineField), converting as the field's kind says. No allocation, no search. */
 template <typename NextRawValue>
@@ -56,10 +67,10 @@ std::array<int, engineFieldCount> rowsOfEngineFields (const std::vector<ParamSpe
 
 /** What keeps rows and engine fields from pairing one to one: a field no row feeds, a field that two
     rows feed, a row whose field is not one of the engine's or is not named after the row's ID. Empty
-    for a sound table. */
+    for a sound table; paramSpecs() is one by construction (ParamSpecs.cpp proves it as it compiles),
+    so this reads tables put together at run time. */
 std::vector<std::string> engineFieldProblems (const std::vector<ParamSpec>& rows);
 
-/** The default patch: every field at its row's default (what an empty user slot gives). A field without
-    a row keeps its zero; the table test names it. */
+/** The default patch: every field at its row's default (what an empty user slot gives). */
 EngineParams defaultEngineParams();
 } // namespace morvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineField.h"
+#include "ParameterRows.h"
 
 #include <juce_core/juce_core.h>
 #include <vector>
@@ -65,8 +66,35 @@ struct ParamSpec
     EngineField field;   ///< the EngineParams field the value feeds
 };
 
+/** One enumerator per row, named by its ID, in host order: how code names a parameter, so a misspelt
+    name fails to compile. Its value is the row's index in paramSpecs() and the host's parameter index. */
+enum class Param : uint8_t
+{
+#define MORVEL_PARAM_ENUMERATOR(id, name, value) id,
+    MORVEL_PARAMETER_ROWS (MORVEL_PARAM_ENUMERATOR)
+#undef MORVEL_PARAM_ENUMERATOR
+};
+
+constexpr size_t paramCount = 0
+#define MORVEL_COUNT_PARAM(id, name, value) +1
+    MORVEL_PARAMETER_ROWS (MORVEL_COUNT_PARAM)
+#undef MORVEL_COUNT_PARAM
+    ;
+
+/** The row's index: its place in paramSpecs() and the host's parameter index. */
+constexpr int paramIndex (Param parameter) noexcept
+{
+    return (int) parameter;
+}
+
+/** The range a continuous row's host parameter moves along: the row's skew, no steps. */
+juce::NormalisableRange<float> continuousRange (const ParamSpec& spec);
+
 /** The 68 parameter rows in host order; built once, thread-safely, on first use. */
 const std::vector<ParamSpec>& paramSpecs();
+
+/** The row of this parameter. */
+const ParamSpec& paramSpec (Param parameter);
 
 /** The row with exactly this ID, or nullptr. */
 const ParamSpec* findParamSpec (const char* id) noexcept;

@@ -1,6 +1,7 @@
 #include "ValueParse.h"
 
 #include "TextNumbers.h"
+#include "ValueText.h"
 
 #include <cmath>
 
@@ -117,5 +118,39 @@ std::optional<float> parseParamValue (const ParamSpec& spec, const juce::String&
         break;
     }
     return std::nullopt;
+}
+
+float typedValueForHost (const ParamSpec& spec, float value)
+{
+    if (spec.kind != ParamKind::Float)
+        return value;
+    const auto range = continuousRange (spec);
+    const auto text = formatParamValue (spec, value);
+    // Each time the host reads the position back and sets it again the value may move by a few of its last
+    // bits; within a few round trips it settles on a value that stays.
+    const auto keepsText = [&] (float candidate)
+    {
+        for (int roundTrip = 0; roundTrip < 16; ++roundTrip)
+        {
+            if (candidate < spec.min || candidate > spec.max || formatParamValue (spec, candidate) != text)
+                return false;
+            const float held = range.convertFrom0to1 (range.convertTo0to1 (candidate));
+            if (held == candidate)
+                return true;
+            candidate = held;
+        }
+        return false;
+    };
+    float above = value, below = value;
+    for (int step = 0; step < 256; ++step)
+    {
+        if (keepsText (above))
+            return above;
+        if (keepsText (below))
+            return below;
+        above = std::nextafter (above, spec.max);
+        below = std::nextafter (below, spec.min);
+    }
+    return value;
 }
 } // namespace morvel

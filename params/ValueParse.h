@@ -13,4 +13,11 @@ namespace morvel
     The result is in the parameter's unit and not limited to its range; nothing for a text that is none
     of these (no number, another unit, not finite). */
 std::optional<float> parseParamValue (const ParamSpec& spec, const juce::String& text);
+
+/** The value to give a host's parameter for a typed value in the row's range. The host keeps a
+    continuous parameter as a position on its skewed range, and the value it reads back from there may lie
+    a few bits below or above the typed one: enough for a rule that cuts ("350 Hz") or changes unit at a
+    second ("1.00 s") to show the next text down. So this is the value itself where its position keeps
+    showing its text, otherwise the nearest float that does; a discrete row's steps are exact. */
+float typedValueForHost (const ParamSpec& spec, float value);
 } // namespace morvel

@@ -1,9 +1,9 @@
 #include "ParameterLayout.h"
 
 #include "../params/ParamSpecs.h"
-
 #include "../params/ValueParse.h"
 #include "../params/ValueText.h"
+
 #include <cmath>
 
 namespace morvel
@@ -17,20 +17,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         const juce::ParameterID parameterId{spec.id, 1};
         // The rows live as long as the program: the texts read them where they are.
         const auto* row = &spec;
-        // Typed text (a host's generic editor, a typed value) reads by the same rule; a text that is no
-        // value of the row gives its default.
+        // Every kind shows its value and reads typed text (a host's generic editor) by the row's display
+        // rule; a text that is no value of the row gives its default.
         const auto typed = [row] (const juce::String& text)
         {
             const auto value = parseParamValue (*row, text);
-            return value ? juce::jlimit (row->min, row->max, *value) : row->def;
+            return value ? typedValueForHost (*row, juce::jlimit (row->min, row->max, *value)) : row->def;
         };
 
         switch (spec.kind)
         {
         case ParamKind::Float:
             layout.add (std::make_unique<juce::AudioParameterFloat> (
-                parameterId, spec.name,
-                juce::NormalisableRange<float>{spec.min, spec.max, 0.0f, spec.skew, false}, spec.def,
+                parameterId, spec.name, continuousRange (spec), spec.def,
                 juce::AudioParameterFloatAttributes()
                     .withStringFromValueFunction ([row] (float value, int)
                                                   { return formatParamValue (*row, value); })
@@ -48,8 +47,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         case ParamKind::Choice:
             layout.add (std::make_unique<juce::AudioParameterChoice> (
                 parameterId, spec.name, spec.labels.toStringArray(), (int) spec.def,
-                juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
-                    [typed] (const juce::String& text) { return (int) std::lround (typed (text)); })));
+                juce::AudioParameterChoiceAttributes()
+                    .withStringFromValueFunction ([row] (int index, int)
+                                                  { return formatParamValue (*row, (float) index); })
+                    .withValueFromStringFunction ([typed] (const juce::String& text)
+                                                  { return (int) std::lround (typed (text)); })));
             break;
         case ParamKind::Bool:
             layout.add (std::make_unique<juce::AudioParameterBool> (

@@ -2,6 +2,7 @@
 
 #include "../../params/ValueParse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -114,6 +115,10 @@ bool ClapParameters::textToValue (clap_id id, const char* text, double& value) c
     const auto* entry = find (id);
     if (entry == nullptr || text == nullptr)
         return false;
+    // The host's text is bytes, and the framework's strings read bytes that are not UTF-8 past their end:
+    // such a text is no value.
+    if (!juce::CharPointer_UTF8::isValidString (text, (int) std::min (std::strlen (text), (size_t) 1 << 20)))
+        return false;
     // The parameter model's own reading, which also says when a text is no value at all.
     if (const auto* spec = findParamSpec (entry->parameter->getParameterID().toRawUTF8()))
     {
@@ -121,7 +126,7 @@ bool ClapParameters::textToValue (clap_id id, const char* text, double& value) c
         if (!typed)
             return false;
         const auto& range = entry->parameter->getNormalisableRange();
-        value = juce::jlimit ((double) range.start, (double) range.end, (double) *typed);
+        value = typedValueForHost (*spec, juce::jlimit (range.start, range.end, *typed));
         return true;
     }
     const auto normalised = entry->parameter->getValueForText (juce::String::fromUTF8 (text));

@@ -1,9 +1,9 @@
 #!/bin/sh
 # libFuzzer targets for the state blob, the VST3 state trailer, the pattern text, the user bank file, MIDI
 # files and clips, the pattern library, the pattern memory's texts, the XML guard, favourites, the
-# controller map, the standalone's settings and program files, built with clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer in their own build tree, each run for a bounded number
-# of inputs from the committed seed corpus. Any crash, sanitizer report or broken invariant fails.
+# controller map, the standalone's settings and program files and typed parameter values, built with clang
+# under AddressSanitizer and UndefinedBehaviorSanitizer in their own build tree, each run for a bounded
+# number of inputs from the committed seed corpus. Any crash, sanitizer report or broken invariant fails.
 #   MORVEL_FUZZ_BUILD_DIR  build tree (default <repo>/build-fuzz)
 #   MORVEL_FUZZ_RUNS       inputs per target (default: per target, see below); MORVEL_FUZZ_SECONDS instead
 #                          bounds each target by time (for long runs; see scripts/proof/README.md)
@@ -32,7 +32,7 @@ ninja -C "$build" -j "$jobs" morvel_fuzz_midi_file morvel_fuzz_vst3_trailer
 ninja -C "$build" -j "$jobs" morvel_fuzz_pattern_clip morvel_fuzz_pattern_library
 ninja -C "$build" -j "$jobs" morvel_fuzz_tuning_files
 ninja -C "$build" -j "$jobs" morvel_fuzz_untrusted_xml morvel_fuzz_favourites morvel_fuzz_midi_learn_file \
-    morvel_fuzz_settings_guard morvel_fuzz_pattern_memory morvel_fuzz_preset_file
+    morvel_fuzz_settings_guard morvel_fuzz_pattern_memory morvel_fuzz_preset_file morvel_fuzz_typed_value
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT INT TERM
@@ -82,4 +82,5 @@ run morvel_fuzz_preset_file preset_file 100000 xml.dict
 run morvel_fuzz_midi_learn_file midi_learn 20000 xml.dict
 run morvel_fuzz_settings_guard settings 10000 xml.dict
 run morvel_fuzz_pattern_memory pattern_memory 100000
+run morvel_fuzz_typed_value typed_value 200000
 echo "fuzz: no crash, no report"

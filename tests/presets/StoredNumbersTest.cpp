@@ -148,3 +148,14 @@ TEST_F (StoredNumbersTest, LoadedNamesAreCutAtSixtyFourCharacters)
     EXPECT_EQ (fresh->getProgramName (101), sixtyFour) << "characters, not bytes";
     EXPECT_EQ (fresh->getProgramName (102), "lower case, longer than twenty-two");
 }
+
+TEST (StoredNumbers, AnExponentTooLongForTheReaderIsRefusedNotOverflowed)
+{
+    const std::pair<const char*, std::optional<float>> cases[] = {
+        {"4e9999999999", {}},         {"4e-9999999999", {}},  {"0e12345678901", {}},
+        {"1e999999999", {}},          {"1e-999999999", 0.0f}, {"1e0000000000002", 100.0f},
+        {"2.5E+000000000001", 25.0f}, {"-1.5e-1", -0.15f},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ (strictFiniteFloat (text), value) << text;
+}

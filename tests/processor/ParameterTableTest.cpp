@@ -238,3 +238,33 @@ TEST (EngineSnapshot, EachRowsSetterWritesItsFieldAsTheSnapshotDoes)
 #undef MORVEL_EXPECT_SAME_FIELD
         }
 }
+
+TEST (EngineSnapshot, EveryWayOfFillingReadsEachFieldFromTheRowOfItsName)
+{
+    // A value of its own for each row, away from the roundings (whole numbers plus 0.3, switches on).
+    const auto rawOfRow = [] (size_t row) { return (float) row + 0.3f; };
+    const auto& rows = paramSpecs();
+
+    EngineParams byRow, byId, inOrder;
+    fillEngineParamsFromRows (byRow, [&] (Param row) { return rawOfRow ((size_t) paramIndex (row)); });
+    fillEngineParams (byId, [&] (const char* id)
+                      { return rawOfRow ((size_t) (findParamSpec (id) - rows.data())); });
+    // The processor's block: the rows resolved once, then read in field order.
+    const auto rowOfField = rowsOfEngineFields (rows);
+    size_t field = 0;
+    fillEngineParamsInOrder (inOrder, [&] { return rawOfRow ((size_t) rowOfField[field++]); });
+
+#define MORVEL_EXPECT_FIELD_FROM_ITS_ROW(kind, name)                                                         \
+    EXPECT_EQ (byRow.name, byId.name) << #name;                                                              \
+    EXPECT_EQ (byRow.name, inOrder.name) << #name;
+    MORVEL_ENGINE_PARAM_FIELDS (MORVEL_EXPECT_FIELD_FROM_ITS_ROW)
+#undef MORVEL_EXPECT_FIELD_FROM_ITS_ROW
+
+    // The enumerators are the rows' IDs in host order.
+    EXPECT_STREQ (paramSpec (Param::osc1_wave).id, "osc1_wave");
+    EXPECT_EQ (paramIndex (Param::cutoff), 18);
+    EXPECT_EQ (paramIndex (Param::master_vol), 67);
+    EXPECT_EQ (paramCount, rows.size());
+    for (size_t row = 0; row < rows.size(); ++row)
+        EXPECT_EQ (&paramSpec ((Param) row), &rows[row]);
+}

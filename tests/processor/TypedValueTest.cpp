@@ -105,3 +105,133 @@ TEST (TypedValue, TheHostsParametersReadTypedTextByTheSameRule)
     // A text that is no value gives the default, not the range's end.
     EXPECT_EQ (cutoff->getValueForText ("loud"), cutoff->getDefaultValue());
 }
+
+namespace
+{
+/** The texts at the edge of a rule that name a value the rule shows otherwise: a time just under a second
+    rounds up to "1000 ms", and a fine tune within 0.05 cents of zero keeps its sign. Each reads as what it
+    says, which shows as "1.00 s" and "0.0 ct"; every other text reads back as itself. */
+struct EdgeText
+{
+    ValueFormat format;
+    const char* text;
+    float value;
+};
+constexpr EdgeText edgeTexts[] = {{ValueFormat::seconds, "1000 ms", 1.0f},
+                                  {ValueFormat::cents, "+0.0 ct", 0.0f},
+                                  {ValueFormat::cents, "-0.0 ct", 0.0f}};
+
+const EdgeText* edgeTextOf (const ParamSpec& spec, const juce::String& text)
+{
+    for (const auto& edge : edgeTexts)
+        if (edge.format == spec.format && text == edge.text)
+            return &edge;
+    return nullptr;
+}
+
+/** Values a host can set, dense enough that each text the row shows appears: every whole value of a
+    discrete row; for a continuous one, steps along the skew a host's slider moves on, and the floats on
+    both sides of each place where the text changes. */
+std::vector<float> valuesShowingEveryText (const ParamSpec& spec)
+{
+    std::vector<float> values;
+    if (spec.kind != ParamKind::Float)
+    {
+        for (int v = (int) spec.min; v <= (int) spec.max; ++v)
+            values.push_back ((float) v);
+        return values;
+    }
+    const auto range = continuousRange (spec);
+    constexpr int steps = 20000;
+    float previous = spec.min;
+    values.push_back (previous);
+    for (int step = 1; step <= steps; ++step)
+    {
+        const float next = range.convertFrom0to1 ((float) step / (float) steps);
+        const auto nextText = formatParamValue (spec, next);
+        if (formatParamValue (spec, previous) != nextText)
+        {
+            float below = previous, above = next;
+            while (std::nextafter (below, above) != above)
+            {
+                const float middle = below + (above - below) * 0.5f;
+                (formatParamValue (spec, middle) == nextText ? above : below) = middle;
+            }
+            values.push_back (below);
+            values.push_back (above);
+        }
+        values.push_back (next);
+        previous = next;
+    }
+    return values;
+}
+} // namespace
+
+TEST (TypedValue, EveryTextEveryRowShowsReadsBackAsItself)
+{
+    for (const auto& spec : paramSpecs())
+    {
+        SCOPED_TRACE (spec.id);
+        int edgesSeen = 0;
+        for (const float value : valuesShowingEveryText (spec))
+        {
+            const auto shown = formatParamValue (spec, value);
+            const auto typed = parseParamValue (spec, shown);
+            ASSERT_TRUE (typed.has_value()) << "'" << shown << "' does not read";
+            if (const auto* edge = edgeTextOf (spec, shown))
+            {
+                ++edgesSeen;
+                EXPECT_EQ (*typed, edge->value) << "'" << shown << "' from " << value;
+            }
+            else
+            {
+                ASSERT_EQ (formatParamValue (spec, *typed), shown) << "from " << value;
+            }
+        }
+        for (const auto& edge : edgeTexts)
+            if (edge.format == spec.format)
+            {
+                EXPECT_GT (edgesSeen, 0) << "the sweep reaches '" << edge.text << "'";
+            }
+    }
+}
+
+TEST (TypedValue, EveryTextTheHostShowsReadsBackAsItself)
+{
+    juce::ScopedJuceInitialiser_GUI framework; // the parameter tree's timers need a message manager
+    MorvelOneAudioProcessor processor{juce::File()};
+    for (const auto& spec : paramSpecs())
+    {
+        SCOPED_TRACE (spec.id);
+        auto* parameter = processor.parameters.getParameter (spec.id);
+        ASSERT_NE (parameter, nullptr);
+        for (const float value : valuesShowingEveryText (spec))
+        {
+            const float normalised = parameter->convertTo0to1 (value);
+            const auto shown = parameter->getText (normalised, 64);
+            const float typed = parameter->getValueForText (shown);
+            if (const auto* edge = edgeTextOf (spec, shown))
+            {
+                EXPECT_EQ (parameter->getText (typed, 64), formatParamValue (spec, edge->value))
+                    << "'" << shown << "'";
+            }
+            else
+            {
+                ASSERT_EQ (parameter->getText (typed, 64), shown) << "from " << value;
+                // Held, read back and set again (as a host or an attachment does), it keeps the text.
+                parameter->setValueNotifyingHost (typed);
+                for (int roundTrip = 0; roundTrip < 4; ++roundTrip)
+                {
+                    ASSERT_EQ (parameter->getText (parameter->getValue(), 64), shown)
+                        << "held, from " << value;
+                    parameter->setValueNotifyingHost (parameter->getValue());
+                }
+            }
+            // A step of a discrete parameter comes back exactly.
+            if (spec.kind != ParamKind::Float)
+            {
+                EXPECT_EQ (typed, normalised) << "'" << shown << "'";
+            }
+        }
+    }
+}

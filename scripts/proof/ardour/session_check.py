@@ -73,15 +73,15 @@ class Spec:
 
 
 def param_specs():
-    """The rows of params/ParamSpecs.cpp: continuous, whole, choice and onOff rows and the choice labels."""
-    text = (REPO / "params" / "ParamSpecs.cpp").read_text()
+    """The rows of params/ParameterRows.h: continuous, whole, choice and onOff rows and the choice labels."""
+    text = (REPO / "params" / "ParameterRows.h").read_text()
     labels = {m[1]: "|".join(re.findall(r'"([^"]*)"', m[2]))
               for m in re.finditer(r'const char\* (\w+)\[\] = \{([^}]*)\};', text)}
     number = r'(-?[\d.]+)f?'
-    row = re.compile(r'\b(continuous|whole|choice|onOff) \("(\w+)", "([^"]*)", ([^)]*)\)')
+    row = re.compile(r'\bROW \((\w+),\s*"([^"]*)",\s*(continuous|whole|choice|onOff) \(([^)]*)\)\)')
     specs = []
     for m in row.finditer(text):
-        form, pid, name, rest = m[1], m[2], m[3], [a.strip() for a in m[4].split(",")]
+        pid, name, form, rest = m[1], m[2], m[3], [a.strip() for a in m[4].split(",")]
         if form == "continuous":
             lo, hi, skew = (float(re.fullmatch(number, rest[i])[1]) for i in (0, 1, 3))
             specs.append(Spec(pid, name, "Float", lo, hi, skew, None))
@@ -93,7 +93,7 @@ def param_specs():
         else:
             specs.append(Spec(pid, name, "Bool", 0.0, 1.0, 1.0, None))
     if len(specs) != 68:
-        sys.exit(f"session_check: read {len(specs)} parameters from ParamSpecs.cpp, not 68")
+        sys.exit(f"session_check: read {len(specs)} parameters from ParameterRows.h, not 68")
     return {s.pid: s for s in specs}
 
 

@@ -234,6 +234,33 @@ TEST_F (ClapHostTest, APhraseRendersWhatTheVst3AndTheProcessorRender)
     }
 }
 
+TEST_F (ClapHostTest, ATypedValueTheHostSetsKeepsTheTextTyped)
+{
+    ClapInstance instance (*module);
+    ASSERT_TRUE (instance.activate (48000.0, 64));
+    const auto* params = instance.extension<clap_plugin_params_t> (morvel::clap::extParams);
+    // Whole hertz (the rule cuts) and a second (the rule changes unit there) land a few bits below the
+    // typed value on the skewed range unless the typed value allows for it.
+    constexpr uint32_t cutoff = 18, filterAttack = 24, delayTime = 59;
+    std::vector<std::pair<uint32_t, juce::String>> typed{
+        {delayTime, "1.00 s"}, {filterAttack, "1.00 s"}, {cutoff, "2.20 kHz"}};
+    for (int hertz = 25; hertz < 1000; ++hertz)
+        typed.push_back ({cutoff, juce::String (hertz) + " Hz"});
+    Stereo out (64);
+    for (const auto& [index, text] : typed)
+    {
+        const auto id = idOfRow (instance, index);
+        double value = 0.0;
+        ASSERT_TRUE (params->text_to_value (instance.get(), id, text.toRawUTF8(), &value)) << text;
+        instance.process (64, {clapParamValue (0, id, value)}, out.left.data(), out.right.data());
+        double held = 0.0;
+        ASSERT_TRUE (params->get_value (instance.get(), id, &held));
+        char shown[64];
+        ASSERT_TRUE (params->value_to_text (instance.get(), id, held, shown, sizeof (shown)));
+        EXPECT_EQ (juce::String (shown), text) << expectedParameters[index].name;
+    }
+}
+
 TEST_F (ClapHostTest, AutomationTakesEffectAtItsSampleInsideTheBlock)
 {
     ClapInstance reference (*module), automated (*module);
