@@ -77,17 +77,6 @@ public:
     float smoothedSeconds() const noexcept { return delayTimeSmoothed; }
 
 private:
-    static constexpr int maxStagedSamples = 64;
-
-    /** Up to maxStagedSamples samples of processBlock stage by stage: the delay times, every tap, the
-        feedback filters, the soft clips in vector lanes, the writes. False (nothing done) when a tap would
-        read a slot the same run writes. */
-    bool processStaged (float* left, float* right, int numSamples, float targetSeconds, float feedback,
-                        float mix) noexcept;
-    /** processBlock's samples one after the other. */
-    void processSampleBySample (float* left, float* right, int numSamples, float targetSeconds,
-                                float feedback, float mix) noexcept;
-
     float longestGlideStep() const noexcept;
 
     float sampleRate = 44100.0f;

@@ -367,7 +367,7 @@ const StagedCase stagedCases[] = {
     {"every effect, one output channel",
      [] (EngineParams& p) { p.fx_od_on = p.fx_fuzz_on = p.fx_dly_on = p.fx_rev_on = true; }, 1, 64},
     // At 250 Hz the delay glides from 75 samples down towards 2.5, past the length of a chunk: taps that
-    // read slots written in the same chunk, and the change between the two.
+    // read slots the same chunk wrote.
     {"delay gliding shorter than a chunk, 250 Hz", [] (EngineParams& p) { p.fx_dly_on = true; }, 2, 64, 250.0,
      0.01f},
 };
