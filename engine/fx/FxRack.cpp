@@ -355,8 +355,7 @@ void FxRack::clearFaintTails (const float* mixLeft, const float* mixRight,
     // Echoes at most quietLevel reach the output below the floor whatever the mix, the reverb and the master
     // do to them.
     static_assert (PingPongDelay::quietLevel * (1.0f + 4.0f * 0.99f) * 1.4f < outputFloor);
-    if (delay.ringsOnlyQuietly() && !delay.isSilent (delay.smoothedSeconds(), 0.0f, true))
-        delay.clearLines();
+    delay.clearWhenOnlyQuiet();
 
     // With silent input the output is the tails alone. The reverb's rounding keeps a faint cycle for
     // good: once the output has stayed below the floor for longer than any stored sample takes to come out

@@ -197,14 +197,13 @@ void PingPongDelay::advanceSilently() noexcept
     ++quietWritesInARow;
 }
 
-bool PingPongDelay::ringsOnlyQuietly() const noexcept
+void PingPongDelay::clearWhenOnlyQuiet() noexcept
 {
-    return quietWritesInARow >= (int64_t) lineLength() && isQuiet (delayFbLowLeft) &&
-           isQuiet (delayFbLowRight);
-}
-
-void PingPongDelay::clearLines() noexcept
-{
+    const bool ringsOnlyQuietly =
+        quietWritesInARow >= (int64_t) lineLength() && isQuiet (delayFbLowLeft) && isQuiet (delayFbLowRight);
+    // Lines already silent stay as they are: no pass over them every block.
+    if (!ringsOnlyQuietly || isSilent (delayTimeSmoothed, 0.0f, true))
+        return;
     std::fill (delayLineLeft.begin(), delayLineLeft.end(), 0.0f);
     std::fill (delayLineRight.begin(), delayLineRight.end(), 0.0f);
     delayFbLowLeft = delayFbLowRight = 0.0f;
