@@ -3,9 +3,9 @@
 namespace morvel
 {
 /** A run of the reverb's tiles (four consecutive samples each) in which no line wraps, laid out for the
-    vector kernels: every comb of both channels, then every all-pass of both channels, each line's slots of
-    the run one after the other. The kernels take each sample's operations in the order of the reverb's
-    per-sample loop, so they give its samples bit for bit. */
+    vector kernel: every comb of both channels, then every all-pass of both channels, each line's slots of
+    the run one after the other. The kernel takes each sample's operations in the order of the reverb's
+    per-sample loop, so it gives its samples bit for bit. */
 struct ReverbTiles
 {
     static constexpr int tileLength = 4, numCombs = 8, numAllPasses = 4;
