@@ -5,7 +5,6 @@
 #if !MORVEL_PORTABLE
 #include "../simd/LaneSse2.h"
 #endif
-#include "../simd/OutputCurves.h"
 
 #include "Fuzz.h"
 #include "MasterLimiter.h"
@@ -32,21 +31,15 @@ bool onlyPositiveZeros (const float* samples, int numSamples) noexcept
     return bits == 0;
 }
 
-/** out[i] = f (in[i]) for len samples, eight at a time where wide (wide (in, out, len) does a start and
-    says how far it went), then four at a time in vector lanes where the build has them (f takes a lane
-    type; in and out may be the same). */
-template <class F, class Wide>
-void inLanes (const float* in, float* out, int len, F&& f, bool useWide, Wide&& wide) noexcept
+/** out[i] = f (in[i]) for len samples, four at a time in vector lanes where the build has them (f takes a
+    lane type; in and out may be the same). */
+template <class F>
+void inLanes (const float* in, float* out, int len, F&& f) noexcept
 {
     int i = 0;
 #if !MORVEL_PORTABLE
-    if (useWide)
-        i = wide (in, out, len);
     for (; i + 4 <= len; i += 4)
         _mm_storeu_ps (out + i, f (lane::Sse2 (_mm_loadu_ps (in + i))).v);
-#else
-    (void) useWide;
-    (void) wide;
 #endif
     for (; i < len; ++i)
         out[i] = f (in[i]);
@@ -187,7 +180,6 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
     const Fuzz fuzz (params);
     const float feedback = params.fx_dly_fb;
     const float mix = params.fx_dly_mix;
-    const bool wide = laneIsa == LaneIsa::Avx2;
 
     float* outLeft = numChannels > 0 ? output.getWritePointer (0) : nullptr;
     float* outRight = numChannels > 1 ? output.getWritePointer (1) : nullptr;
@@ -201,15 +193,12 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
     {
         const int len = std::min (chunkLength, numSamples - start);
         // Both channels of the chunk through one curve, into the chunk's buffers.
-        const auto bothInLanes = [&] (const float* inLeft, const float* inRight, auto curve, auto wideCurve)
+        const auto bothInLanes = [&] (const float* inLeft, const float* inRight, auto curve)
         {
-            inLanes (inLeft, left, len, curve, wide, wideCurve);
-            inLanes (inRight, right, len, curve, wide, wideCurve);
+            inLanes (inLeft, left, len, curve);
+            inLanes (inRight, right, len, curve);
         };
-        bothInLanes (
-            mixLeft + start, mixRight + start, [&tube] (auto x) { return tube.curves (x); },
-            [&tube] (const float* in, float* out, int count)
-            { return processTubeCurvesAvx2 (tube, in, out, count); });
+        bothInLanes (mixLeft + start, mixRight + start, [&tube] (auto x) { return tube.curves (x); });
         for (int i = 0; i < len; ++i)
         {
             left[i] = tube.finish (left[i], tubeDc[0]);
@@ -219,10 +208,7 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
 
         if (params.fx_od_on)
         {
-            bothInLanes (
-                left, right, [&overdrive] (auto x) { return overdrive.shaped (x); },
-                [&overdrive] (const float* in, float* out, int count)
-                { return processOverdriveCurvesAvx2 (overdrive, in, out, count); });
+            bothInLanes (left, right, [&overdrive] (auto x) { return overdrive.shaped (x); });
             for (int i = 0; i < len; ++i)
             {
                 left[i] = overdrive.tone (left[i], odState[0]);
@@ -231,10 +217,7 @@ void FxRack::process (const float* mixLeft, const float* mixRight, juce::AudioBu
         }
         if (params.fx_fuzz_on)
         {
-            bothInLanes (
-                left, right, [&fuzz] (auto x) { return fuzz.process (x); },
-                [&fuzz] (const float* in, float* out, int count)
-                { return processFuzzCurvesAvx2 (fuzz, in, out, count); });
+            bothInLanes (left, right, [&fuzz] (auto x) { return fuzz.process (x); });
         }
         if (params.fx_od_on || params.fx_fuzz_on)
             for (int i = 0; i < len; ++i)
@@ -372,8 +355,7 @@ void FxRack::clearFaintTails (const float* mixLeft, const float* mixRight,
     // Echoes at most quietLevel reach the output below the floor whatever the mix, the reverb and the master
     // do to them.
     static_assert (PingPongDelay::quietLevel * (1.0f + 4.0f * 0.99f) * 1.4f < outputFloor);
-    if (delay.ringsOnlyQuietly() && !delay.isSilent (delay.smoothedSeconds(), 0.0f, true))
-        delay.clearLines();
+    delay.clearWhenOnlyQuiet();
 
     // With silent input the output is the tails alone. The reverb's rounding keeps a faint cycle for
     // good: once the output has stayed below the floor for longer than any stored sample takes to come out

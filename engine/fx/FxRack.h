@@ -106,6 +106,5 @@ private:
     bool lastOutputWasZero = false; ///< the last full block wrote only +0 (worth trying the scan)
     int scopeZerosInARow = scopeSize;
     bool useReference = false;
-    LaneIsa laneIsa = bestLaneIsa(); ///< the curves eight samples at a time where AVX2
 };
 } // namespace morvel

@@ -5,9 +5,6 @@
 #include "../EngineChoices.h"
 #include "../MathConstants.h"
 #include "../SoftClip.h"
-#if !MORVEL_PORTABLE
-#include "../simd/LaneSse2.h"
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -45,18 +42,6 @@ float glideStep (float smoothed, float target, float longestStep) noexcept
 bool isQuiet (float x) noexcept
 {
     return std::fabs (x) <= PingPongDelay::quietLevel;
-}
-
-/** softClip3 of each value, four at a time in vector lanes where the build has them (the same bits). */
-void softClipInLanes (float* values, int numValues) noexcept
-{
-    int i = 0;
-#if !MORVEL_PORTABLE
-    for (; i + 4 <= numValues; i += 4)
-        _mm_store_ps (values + i, lane::softClip (lane::Sse2 (_mm_load_ps (values + i))).v);
-#endif
-    for (; i < numValues; ++i)
-        values[i] = softClip3 (values[i]);
 }
 } // namespace
 
@@ -148,105 +133,6 @@ void PingPongDelay::process (float& left, float& right, float targetSeconds, flo
 void PingPongDelay::processBlock (float* left, float* right, int numSamples, float targetSeconds,
                                   float feedback, float mix) noexcept
 {
-    for (int start = 0; start < numSamples; start += maxStagedSamples)
-    {
-        const int len = std::min (maxStagedSamples, numSamples - start);
-        if (!processStaged (left + start, right + start, len, targetSeconds, feedback, mix))
-            processSampleBySample (left + start, right + start, len, targetSeconds, feedback, mix);
-    }
-}
-
-bool PingPongDelay::processStaged (float* left, float* right, int numSamples, float targetSeconds,
-                                   float feedback, float mix) noexcept
-{
-    const int n = lineLength();
-    if (n < minimumLineLength)
-        return true;
-    const float rate = sampleRate;
-    const float phaseStep = 0.45f / rate;
-    const float longestStep = longestGlideStep();
-    const float wobbleDepth = 0.0005f * rate;
-    const float longest = (float) (n - 3);
-
-    // The delay times first: they depend on nothing the lines hold.
-    alignas (16) float smoothedAt[maxStagedSamples], d[maxStagedSamples];
-    float smoothed = delayTimeSmoothed, phase = delayModPhase;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        smoothed = glideStep (smoothed, targetSeconds, longestStep);
-        phase = stepWrappedPhase (phase, phaseStep);
-        smoothedAt[i] = smoothed;
-        d[i] = phase;
-    }
-    float shortest = longest;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        float delaySamples = rate * smoothedAt[i] + wobbleDepth * std::sin (twoPi * d[i]);
-        delaySamples = delaySamples < longest ? delaySamples : longest;
-        delaySamples = delaySamples > 1.0f ? delaySamples : 1.0f;
-        d[i] = delaySamples;
-        shortest = std::min (shortest, delaySamples);
-    }
-    // Every tap must lie behind the slots this run writes (with a margin for the read position's
-    // rounding), so that the lines can be read before any of them is written; a delay about as short as
-    // the run (very low rates) goes sample by sample instead.
-    if (!(shortest > (float) (numSamples + 2)))
-        return false;
-
-    float* const lineLeft = delayLineLeft.data();
-    float* const lineRight = delayLineRight.data();
-    alignas (16) float tapLeft[maxStagedSamples], tapRight[maxStagedSamples];
-    alignas (16) float written[2][maxStagedSamples];
-    int w = delayWriteIndex;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const DelayReadPosition read = delayReadPosition (w, d[i], n);
-        const float frac = read.frac;
-        tapLeft[i] = (1.0f - frac) * lineLeft[read.i0] + frac * lineLeft[read.i1];
-        tapRight[i] = (1.0f - frac) * lineRight[read.i0] + frac * lineRight[read.i1];
-        w = w + 1 == n ? 0 : w + 1;
-    }
-
-    float lowLeft = delayFbLowLeft, lowRight = delayFbLowRight;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        lowRight += (tapRight[i] - lowRight) * 0.42f;
-        lowLeft += (tapLeft[i] - lowLeft) * 0.42f;
-        written[0][i] = left[i] + feedback * lowRight;
-        written[1][i] = right[i] + feedback * lowLeft;
-    }
-    softClipInLanes (written[0], numSamples);
-    softClipInLanes (written[1], numSamples);
-
-    w = delayWriteIndex;
-    int lastNonZero = -1, lastLoud = -1;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        lineLeft[w] = written[0][i];
-        lineRight[w] = written[1][i];
-        w = w + 1 == n ? 0 : w + 1;
-        if (!(isPositiveZero (written[0][i]) && isPositiveZero (written[1][i])))
-            lastNonZero = i;
-        if (!(isQuiet (written[0][i]) && isQuiet (written[1][i])))
-            lastLoud = i;
-        left[i] = left[i] + mix * tapLeft[i];
-        right[i] = right[i] + mix * tapRight[i];
-    }
-
-    delayWriteIndex = w;
-    delayTimeSmoothed = smoothed;
-    delayModPhase = phase;
-    delayFbLowLeft = lowLeft;
-    delayFbLowRight = lowRight;
-    zeroWritesInARow =
-        lastNonZero < 0 ? zeroWritesInARow + numSamples : (int64_t) (numSamples - 1 - lastNonZero);
-    quietWritesInARow = lastLoud < 0 ? quietWritesInARow + numSamples : (int64_t) (numSamples - 1 - lastLoud);
-    return true;
-}
-
-void PingPongDelay::processSampleBySample (float* left, float* right, int numSamples, float targetSeconds,
-                                           float feedback, float mix) noexcept
-{
     const int n = lineLength();
     if (n < minimumLineLength)
         return;
@@ -311,14 +197,13 @@ void PingPongDelay::advanceSilently() noexcept
     ++quietWritesInARow;
 }
 
-bool PingPongDelay::ringsOnlyQuietly() const noexcept
+void PingPongDelay::clearWhenOnlyQuiet() noexcept
 {
-    return quietWritesInARow >= (int64_t) lineLength() && isQuiet (delayFbLowLeft) &&
-           isQuiet (delayFbLowRight);
-}
-
-void PingPongDelay::clearLines() noexcept
-{
+    const bool ringsOnlyQuietly =
+        quietWritesInARow >= (int64_t) lineLength() && isQuiet (delayFbLowLeft) && isQuiet (delayFbLowRight);
+    // Lines already silent stay as they are: no pass over them every block.
+    if (!ringsOnlyQuietly || isSilent (delayTimeSmoothed, 0.0f, true))
+        return;
     std::fill (delayLineLeft.begin(), delayLineLeft.end(), 0.0f);
     std::fill (delayLineRight.begin(), delayLineRight.end(), 0.0f);
     delayFbLowLeft = delayFbLowRight = 0.0f;

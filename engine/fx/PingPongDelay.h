@@ -64,30 +64,16 @@ public:
     /** Below this every slot written counts as quiet: with any settings of the rack, echoes this faint
         reach the output below what a 24-bit file holds. */
     static constexpr float quietLevel = 7.4505806e-9f; // 2^-27
-    /** True when every slot of both lines and both feedback filters hold at most quietLevel: from here on,
-        with zeros in, no tap exceeds it. */
-    bool ringsOnlyQuietly() const noexcept;
-    /** Clears both lines and the feedback filters (positions, smoothing and wobble stay). */
-    void clearLines() noexcept;
+    /** Once every slot of both lines and both feedback filters hold at most quietLevel (from then on, with
+        zeros in, no tap exceeds it), clears them (positions, smoothing and wobble stay). */
+    void clearWhenOnlyQuiet() noexcept;
 
     /** On: the delay time glides at most half a sample per sample (for a time the player moved). */
     void setGlideLimited (bool limited) noexcept { glideLimited = limited; }
 
     int lineLength() const noexcept { return (int) delayLineLeft.size(); }
-    float smoothedSeconds() const noexcept { return delayTimeSmoothed; }
 
 private:
-    static constexpr int maxStagedSamples = 64;
-
-    /** Up to maxStagedSamples samples of processBlock stage by stage: the delay times, every tap, the
-        feedback filters, the soft clips in vector lanes, the writes. False (nothing done) when a tap would
-        read a slot the same run writes. */
-    bool processStaged (float* left, float* right, int numSamples, float targetSeconds, float feedback,
-                        float mix) noexcept;
-    /** processBlock's samples one after the other. */
-    void processSampleBySample (float* left, float* right, int numSamples, float targetSeconds,
-                                float feedback, float mix) noexcept;
-
     float longestGlideStep() const noexcept;
 
     float sampleRate = 44100.0f;

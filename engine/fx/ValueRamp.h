@@ -40,7 +40,6 @@ public:
     bool isRamping() const noexcept { return remaining > 0; }
     /** True when the value is exactly v and stays there. */
     bool restsAt (float v) const noexcept { return remaining == 0 && sameBits (target, v); }
-    float targetValue() const noexcept { return target; }
     /** The value of the next sample, without moving on. */
     float current() const noexcept
     {

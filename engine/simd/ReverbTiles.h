@@ -1,13 +1,11 @@
 #pragma once
 
-#include "LadderLanes.h"
-
 namespace morvel
 {
 /** A run of the reverb's tiles (four consecutive samples each) in which no line wraps, laid out for the
-    vector kernels: every comb of both channels, then every all-pass of both channels, each line's slots of
-    the run one after the other. The kernels take each sample's operations in the order of the reverb's
-    per-sample loop, so they give its samples bit for bit. */
+    vector kernel: every comb of both channels, then every all-pass of both channels, each line's slots of
+    the run one after the other. The kernel takes each sample's operations in the order of the reverb's
+    per-sample loop, so it gives its samples bit for bit. */
 struct ReverbTiles
 {
     static constexpr int tileLength = 4, numCombs = 8, numAllPasses = 4;
@@ -30,20 +28,7 @@ struct ReverbTiles
     float combLast[2][numCombs]{}; ///< each comb's damped state, read and written back
 };
 
-/** Runs every tile of the run (lines at least a tile long, so that a tile's slots are all different). */
-void processReverbTilesSse2 (ReverbTiles& tiles) noexcept;
-void processReverbTilesAvx2 (ReverbTiles& tiles) noexcept;
-
-inline void processReverbTiles (ReverbTiles& tiles, LaneIsa isa) noexcept
-{
-#if MORVEL_PORTABLE
-    (void) tiles;
-    (void) isa;
-#else
-    if (isa == LaneIsa::Avx2)
-        processReverbTilesAvx2 (tiles);
-    else
-        processReverbTilesSse2 (tiles);
-#endif
-}
+/** Runs every tile of the run in SSE2 lanes (lines at least a tile long, so that a tile's slots are all
+    different). Not in the portable build. */
+void processReverbTiles (ReverbTiles& tiles) noexcept;
 } // namespace morvel

@@ -6,7 +6,9 @@
 #include "engine/fx/Overdrive.h"
 #include "engine/fx/RoomReverb.h"
 #include "engine/fx/TubeStage.h"
-#include "engine/simd/OutputCurves.h"
+#if !MORVEL_PORTABLE
+#include "engine/simd/LaneSse2.h"
+#endif
 #include "params/EngineParamsFromTable.h"
 
 #include <gtest/gtest.h>
@@ -53,20 +55,18 @@ const ReverbCase reverbCases[] = {
     {"lines shorter than four slots, 300 Hz", 300.0, 16, 0.8f, 0.2f, 0.33f, 1.0f, 0.0f, true},
 };
 
-/** Every lane type the processor runs (a narrower one where it lacks a wider): one sample at a time, SSE2
-    tiles, AVX2 tiles with both channels side by side. */
+/** Both forms of ours: one sample at a time, and four-sample tiles in vector lanes. */
 TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
 {
-    for (const auto isa : {LaneIsa::Float, LaneIsa::Sse2, LaneIsa::Avx2})
+    for (const bool tiled : {false, true})
         for (const auto& c : reverbCases)
         {
-            SCOPED_TRACE (std::string (c.name) + ", lanes " + std::to_string ((int) isa));
+            SCOPED_TRACE (std::string (c.name) + (tiled ? ", tiles" : ", sample by sample"));
             std::optional<juce::ScopedNoDenormals> flush;
             if (c.flushDenormals)
                 flush.emplace();
             juce::Reverb framework;
             RoomReverb ours;
-            ours.setLaneIsa (isa);
             framework.setSampleRate (c.sampleRate);
             ours.setSampleRate (c.sampleRate);
             juce::Random random (42);
@@ -93,7 +93,10 @@ TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
                     frameworkRight[i] = oursRight[i] = loud ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
                 }
                 framework.processStereo (frameworkLeft.data(), frameworkRight.data(), c.blockSize);
-                ours.processStereo (oursLeft.data(), oursRight.data(), c.blockSize);
+                if (tiled)
+                    ours.processStereo (oursLeft.data(), oursRight.data(), c.blockSize);
+                else
+                    ours.processStereoSampleBySample (oursLeft.data(), oursRight.data(), c.blockSize);
                 for (size_t i = 0; i < (size_t) c.blockSize; ++i)
                 {
                     ASSERT_EQ (bitsOf (frameworkLeft[i]), bitsOf (oursLeft[i]))
@@ -106,12 +109,11 @@ TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
 }
 
 #if !MORVEL_PORTABLE
-/** The curves eight samples at a time against the one-sample form: a fine sweep through and beyond the
-    clipping points, the points themselves, zeros, infinities, a NaN and denormals, at several settings. */
-TEST (OutputSectionMatchesReference, WideCurvesGiveTheOneSampleCurves)
+/** The curves four samples at a time in vector lanes against the one-sample form: a fine sweep through and
+    beyond the clipping points, the points themselves, zeros, infinities, a NaN and denormals, at several
+    settings. */
+TEST (OutputSectionMatchesReference, CurvesInLanesGiveTheOneSampleCurves)
 {
-    if (bestLaneIsa() != LaneIsa::Avx2)
-        GTEST_SKIP() << "no AVX2 on this processor";
     std::vector<float> input;
     for (int i = -40000; i <= 40000; ++i)
         input.push_back ((float) i * 0.0002f);
@@ -120,22 +122,24 @@ TEST (OutputSectionMatchesReference, WideCurvesGiveTheOneSampleCurves)
           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
           std::nextafter (3.0f, 4.0f), std::nextafter (3.0f, 0.0f), -std::nextafter (3.0f, 4.0f)})
         input.push_back (x);
-    while (input.size() % 8 != 0)
+    while (input.size() % 4 != 0)
         input.push_back (0.5f);
-    const int n = (int) input.size();
 
-    const auto expectSame = [&] (const char* name, auto wide, auto one)
+    const auto expectSame = [&] (const char* name, auto curve)
     {
         SCOPED_TRACE (name);
-        std::vector<float> out ((size_t) n);
-        ASSERT_EQ (wide (input.data(), out.data(), n), n);
-        for (size_t i = 0; i < (size_t) n; ++i)
+        for (size_t i = 0; i < input.size(); i += 4)
         {
-            const float expected = one (input[i]);
-            if (std::isnan (expected))
-                ASSERT_TRUE (std::isnan (out[i])) << "input " << input[i];
-            else
-                ASSERT_EQ (bitsOf (expected), bitsOf (out[i])) << "input " << input[i];
+            alignas (16) float out[4];
+            _mm_store_ps (out, curve (lane::Sse2 (_mm_loadu_ps (input.data() + i))).v);
+            for (size_t j = 0; j < 4; ++j)
+            {
+                const float expected = curve (input[i + j]);
+                if (std::isnan (expected))
+                    ASSERT_TRUE (std::isnan (out[j])) << "input " << input[i + j];
+                else
+                    ASSERT_EQ (bitsOf (expected), bitsOf (out[j])) << "input " << input[i + j];
+            }
         }
     };
     for (const float setting : {0.0f, 0.3f, 0.7f, 1.0f})
@@ -151,21 +155,9 @@ TEST (OutputSectionMatchesReference, WideCurvesGiveTheOneSampleCurves)
         const TubeStage tube (p);
         const Overdrive overdrive (p);
         const Fuzz fuzz (p);
-        expectSame (
-            "tube",
-            [&] (const float* in, float* out, int count)
-            { return processTubeCurvesAvx2 (tube, in, out, count); },
-            [&] (float x) { return tube.curves (x); });
-        expectSame (
-            "overdrive",
-            [&] (const float* in, float* out, int count)
-            { return processOverdriveCurvesAvx2 (overdrive, in, out, count); },
-            [&] (float x) { return overdrive.shaped (x); });
-        expectSame (
-            "fuzz",
-            [&] (const float* in, float* out, int count)
-            { return processFuzzCurvesAvx2 (fuzz, in, out, count); },
-            [&] (float x) { return fuzz.process (x); });
+        expectSame ("tube", [&] (auto x) { return tube.curves (x); });
+        expectSame ("overdrive", [&] (auto x) { return overdrive.shaped (x); });
+        expectSame ("fuzz", [&] (auto x) { return fuzz.process (x); });
     }
 }
 #endif
@@ -367,7 +359,7 @@ const StagedCase stagedCases[] = {
     {"every effect, one output channel",
      [] (EngineParams& p) { p.fx_od_on = p.fx_fuzz_on = p.fx_dly_on = p.fx_rev_on = true; }, 1, 64},
     // At 250 Hz the delay glides from 75 samples down towards 2.5, past the length of a chunk: taps that
-    // read slots written in the same chunk, and the change between the two.
+    // read slots the same chunk wrote.
     {"delay gliding shorter than a chunk, 250 Hz", [] (EngineParams& p) { p.fx_dly_on = true; }, 2, 64, 250.0,
      0.01f},
 };
