@@ -103,6 +103,7 @@ MorvelPanel::MorvelPanel (MorvelOneAudioProcessor& p)
                                              onDisplayFrame (now, showingAt (now));
                                          });
     installPlayMenus();
+    setUpKeyboardFocus();
 }
 
 MorvelPanel::~MorvelPanel()
@@ -171,7 +172,7 @@ void MorvelPanel::addKnob (const char* parameterId, const char* caption, int x, 
             processor.parameters, parameterId, slider);
         const float defaultValue =
             parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getDefaultValue()));
-        slider.setDoubleClickReturnValue (true, defaultValue, juce::ModifierKeys::altModifier);
+        slider.setDoubleClickReturnValue (true, defaultValue, juce::ModifierKeys::ctrlModifier);
     }
     knobs.push_back (std::move (knob));
 }

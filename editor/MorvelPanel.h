@@ -8,8 +8,11 @@
 #include "ProcessorDisplayValues.h"
 #include "browser/ProgramBrowser.h"
 #include "browser/UserSlotActions.h"
+#include "keyboard/ControlKeys.h"
+#include "keyboard/FocusRing.h"
 #include "play/LearnableControl.h"
 #include "play/ValueBubble.h"
+#include "play/ValueEntry.h"
 #include "ui/CachedPicture.h"
 #include "ui/ChoiceStrip.h"
 #include "ui/LevelMeter.h"
@@ -110,6 +113,9 @@ public:
     using juce::Component::keyStateChanged;
     /** Ctrl+Z undoes, Ctrl+Shift+Z redoes; true when the key was one of them. */
     bool handleUndoKey (const juce::KeyPress& key);
+    /** The keys for the previous and next program: '[' and ']', clear of the note keys. */
+    static constexpr juce::juce_wchar previousProgramKey = '[', nextProgramKey = ']';
+
     /** Whether typed keys belong to a text field being edited, not to the notes. */
     static bool textIsBeingEdited();
     /** After a menu: the keyboard focus back on the panel, so typed notes and Ctrl+Z reach it. */
@@ -180,6 +186,7 @@ private:
     UserSlotActions slotActions{processor.presetManager, browser,
                                 [this] (const juce::String& text) { oled.showMessage (text); }};
     ValueBubble valueBubble;
+    ValueEntry valueEntry{processor, [this] (const juce::String& text) { oled.showMessage (text); }};
     const juce::Slider* turningKnob = nullptr; ///< the knob being dragged, for the bubble
     Preset storedProgram;                      ///< the current program as stored, for the edited mark
     struct StoredValue
@@ -220,6 +227,23 @@ private:
     void installPatternControls();
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     bool keyStateChanged (bool isKeyDown, juce::Component* origin) override;
+
+    /** Every control the keys reach, in reading order, section by section. */
+    std::vector<juce::Component*> focusOrder();
+    /** Gives every control of focusOrder the focus by key (not by click), its place in the order, the
+        keys of its kind and its accessible title. */
+    void setUpKeyboardFocus();
+    /** Tab and Shift+Tab: the next or previous control that shows, round the panel. */
+    void moveFocus (bool forwards);
+    /** Shift+F10 on a control: its right-click menu. True when the focused control has one. */
+    bool openFocusedContextMenu();
+    std::vector<juce::Component*> focusCycle;
+    keys::ControlKeys controlKeys{[this] (const juce::String& parameterId)
+                                  {
+                                      const auto* parameter = processor.parameters.getParameter (parameterId);
+                                      return parameter != nullptr && parameter->getDefaultValue() >= 0.5f;
+                                  }};
+    keys::FocusRing focusRing;
 
     void handleNoteOn (juce::MidiKeyboardState*, int, int note, float) override;
     void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}

@@ -1,7 +1,9 @@
-// The computer keyboard: notes to the on-screen keyboard, undo and redo.
+// The computer keyboard: notes to the on-screen keyboard, undo and redo, the focus walk and shortcuts.
 #include "MorvelPanel.h"
 
+#include "../params/ParamSpecs.h"
 #include "../processor/MorvelOneAudioProcessor.h"
+#include "PanelControlTable.h"
 #include "ui/Colours.h"
 
 namespace morvel
@@ -34,6 +36,48 @@ bool MorvelPanel::keyPressed (const juce::KeyPress& key, juce::Component* origin
 {
     if (handleUndoKey (key))
         return true;
+    const auto mods = key.getModifiers();
+    if (key.isKeyCode (juce::KeyPress::tabKey) && !mods.isCommandDown() && !mods.isAltDown())
+    {
+        moveFocus (!mods.isShiftDown());
+        return true;
+    }
+    if (key.isKeyCode (juce::KeyPress::F10Key) && mods.isShiftDown())
+        return openFocusedContextMenu();
+    if (!textIsBeingEdited() && !mods.isCommandDown() && !mods.isAltDown())
+    {
+        // The same calls as the arrow buttons: one undoable step, the host and the display told.
+        const auto typed = key.getTextCharacter();
+        if (typed == previousProgramKey && prevButton.onClick)
+        {
+            prevButton.onClick();
+            return true;
+        }
+        if (typed == nextProgramKey && nextButton.onClick)
+        {
+            nextButton.onClick();
+            return true;
+        }
+        const bool activates =
+            key.isKeyCode (juce::KeyPress::returnKey) || key.isKeyCode (juce::KeyPress::spaceKey);
+        auto* focused = getCurrentlyFocusedComponent();
+        if (activates && focused == &oled)
+        {
+            openProgramBrowser();
+            return true;
+        }
+        if (activates && focused == &presetNameField)
+        {
+            presetNameField.showEditor();
+            return true;
+        }
+        // Enter clicks a focused button by itself; Space does here.
+        if (auto* button = dynamic_cast<juce::TextButton*> (focused); button != nullptr && activates)
+        {
+            button->triggerClick();
+            return true;
+        }
+    }
     return origin != &keyboard && !textIsBeingEdited() && keyboard.keyPressed (key);
 }
 
@@ -68,5 +112,101 @@ juce::Timer& MorvelPanel::keyboardRefresh() noexcept
     // its own, a base class it keeps private (a C-style cast reaches it): its tick joins the panel's
     // clock instead, so the keyboard adds no wake-ups of its own.
     return (juce::Timer&) keyboard;
+}
+std::vector<juce::Component*> MorvelPanel::focusOrder()
+{
+    std::vector<juce::Component*> order{&presetNameField, &prevButton, &nextButton,
+                                        &userSlotBox,     &saveButton, &oled};
+    const auto& rows = panelControlRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        if (auto* control = findChildWithID (rows[i].parameterId))
+            order.push_back (control);
+        // The sequencer's own row and grid follow its arpeggiator's controls, inside its section.
+        if (i + 1 == panelRowsBeforeStepGrid)
+            for (auto* pattern : std::initializer_list<juce::Component*>{
+                     &randomButton, &clearButton, &lockButton, &patternButton, &stepGrid})
+                order.push_back (pattern);
+    }
+    order.push_back (&keyboard);
+    return order;
+}
+
+void MorvelPanel::setUpKeyboardFocus()
+{
+    focusCycle = focusOrder();
+    int place = 0;
+    for (auto* control : focusCycle)
+    {
+        control->setWantsKeyboardFocus (true);
+        control->setExplicitFocusOrder (++place);
+        if (const auto* spec = findParamSpec (control->getComponentID().toRawUTF8()))
+        {
+            control->setTitle (spec->name);
+            // A click plays with the control and leaves the focus on the panel, for the note keys.
+            control->setMouseClickGrabsKeyboardFocus (false);
+            if (dynamic_cast<juce::Slider*> (control) != nullptr ||
+                dynamic_cast<juce::ToggleButton*> (control) != nullptr)
+                control->addKeyListener (&controlKeys);
+        }
+    }
+    lockButton.addKeyListener (&controlKeys);
+    presetNameField.setTitle ("Program name");
+    prevButton.setTitle ("Previous program");
+    nextButton.setTitle ("Next program");
+    userSlotBox.setTitle ("User slot");
+    saveButton.setTitle ("Save to the user slot");
+    oled.setTitle ("Display (Enter opens the program browser)");
+    randomButton.setTitle ("Random pattern");
+    clearButton.setTitle ("Clear the pattern");
+    lockButton.setTitle ("Lock the pattern");
+    patternButton.setTitle ("Pattern menu");
+    stepGrid.setTitle ("Step grid");
+    keyboard.setTitle ("Keyboard");
+    oled.setMouseClickGrabsKeyboardFocus (false);
+    addChildComponent (focusRing);
+}
+
+void MorvelPanel::moveFocus (bool forwards)
+{
+    std::vector<juce::Component*> reachable;
+    for (auto* control : focusCycle)
+        if (control->isShowing() && control->isEnabled())
+            reachable.push_back (control);
+    if (reachable.empty())
+        return;
+    auto* focused = getCurrentlyFocusedComponent();
+    // From inside a control (the name field's editor) the walk goes on from the control.
+    auto place = std::find_if (reachable.begin(), reachable.end(),
+                               [focused] (juce::Component* control)
+                               { return control == focused || control->isParentOf (focused); });
+    juce::Component* next = nullptr;
+    if (place == reachable.end())
+        next = forwards ? reachable.front() : reachable.back();
+    else if (forwards)
+        next = std::next (place) == reachable.end() ? reachable.front() : *std::next (place);
+    else
+        next = place == reachable.begin() ? reachable.back() : *std::prev (place);
+    focusRing.keysMovedFocus();
+    next->grabKeyboardFocus();
+    focusRing.keysMovedFocus();
+}
+
+bool MorvelPanel::openFocusedContextMenu()
+{
+    auto* focused = getCurrentlyFocusedComponent();
+    std::function<void()>* menu = nullptr;
+    if (auto* knob = dynamic_cast<ui::Learnable<juce::Slider>*> (focused))
+        menu = &knob->onContextMenu;
+    else if (auto* button = dynamic_cast<ui::Learnable<juce::ToggleButton>*> (focused))
+        menu = &button->onContextMenu;
+    else if (auto* strip = dynamic_cast<ui::Learnable<ui::ChoiceStrip>*> (focused))
+        menu = &strip->onContextMenu;
+    else if (focused == &oled)
+        menu = &oled.onContextMenu;
+    if (menu == nullptr || !*menu)
+        return false;
+    (*menu)();
+    return true;
 }
 } // namespace morvel

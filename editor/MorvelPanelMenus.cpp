@@ -15,12 +15,14 @@ void MorvelPanel::installPlayMenus()
         {
             control_menus::showLearnMenu (
                 processor, parameterId, control,
-                [this] (const juce::String& text) { oled.showMessage (text); }, refocusAfterMenu());
+                [this] (const juce::String& text) { oled.showMessage (text); }, refocusAfterMenu(),
+                [this, &control, parameterId] { valueEntry.open (control, parameterId); });
         };
         control.tooltipText = [this, parameterId]
         { return control_menus::controlTooltip (processor, parameterId); };
     };
     addChildComponent (valueBubble);
+    addChildComponent (valueEntry);
     for (auto& knob : knobs)
     {
         auto& slider = knob->slider;
@@ -30,7 +32,7 @@ void MorvelPanel::installPlayMenus()
         slider.setPopupDisplayEnabled (false, false, nullptr);
         slider.onValueChange = [this, &slider]
         {
-            if (turningKnob == &slider || slider.isMouseOver (true))
+            if (turningKnob == &slider || slider.isMouseOver (true) || slider.hasKeyboardFocus (false))
                 valueBubble.showFor (slider, slider.getTextFromValue (slider.getValue()));
         };
         slider.onDragStart = [this, &slider]

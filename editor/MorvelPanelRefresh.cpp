@@ -26,6 +26,7 @@ void MorvelPanel::mouseMovedOver()
 void MorvelPanel::mouseDown (const juce::MouseEvent&)
 {
     pace.wake();
+    focusRing.mouseWasUsed();
 }
 
 void MorvelPanel::mouseDrag (const juce::MouseEvent&)

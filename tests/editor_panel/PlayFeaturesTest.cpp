@@ -45,9 +45,9 @@ using PlayFeatures = PanelFixture;
 
 TEST_F (PlayFeatures, LearnMenuLearnsForgetsAndShowsTheMapping)
 {
-    EXPECT_EQ (
-        itemTexts (control_menus::learnMenu (processor(), "cutoff")),
-        juce::StringArray ({"# CUTOFF", "Learn MIDI CC", "Forget CC (off)", "Save mapping as default"}));
+    EXPECT_EQ (itemTexts (control_menus::learnMenu (processor(), "cutoff")),
+               juce::StringArray ({"# CUTOFF", "Learn MIDI CC", "Forget CC (off)", "Save mapping as default",
+                                   "Type a value"}));
     control_menus::applyLearnChoice (processor(), "cutoff", control_menus::learnController);
     EXPECT_EQ (processor().midiLearn.learningParameter(), row ("cutoff"));
     EXPECT_TRUE (control_menus::controlTooltip (processor(), "cutoff").contains ("Learning"));
@@ -60,8 +60,8 @@ TEST_F (PlayFeatures, LearnMenuLearnsForgetsAndShowsTheMapping)
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 127), 0);
     processor().processBlock (buffer, midi);
     EXPECT_EQ (itemTexts (control_menus::learnMenu (processor(), "cutoff")),
-               juce::StringArray (
-                   {"# CUTOFF  (CC 74)", "Learn MIDI CC", "Forget CC 74", "Save mapping as default"}));
+               juce::StringArray ({"# CUTOFF  (CC 74)", "Learn MIDI CC", "Forget CC 74",
+                                   "Save mapping as default", "Type a value"}));
     EXPECT_TRUE (control_menus::controlTooltip (processor(), "cutoff").endsWith ("MIDI CC 74"));
 
     control_menus::applyLearnChoice (processor(), "cutoff", control_menus::forgetController);
