@@ -239,10 +239,7 @@ private:
     bool openFocusedContextMenu();
     std::vector<juce::Component*> focusCycle;
     keys::ControlKeys controlKeys{[this] (const juce::String& parameterId)
-                                  {
-                                      const auto* parameter = processor.parameters.getParameter (parameterId);
-                                      return parameter != nullptr && parameter->getDefaultValue() >= 0.5f;
-                                  }};
+                                  { return processor.parameters.getParameter (parameterId); }};
     keys::FocusRing focusRing;
 
     void handleNoteOn (juce::MidiKeyboardState*, int, int note, float) override;

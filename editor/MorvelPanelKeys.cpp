@@ -66,6 +66,14 @@ bool MorvelPanel::keyPressed (const juce::KeyPress& key, juce::Component* origin
             openProgramBrowser();
             return true;
         }
+        // Enter on a knob: "Type a value", as its menu offers.
+        if (auto* knob = dynamic_cast<ui::Learnable<juce::Slider>*> (focused);
+            knob != nullptr && key.isKeyCode (juce::KeyPress::returnKey) &&
+            knob->getComponentID().isNotEmpty())
+        {
+            valueEntry.open (*knob, knob->getComponentID());
+            return true;
+        }
         if (activates && focused == &presetNameField)
         {
             presetNameField.showEditor();

@@ -65,10 +65,7 @@ double knobValueAfter (juce::Slider& knob, ValueKey key)
     return value;
 }
 
-ControlKeys::ControlKeys (std::function<bool (const juce::String&)> defaultOfSwitch)
-    : switchDefault (std::move (defaultOfSwitch))
-{
-}
+ControlKeys::ControlKeys (ParameterOf parameterOfControl) : parameterOf (std::move (parameterOfControl)) {}
 
 bool ControlKeys::keyPressed (const juce::KeyPress& key, juce::Component* origin)
 {
@@ -79,7 +76,12 @@ bool ControlKeys::keyPressed (const juce::KeyPress& key, juce::Component* origin
     {
         if (valueKey == ValueKey::activate)
             return false;
+        auto* parameter = parameterOf ? parameterOf (knob->getComponentID()) : nullptr;
+        if (parameter != nullptr)
+            parameter->beginChangeGesture();
         knob->setValue (knobValueAfter (*knob, valueKey), juce::sendNotificationSync);
+        if (parameter != nullptr)
+            parameter->endChangeGesture();
         return true;
     }
     if (auto* button = dynamic_cast<juce::ToggleButton*> (origin))
@@ -102,8 +104,11 @@ bool ControlKeys::keyPressed (const juce::KeyPress& key, juce::Component* origin
             wanted = false;
             break;
         case ValueKey::toDefault:
-            wanted = switchDefault ? switchDefault (button->getComponentID()) : on;
-            break;
+        {
+            auto* parameter = parameterOf ? parameterOf (button->getComponentID()) : nullptr;
+            wanted = parameter != nullptr ? parameter->getDefaultValue() >= 0.5f : false;
+        }
+        break;
         case ValueKey::none:
             break;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -31,19 +32,20 @@ ValueKey valueKeyFor (const juce::KeyPress& key) noexcept;
 double knobValueAfter (juce::Slider& knob, ValueKey key);
 
 /** The keys of the panel's knobs and switches, put on each as its key listener so it hears them before
-    the control's own handling. A knob moves through setValue, which its attachment hands to the host
-    as one gesture, as a drag does; a switch flips through setToggleState as a click flips it. Keys it
-    does not use rise to the panel (notes, shortcuts). */
+    the control's own handling. A knob moves through setValue inside its parameter's change gesture, as
+    a drag moves it (the host and the undo history see the gesture); a switch flips through
+    setToggleState as a click flips it. Keys it does not use rise to the panel (notes, shortcuts). */
 class ControlKeys : public juce::KeyListener
 {
 public:
-    /** The default of a switch's parameter (by its component ID): on or off. */
-    explicit ControlKeys (std::function<bool (const juce::String& parameterId)> switchDefault);
+    /** The parameter a control (by its component ID) is attached to, or none. */
+    using ParameterOf = std::function<juce::RangedAudioParameter*(const juce::String& parameterId)>;
+    explicit ControlKeys (ParameterOf parameterOf);
 
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
 
 private:
-    std::function<bool (const juce::String&)> switchDefault;
+    ParameterOf parameterOf;
 };
 } // namespace keys
 } // namespace morvel

@@ -44,7 +44,8 @@ class KeyboardWalk : public PanelFixture
 protected:
     void SetUp() override
     {
-        editor().addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar | juce::ComponentPeer::windowHasTitleBar);
+        editor().addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar |
+                               juce::ComponentPeer::windowHasTitleBar);
         editor().setVisible (true);
         for (int attempt = 0; attempt < 100 && !editor().getPeer()->isFocused(); ++attempt)
         {
@@ -165,5 +166,208 @@ TEST_F (KeyboardWalk, TheFocusRingFramesTheFocusedControlUntilTheMouseIsUsed)
     }
     panel().mouseDown (mouseAt (panel(), {5.0f, 5.0f}));
     EXPECT_EQ (ring->encircled(), nullptr) << "a click puts the ring away";
+}
+
+/** One key on one kind of control: where the parameter goes from where it starts. */
+struct KeyCase
+{
+    const char* kind;
+    const char* id;
+    float start; ///< in the parameter's unit
+    juce::KeyPress key;
+    float expected; ///< in the parameter's unit; for a knob's fine and coarse steps, see normalisedStep
+    float normalisedStep = 0.0f; ///< when not 0: the expected move along the knob's travel instead
+};
+
+TEST_F (KeyboardWalk, EachKeyMovesEachKindOfControlAsTheMouseDoesTellingTheHostAndUndoably)
+{
+    using K = juce::KeyPress;
+    const auto plain = [] (int code) { return K (code); };
+    const std::vector<KeyCase> cases{
+        // A continuous knob (a skewed range): steps along its travel, ends, default.
+        {"knob", "cutoff", 2200.0f, plain (K::upKey), 0.0f, 0.01f},
+        {"knob", "cutoff", 2200.0f, plain (K::rightKey), 0.0f, 0.01f},
+        {"knob", "cutoff", 2200.0f, plain (K::downKey), 0.0f, -0.01f},
+        {"knob", "cutoff", 2200.0f, plain (K::leftKey), 0.0f, -0.01f},
+        {"knob", "cutoff", 2200.0f, plain (K::pageUpKey), 0.0f, 0.1f},
+        {"knob", "cutoff", 2200.0f, plain (K::pageDownKey), 0.0f, -0.1f},
+        {"knob", "cutoff", 2200.0f, plain (K::homeKey), 25.0f},
+        {"knob", "cutoff", 2200.0f, plain (K::endKey), 18000.0f},
+        {"knob", "cutoff", 9000.0f, plain (K::deleteKey), 2200.0f},
+        {"knob", "cutoff", 9000.0f, plain (K::backspaceKey), 2200.0f},
+        // A stepped knob (-24..24 semitones): one step, a tenth of its steps, ends, default.
+        {"stepped knob", "osc2_semi", 0.0f, plain (K::upKey), 1.0f},
+        {"stepped knob", "osc2_semi", 0.0f, plain (K::leftKey), -1.0f},
+        {"stepped knob", "osc2_semi", 0.0f, plain (K::pageUpKey), 5.0f},
+        {"stepped knob", "osc2_semi", 0.0f, plain (K::pageDownKey), -5.0f},
+        {"stepped knob", "osc2_semi", 24.0f, plain (K::upKey), 24.0f},
+        {"stepped knob", "osc2_semi", 0.0f, plain (K::homeKey), -24.0f},
+        {"stepped knob", "osc2_semi", 0.0f, plain (K::endKey), 24.0f},
+        {"stepped knob", "osc2_semi", -7.0f, plain (K::deleteKey), 0.0f},
+        // A switch.
+        {"switch", "mono", 0.0f, plain (K::returnKey), 1.0f},
+        {"switch", "mono", 1.0f, plain (K::spaceKey), 0.0f},
+        {"switch", "mono", 0.0f, plain (K::endKey), 1.0f},
+        {"switch", "mono", 1.0f, plain (K::homeKey), 0.0f},
+        {"switch", "mono", 1.0f, plain (K::deleteKey), 0.0f},
+        {"switch", "mono", 0.0f, plain (K::upKey), 1.0f},
+        // A strip across (SAW SQR TRI SIN): the arrows point the way the choice moves.
+        {"strip", "osc1_wave", 1.0f, plain (K::rightKey), 2.0f},
+        {"strip", "osc1_wave", 1.0f, plain (K::leftKey), 0.0f},
+        {"strip", "osc1_wave", 1.0f, plain (K::upKey), 2.0f},
+        {"strip", "osc1_wave", 3.0f, plain (K::rightKey), 3.0f},
+        {"strip", "osc1_wave", 0.0f, plain (K::leftKey), 0.0f},
+        {"strip", "osc1_wave", 0.0f, plain (K::pageUpKey), 1.0f},
+        {"strip", "osc1_wave", 1.0f, plain (K::endKey), 3.0f},
+        {"strip", "osc1_wave", 2.0f, plain (K::homeKey), 0.0f},
+        {"strip", "osc1_wave", 2.0f, plain (K::deleteKey), 0.0f},
+        // A strip down (LP24 at the top): Down moves the choice down.
+        {"vertical strip", "filter_mode", 0.0f, plain (K::downKey), 1.0f},
+        {"vertical strip", "filter_mode", 2.0f, plain (K::upKey), 1.0f},
+        {"vertical strip", "filter_mode", 2.0f, plain (K::rightKey), 3.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.kind) + " " + c.id + " key " + c.key.getTextDescription().toStdString());
+        setParameter (c.id, c.start);
+        const float startNormalised = parameter (c.id).getValue();
+        tabTo (c.id);
+        const auto heard = ear;
+        ASSERT_TRUE (press (c.key)) << "the key was not taken";
+        if (c.normalisedStep != 0.0f)
+            EXPECT_NEAR (parameter (c.id).getValue() - startNormalised, c.normalisedStep, 1.0e-4f);
+        else
+            EXPECT_NEAR (parameterValue (c.id), c.expected, 1.0e-3f * (1.0f + std::abs (c.expected)));
+
+        const bool moved = std::abs (parameter (c.id).getValue() - startNormalised) > 1.0e-6f;
+        if (!moved)
+            continue;
+        // The host hears whole gestures, as for a drag or a click (the history's own step applies the
+        // value once more inside a second one); Ctrl+Z takes the key back.
+        EXPECT_GE (ear.begins - heard.begins, 1);
+        EXPECT_EQ (ear.ends - heard.ends, ear.begins - heard.begins);
+        EXPECT_GE (ear.changes - heard.changes, 1);
+        ASSERT_TRUE (press ('z', juce::ModifierKeys::commandModifier, 'z'));
+        EXPECT_NEAR (parameter (c.id).getValue(), startNormalised, 1.0e-6f) << "undo";
+    }
+}
+
+TEST_F (KeyboardWalk, EnterOnAStripOpensItsChoicesAndEnterOnAButtonClicksIt)
+{
+    auto& strip = dynamic_cast<ui::ChoiceStrip&> (tabTo ("osc1_wave"));
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    ASSERT_TRUE (press (juce::KeyPress::returnKey));
+    runMessages();
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1) << "the choices' menu";
+    juce::PopupMenu::dismissAllActiveMenus();
+    runMessages();
+    juce::StringArray items;
+    const auto choices = strip.choicesMenu();
+    for (juce::PopupMenu::MenuItemIterator it (choices); it.next();)
+        items.add (it.getItem().text + (it.getItem().isTicked ? "*" : ""));
+    EXPECT_EQ (items, juce::StringArray ({"SAW*", "SQR", "TRI", "SIN"}));
+
+    // CLEAR, by Enter and by Space: the same click as the mouse's.
+    for (const int key : {(int) juce::KeyPress::returnKey, (int) juce::KeyPress::spaceKey})
+    {
+        processor().acidPattern.stepFlags[3].store (StepFlag::Accent | StepFlag::Slide);
+        tabTo (panel().clearButton);
+        ASSERT_TRUE (press (key));
+        runMessages();
+        EXPECT_EQ (processor().acidPattern.stepFlags[3].load(), StepFlag::Gate) << "cleared, by key " << key;
+    }
+}
+
+TEST_F (KeyboardWalk, TheStepGridIsWalkedWithArrowsAndEditedWithItsLetters)
+{
+    processor().acidPattern.store (PatternBytes{});
+    auto& grid = dynamic_cast<ui::StepGrid&> (tabTo (panel().getStepGrid()));
+    ASSERT_EQ (grid.walkedStep(), 0);
+    const auto flagsOf = [this] (int step)
+    { return processor().acidPattern.stepFlags[(size_t) step].load(); };
+    const auto semisOf = [this] (int step)
+    { return (int) processor().acidPattern.stepSemis[(size_t) step].load(); };
+
+    press (juce::KeyPress::leftKey);
+    EXPECT_EQ (grid.walkedStep(), 0) << "the walk stops at the first step";
+    press (juce::KeyPress::rightKey);
+    press (juce::KeyPress::rightKey);
+    EXPECT_EQ (grid.walkedStep(), 2);
+    ASSERT_TRUE (press (juce::KeyPress ('g', {}, 'g')));
+    EXPECT_EQ (flagsOf (2), StepFlag::Gate);
+    ASSERT_TRUE (press (juce::KeyPress ('A', juce::ModifierKeys::shiftModifier, 'A')));
+    ASSERT_TRUE (press (juce::KeyPress ('s', {}, 's')));
+    EXPECT_EQ (flagsOf (2), StepFlag::Gate | StepFlag::Accent | StepFlag::Slide);
+    for (int i = 0; i < 3; ++i)
+        press (juce::KeyPress ('=', juce::ModifierKeys::shiftModifier, '+'));
+    EXPECT_EQ (semisOf (2), 3);
+    press (juce::KeyPress ('-', {}, '-'));
+    EXPECT_EQ (semisOf (2), 2);
+    EXPECT_EQ (grid.getAccessibilityHandler()->getValueInterface()->getCurrentValueAsString(),
+               "Step 3: gate, accent, slide, +2 st");
+    press (juce::KeyPress::pageUpKey);
+    EXPECT_EQ (semisOf (2), 14);
+    press (juce::KeyPress::pageUpKey);
+    press (juce::KeyPress::pageUpKey);
+    EXPECT_EQ (semisOf (2), 24) << "offsets stop at two octaves";
+    press (juce::KeyPress::deleteKey);
+    EXPECT_EQ (semisOf (2), 0);
+    press (juce::KeyPress ('a', {}, 'a'));
+    EXPECT_EQ (flagsOf (2), StepFlag::Gate | StepFlag::Slide);
+    for (int note = 0; note < 128; ++note)
+        EXPECT_FALSE (processor().keyboardState.isNoteOn (1, note)) << "the grid's letters play no note";
+
+    press (juce::KeyPress::endKey);
+    EXPECT_EQ (grid.walkedStep(), 15);
+    press (juce::KeyPress ('g', {}, 'g'));
+    EXPECT_EQ (flagsOf (15), StepFlag::Gate);
+    press (juce::KeyPress::homeKey);
+    EXPECT_EQ (grid.walkedStep(), 0);
+    for (int step = 3; step < 15; ++step)
+        EXPECT_EQ (flagsOf (step), 0);
+
+    // Every key one undoable edit, newest first.
+    press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z'));
+    EXPECT_EQ (flagsOf (15), 0);
+    press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z'));
+    EXPECT_EQ (flagsOf (2), StepFlag::Gate | StepFlag::Accent | StepFlag::Slide);
+}
+
+TEST_F (KeyboardWalk, BracketsStepThroughTheProgramsFromAnywhereButATextBeingTyped)
+{
+    const int start = processor().presetManager.getCurrentIndex();
+    ASSERT_TRUE (press (juce::KeyPress (']', {}, ']')));
+    EXPECT_EQ (processor().presetManager.getCurrentIndex(), start + 1) << "from the panel";
+    tabTo ("cutoff");
+    ASSERT_TRUE (press (juce::KeyPress (']', {}, ']')));
+    EXPECT_EQ (processor().presetManager.getCurrentIndex(), start + 2) << "from a knob";
+    tabTo (panel().getStepGrid());
+    ASSERT_TRUE (press (juce::KeyPress ('[', {}, '[')));
+    EXPECT_EQ (processor().presetManager.getCurrentIndex(), start + 1) << "from the step grid";
+    EXPECT_EQ (panel().presetNameField.getText(), processor().presetManager.getPreset (start + 1).name);
+    ASSERT_TRUE (press ('z', juce::ModifierKeys::commandModifier, 'z'));
+    EXPECT_EQ (processor().presetManager.getCurrentIndex(), start + 2)
+        << "a program step is undone as the arrows' is";
+
+    panel().grabKeyboardFocus();
+    press (juce::KeyPress ('[', {}, '['));
+    press (juce::KeyPress ('[', {}, '['));
+    EXPECT_EQ (processor().presetManager.getCurrentIndex(), start);
+    press (juce::KeyPress ('[', {}, '['));
+    EXPECT_EQ (processor().presetManager.getCurrentIndex(), PresetManager::numPrograms - 1)
+        << "round the bank";
+
+    // Neither is a note key.
+    for (int note = 0; note < 128; ++note)
+        EXPECT_FALSE (processor().keyboardState.isNoteOn (1, note));
+
+    // In the name field they are letters of the name.
+    tabTo (panel().presetNameField);
+    ASSERT_TRUE (press (juce::KeyPress::returnKey));
+    ASSERT_TRUE (MorvelPanel::textIsBeingEdited());
+    const int whileTyping = processor().presetManager.getCurrentIndex();
+    press (juce::KeyPress (']', {}, ']'));
+    EXPECT_EQ (processor().presetManager.getCurrentIndex(), whileTyping);
+    EXPECT_TRUE (panel().presetNameField.getText().endsWith ("]"));
 }
 } // namespace panel_tests
