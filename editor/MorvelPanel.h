@@ -10,6 +10,7 @@
 #include "browser/UserSlotActions.h"
 #include "keyboard/ControlKeys.h"
 #include "keyboard/FocusRing.h"
+#include "keyboard/OnScreenKeyboard.h"
 #include "play/LearnableControl.h"
 #include "play/ValueBubble.h"
 #include "play/ValueEntry.h"
@@ -172,7 +173,7 @@ private:
 
 public:
     ui::Wheel pitchWheelWidget, modWheelWidget;
-    juce::MidiKeyboardComponent keyboard;
+    keys::OnScreenKeyboard keyboard;
 
 private:
     // The display's frame callbacks wake the message thread anyway (on Linux the window's frame timer

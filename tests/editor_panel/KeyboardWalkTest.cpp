@@ -370,4 +370,136 @@ TEST_F (KeyboardWalk, BracketsStepThroughTheProgramsFromAnywhereButATextBeingTyp
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), whileTyping);
     EXPECT_TRUE (panel().presetNameField.getText().endsWith ("]"));
 }
+
+TEST_F (KeyboardWalk, EnterOnAKnobTypesAValueInTheUnitsItsDisplayShows)
+{
+    auto& knob = tabTo ("cutoff");
+    ASSERT_TRUE (press (juce::KeyPress::returnKey));
+    auto* entry = childOfType<ValueEntry> (panel());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_TRUE (entry->isVisible());
+    EXPECT_EQ (focused(), entry);
+    EXPECT_EQ (entry->getText(), parameter ("cutoff").getCurrentValueAsText()) << "opens on the value's text";
+    EXPECT_EQ (entry->getHighlightedText(), entry->getText()) << "selected, so typing replaces it";
+
+    const auto type = [this] (const juce::String& text)
+    {
+        for (const auto character : text)
+            press (juce::KeyPress ((int) character, {}, character));
+    };
+    const auto heard = ear;
+    const float before = parameterValue ("cutoff");
+    type ("350 Hz");
+    ASSERT_TRUE (press (juce::KeyPress::returnKey));
+    runMessages();
+    EXPECT_FLOAT_EQ (parameterValue ("cutoff"), 350.0f);
+    EXPECT_FALSE (entry->isVisible());
+    EXPECT_EQ (focused(), &knob) << "the focus goes back to the knob";
+    EXPECT_GE (ear.begins - heard.begins, 1);
+    EXPECT_EQ (ear.ends - heard.ends, ear.begins - heard.begins);
+    press ('z', juce::ModifierKeys::commandModifier, 'z');
+    EXPECT_FLOAT_EQ (parameterValue ("cutoff"), before) << "a typed value is undone as a turn is";
+
+    // Text that is no value changes nothing and says so; Escape leaves the value as it was.
+    press (juce::KeyPress::returnKey);
+    type ("loud");
+    press (juce::KeyPress::returnKey);
+    runMessages();
+    EXPECT_FLOAT_EQ (parameterValue ("cutoff"), before);
+    EXPECT_EQ (panel().getDisplay().currentMessage(), "NOT A VALUE FOR CUTOFF: loud");
+    press (juce::KeyPress::returnKey);
+    type ("900");
+    press (juce::KeyPress::escapeKey);
+    runMessages();
+    EXPECT_FALSE (entry->isVisible());
+    EXPECT_FLOAT_EQ (parameterValue ("cutoff"), before);
+}
+
+TEST_F (KeyboardWalk, TypedValuesReadTheDisplaysUnitsAndStayInRange)
+{
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {
+        {"cutoff", "2.2k", 2200.0f},     {"cutoff", "350hz", 350.0f},    {"cutoff", "50 kHz", 18000.0f},
+        {"osc2_semi", "-12 st", -12.0f}, {"osc2_semi", "+40 st", 24.0f}, {"a_attack", "350 ms", 0.35f},
+        {"osc1_wave", "SQR", 1.0f},      {"arp_on", "On", 1.0f},         {"master_vol", "55%", 0.55f},
+        {"env_amt", "-40 %", -0.4f},     {"filter_mode", "bp", 2.0f},    {"osc1_oct", "+2 oct", 2.0f},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (applyTypedValue (processor(), c.id, c.text)) << c.id << " '" << c.text << "'";
+        EXPECT_NEAR (parameterValue (c.id), c.value, 1.0e-4f * (1.0f + std::abs (c.value)))
+            << c.id << " '" << c.text << "'";
+    }
+    setParameter ("cutoff", 900.0f);
+    for (const char* refused : {"loud", "", "350 ms", "nan", "inf Hz"})
+    {
+        EXPECT_FALSE (applyTypedValue (processor(), "cutoff", refused)) << "'" << refused << "'";
+        EXPECT_NEAR (parameterValue ("cutoff"), 900.0f, 0.5f);
+    }
+    EXPECT_FALSE (applyTypedValue (processor(), "osc2_semi", "-12 ct"));
+    EXPECT_FALSE (applyTypedValue (processor(), "no_such_parameter", "1"));
+}
+
+TEST_F (KeyboardWalk, ShiftF10OpensTheFocusedControlsMenu)
+{
+    for (const char* id : {"cutoff", "mono", "osc1_wave"})
+    {
+        tabTo (id);
+        ASSERT_TRUE (press (juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier)) << id;
+        runMessages();
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1) << id;
+        juce::PopupMenu::dismissAllActiveMenus();
+        runMessages();
+    }
+}
+
+TEST_F (KeyboardWalk, EveryControlCarriesItsAccessibleNameRoleAndValue)
+{
+    std::vector<juce::Component*> walk;
+    for (int presses = 0; presses < 300; ++presses)
+    {
+        press (juce::KeyPress::tabKey);
+        if (!walk.empty() && focused() == walk.front())
+            break;
+        walk.push_back (focused());
+    }
+    for (auto* control : walk)
+    {
+        auto* handler = control->getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr) << control->getComponentID();
+        const auto id = control->getComponentID();
+        SCOPED_TRACE (id.isNotEmpty() ? id.toStdString() : handler->getTitle().toStdString());
+        EXPECT_TRUE (handler->getTitle().isNotEmpty()) << "a name to announce";
+        const auto role = handler->getRole();
+        if (findParamSpec (id.toRawUTF8()) == nullptr)
+        {
+            EXPECT_NE (role, juce::AccessibilityRole::unspecified);
+            continue;
+        }
+        EXPECT_EQ (handler->getTitle(), juce::String (findParamSpec (id.toRawUTF8())->name));
+        auto& p = parameter (id.toRawUTF8());
+        if (dynamic_cast<juce::Slider*> (control) != nullptr)
+        {
+            EXPECT_EQ (role, juce::AccessibilityRole::slider);
+            ASSERT_NE (handler->getValueInterface(), nullptr);
+            EXPECT_EQ (handler->getValueInterface()->getCurrentValueAsString(), p.getCurrentValueAsText());
+        }
+        else if (dynamic_cast<juce::ToggleButton*> (control) != nullptr)
+        {
+            EXPECT_EQ (role, juce::AccessibilityRole::toggleButton);
+            EXPECT_EQ (handler->getCurrentState().isChecked(), p.getValue() >= 0.5f);
+        }
+        else
+        {
+            EXPECT_EQ (role, juce::AccessibilityRole::comboBox);
+            ASSERT_NE (handler->getValueInterface(), nullptr);
+            EXPECT_EQ (handler->getValueInterface()->getCurrentValueAsString(), p.getCurrentValueAsText());
+        }
+    }
+}
 } // namespace panel_tests

@@ -159,6 +159,19 @@ TEST_P (KnobReset, AltClickReturnsToTheDefault)
     EXPECT_NEAR (parameterValue (c.id), c.expectedDefault, 1e-4f * (1.0f + std::abs (c.expectedDefault)));
 }
 
+TEST_P (KnobReset, CtrlClickReturnsToTheDefault)
+{
+    const auto& c = GetParam();
+    auto& slider = knob (c.id);
+    setParameter (c.id, c.awayFrom);
+
+    const auto mods =
+        juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    slider.mouseDown (mouseAt (slider, {10.0f, 10.0f}, mods));
+    slider.mouseUp (mouseAt (slider, {10.0f, 10.0f}, mods));
+    EXPECT_NEAR (parameterValue (c.id), c.expectedDefault, 1e-4f * (1.0f + std::abs (c.expectedDefault)));
+}
+
 INSTANTIATE_TEST_SUITE_P (
     Defaults, KnobReset,
     ::testing::Values (DefaultCase{"cutoff", 9000.0f, 2200.0f}, DefaultCase{"osc2_semi", -7.0f, 0.0f},
