@@ -97,18 +97,11 @@ public:
     /** Where the status box lies, in design units. */
     static inline const juce::Rectangle<int> statusBox{642, 364, 76, 62};
 
-    const std::vector<std::unique_ptr<PanelKnob>>& getKnobs() const noexcept { return knobs; }
-    const std::vector<std::unique_ptr<ui::ChoiceStrip>>& getStrips() const noexcept { return strips; }
-    const std::vector<std::unique_ptr<PanelSwitch>>& getSwitches() const noexcept { return switches; }
-    OledView& getDisplay() noexcept { return oled; }
-    const TubeBay& getTubeBay() const noexcept { return tubeBay; }
     /** The step the grid highlights: the arpeggiator's current step while it runs, else -1. */
     int playheadStep() const;
-    ui::StepGrid& getStepGrid() noexcept { return stepGrid; }
     EditHistory& getHistory() noexcept { return history; }
     PatternActions& getPatternActions() noexcept { return patternActions; }
     PatternMenu& getPatternMenu() noexcept { return patternMenu; }
-    MidiDragHandle& getMidiHandle() noexcept { return midiHandle; }
 
     using juce::Component::keyPressed;
     using juce::Component::keyStateChanged;
@@ -131,10 +124,6 @@ public:
 
     /** Lays the program browser over the panel, on the current program. */
     void openProgramBrowser();
-    ProgramBrowser& getProgramBrowser() noexcept { return browser; }
-    const ValueBubble& getValueBubble() const noexcept { return valueBubble; }
-    /** The tooltip window, while the mouse is over the panel; else none. */
-    const juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltips.get(); }
 
     /** Asks before SAVE replaces a saved user program: shows the question, calls overwrite on yes.
         Tests put their own answer here. */

@@ -281,7 +281,7 @@ TEST_F (KeyboardWalk, EnterOnAStripOpensItsChoicesAndEnterOnAButtonClicksIt)
 TEST_F (KeyboardWalk, TheStepGridIsWalkedWithArrowsAndEditedWithItsLetters)
 {
     processor().acidPattern.store (PatternBytes{});
-    auto& grid = dynamic_cast<ui::StepGrid&> (tabTo (panel().getStepGrid()));
+    auto& grid = dynamic_cast<ui::StepGrid&> (tabTo (panelPart<ui::StepGrid> (panel())));
     ASSERT_EQ (grid.walkedStep(), 0);
     const auto flagsOf = [this] (int step)
     { return processor().acidPattern.stepFlags[(size_t) step].load(); };
@@ -341,7 +341,7 @@ TEST_F (KeyboardWalk, BracketsStepThroughTheProgramsFromAnywhereButATextBeingTyp
     tabTo ("cutoff");
     ASSERT_TRUE (press (juce::KeyPress (']', {}, ']')));
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), start + 2) << "from a knob";
-    tabTo (panel().getStepGrid());
+    tabTo (panelPart<ui::StepGrid> (panel()));
     ASSERT_TRUE (press (juce::KeyPress ('[', {}, '[')));
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), start + 1) << "from the step grid";
     EXPECT_EQ (panel().presetNameField.getText(), processor().presetManager.getPreset (start + 1).name);
@@ -406,7 +406,7 @@ TEST_F (KeyboardWalk, EnterOnAKnobTypesAValueInTheUnitsItsDisplayShows)
     press (juce::KeyPress::returnKey);
     runMessages();
     EXPECT_FLOAT_EQ (parameterValue ("cutoff"), before);
-    EXPECT_EQ (panel().getDisplay().currentMessage(), "NOT A VALUE FOR CUTOFF: loud");
+    EXPECT_EQ (panelPart<OledView> (panel()).currentMessage(), "NOT A VALUE FOR CUTOFF: loud");
     press (juce::KeyPress::returnKey);
     type ("900");
     press (juce::KeyPress::escapeKey);

@@ -128,9 +128,9 @@ class KnobReset : public PanelFixture, public ::testing::WithParamInterface<Defa
 protected:
     juce::Slider& knob (const char* id)
     {
-        for (const auto& k : panel().getKnobs())
-            if (k->slider.getComponentID() == id)
-                return k->slider;
+        for (auto* k : panelKnobs (panel()))
+            if (k->getComponentID() == id)
+                return *k;
         throw std::runtime_error (std::string ("no knob ") + id);
     }
 };
@@ -182,12 +182,16 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST_F (PanelControls, KnobsAndSwitchesAreAllAttached)
 {
-    for (const auto& k : panel().getKnobs())
+    // Attached: each follows its parameter's value (EveryControlFollowsItsParameterAndDrivesIt shows
+    // they also drive it).
+    for (auto* k : panelKnobs (panel()))
     {
-        EXPECT_NE (k->attachment, nullptr) << k->slider.getComponentID();
-        EXPECT_TRUE (k->slider.isDoubleClickReturnEnabled()) << k->slider.getComponentID();
+        auto& p = parameter (k->getComponentID().toRawUTF8());
+        EXPECT_FLOAT_EQ ((float) k->getValue(), p.convertFrom0to1 (p.getValue())) << k->getComponentID();
+        EXPECT_TRUE (k->isDoubleClickReturnEnabled()) << k->getComponentID();
     }
-    for (const auto& s : panel().getSwitches())
-        EXPECT_NE (s->attachment, nullptr) << s->button.getComponentID();
+    for (auto* s : panelSwitches (panel()))
+        EXPECT_EQ (s->getToggleState(), parameter (s->getComponentID().toRawUTF8()).getValue() >= 0.5f)
+            << s->getComponentID();
 }
 } // namespace panel_tests
