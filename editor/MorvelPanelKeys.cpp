@@ -136,7 +136,8 @@ std::vector<juce::Component*> MorvelPanel::focusOrder()
                      &randomButton, &clearButton, &lockButton, &patternButton, &stepGrid})
                 order.push_back (pattern);
     }
-    order.push_back (&keyboard);
+    for (auto* play : std::initializer_list<juce::Component*>{&pitchWheelWidget, &modWheelWidget, &keyboard})
+        order.push_back (play);
     return order;
 }
 
@@ -170,6 +171,8 @@ void MorvelPanel::setUpKeyboardFocus()
     lockButton.setTitle ("Lock the pattern");
     patternButton.setTitle ("Pattern menu");
     stepGrid.setTitle ("Step grid");
+    pitchWheelWidget.setTitle ("Pitch wheel");
+    modWheelWidget.setTitle ("Mod wheel");
     keyboard.setTitle ("Keyboard");
     oled.setMouseClickGrabsKeyboardFocus (false);
     addChildComponent (focusRing);
