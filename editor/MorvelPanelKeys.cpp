@@ -37,7 +37,8 @@ bool MorvelPanel::keyPressed (const juce::KeyPress& key, juce::Component* origin
     if (handleUndoKey (key))
         return true;
     const auto mods = key.getModifiers();
-    if (key.isKeyCode (juce::KeyPress::tabKey) && !mods.isCommandDown() && !mods.isAltDown())
+    if (key.isKeyCode (juce::KeyPress::tabKey) && !mods.isCommandDown() && !mods.isAltDown() &&
+        !browser.isParentOf (getCurrentlyFocusedComponent()))
     {
         moveFocus (!mods.isShiftDown());
         return true;
@@ -175,6 +176,8 @@ void MorvelPanel::setUpKeyboardFocus()
     modWheelWidget.setTitle ("Mod wheel");
     keyboard.setTitle ("Keyboard");
     oled.setMouseClickGrabsKeyboardFocus (false);
+    // Tab inside the open browser stays in it, in the framework's own order.
+    browser.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
     addChildComponent (focusRing);
 }
 
