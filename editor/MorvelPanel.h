@@ -223,7 +223,8 @@ private:
     /** Gives every control of focusOrder the focus by key (not by click), its place in the order, the
         keys of its kind and its accessible title. */
     void setUpKeyboardFocus();
-    /** Tab and Shift+Tab: the next or previous control that shows, round the panel. */
+    /** Tab and Shift+Tab: the next or previous control that shows, round the panel (round the browser
+        while it is open and has the focus). */
     void moveFocus (bool forwards);
     /** Shift+F10 on a control: its right-click menu. True when the focused control has one. */
     bool openFocusedContextMenu();

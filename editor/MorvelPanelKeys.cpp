@@ -37,8 +37,7 @@ bool MorvelPanel::keyPressed (const juce::KeyPress& key, juce::Component* origin
     if (handleUndoKey (key))
         return true;
     const auto mods = key.getModifiers();
-    if (key.isKeyCode (juce::KeyPress::tabKey) && !mods.isCommandDown() && !mods.isAltDown() &&
-        !browser.isParentOf (getCurrentlyFocusedComponent()))
+    if (key.isKeyCode (juce::KeyPress::tabKey) && !mods.isCommandDown() && !mods.isAltDown())
     {
         moveFocus (!mods.isShiftDown());
         return true;
@@ -176,20 +175,21 @@ void MorvelPanel::setUpKeyboardFocus()
     modWheelWidget.setTitle ("Mod wheel");
     keyboard.setTitle ("Keyboard");
     oled.setMouseClickGrabsKeyboardFocus (false);
-    // Tab inside the open browser stays in it, in the framework's own order.
-    browser.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
     addChildComponent (focusRing);
 }
 
 void MorvelPanel::moveFocus (bool forwards)
 {
+    auto* focused = getCurrentlyFocusedComponent();
+    // In the open browser the walk goes round the browser's own controls, in the framework's order.
+    const bool inBrowser = browser.isVisible() && (focused == &browser || browser.isParentOf (focused));
     std::vector<juce::Component*> reachable;
-    for (auto* control : focusCycle)
+    for (auto* control :
+         inBrowser ? browser.createKeyboardFocusTraverser()->getAllComponents (&browser) : focusCycle)
         if (control->isShowing() && control->isEnabled())
             reachable.push_back (control);
     if (reachable.empty())
         return;
-    auto* focused = getCurrentlyFocusedComponent();
     // From inside a control (the name field's editor) the walk goes on from the control.
     auto place = std::find_if (reachable.begin(), reachable.end(),
                                [focused] (juce::Component* control)
@@ -201,8 +201,8 @@ void MorvelPanel::moveFocus (bool forwards)
         next = std::next (place) == reachable.end() ? reachable.front() : *std::next (place);
     else
         next = place == reachable.begin() ? reachable.back() : *std::prev (place);
-    focusRing.keysMovedFocus();
     next->grabKeyboardFocus();
+    // The desktop tells focus changes later, from its message loop: the ring moves now.
     focusRing.keysMovedFocus();
 }
 

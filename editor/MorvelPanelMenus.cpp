@@ -32,7 +32,7 @@ void MorvelPanel::installPlayMenus()
         slider.setPopupDisplayEnabled (false, false, nullptr);
         slider.onValueChange = [this, &slider]
         {
-            if (turningKnob == &slider || slider.isMouseOver (true) || slider.hasKeyboardFocus (false))
+            if (turningKnob == &slider || slider.isMouseOver (true) || focusRing.encircled() == &slider)
                 valueBubble.showFor (slider, slider.getTextFromValue (slider.getValue()));
         };
         slider.onDragStart = [this, &slider]

@@ -502,4 +502,18 @@ TEST_F (KeyboardWalk, EveryControlCarriesItsAccessibleNameRoleAndValue)
         }
     }
 }
+
+TEST_F (KeyboardWalk, EnterOnTheDisplayOpensTheBrowserAndTabStaysInsideIt)
+{
+    auto& browser = panelPart<ProgramBrowser> (panel());
+    tabTo (panelPart<OledView> (panel()));
+    ASSERT_TRUE (press (juce::KeyPress::returnKey));
+    ASSERT_TRUE (browser.isVisible());
+    browser.grabKeyboardFocus();
+    for (int presses = 0; presses < 6; ++presses)
+    {
+        press (juce::KeyPress::tabKey);
+        EXPECT_TRUE (browser.isParentOf (focused()) || focused() == &browser) << "Tab " << presses + 1;
+    }
+}
 } // namespace panel_tests
