@@ -495,7 +495,9 @@ private:
         juce::String getCurrentValueAsString() const override
         {
             const auto message = view.currentMessage();
-            return message.isNotEmpty() ? message : view.programLine().text;
+            if (message.isNotEmpty())
+                return message;
+            return view.programLine().text + (view.hasEditedMark() ? ", edited" : "");
         }
         void setValueAsString (const juce::String&) override {}
 

@@ -476,6 +476,11 @@ TEST_F (KeyboardWalk, EveryControlCarriesItsAccessibleNameRoleAndValue)
         SCOPED_TRACE (id.isNotEmpty() ? id.toStdString() : handler->getTitle().toStdString());
         EXPECT_TRUE (handler->getTitle().isNotEmpty()) << "a name to announce";
         const auto role = handler->getRole();
+        if (control == &panelPart<OledView> (panel()))
+        {
+            EXPECT_EQ (handler->getValueInterface()->getCurrentValueAsString(),
+                       panelPart<OledView> (panel()).programLine().text);
+        }
         if (findParamSpec (id.toRawUTF8()) == nullptr)
         {
             EXPECT_NE (role, juce::AccessibilityRole::unspecified);

@@ -2,6 +2,7 @@
 
 #include "../../editor/MorvelOneAudioProcessorEditor.h"
 #include "../../processor/MorvelOneAudioProcessor.h"
+#include "../editor_widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

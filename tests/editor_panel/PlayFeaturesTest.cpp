@@ -152,7 +152,8 @@ TEST_F (PlayFeatures, ClickingTheProgramLineOpensTheBrowserWhichAuditionsAndChoo
     EXPECT_EQ (browser.markedProgram(), 0);
     EXPECT_EQ (browser.list().rows().size(), (size_t) (200 + 10)) << "200 programs under 10 titles";
 
-    auto key = [&] (int code) { browser.searchField()->keyPressed (juce::KeyPress (code)); };
+    auto key = [&] (int code)
+    { widget_tests::childOf<juce::TextEditor> (browser)->keyPressed (juce::KeyPress (code)); };
     key (juce::KeyPress::downKey);
     const int auditioned = processor().getCurrentProgram();
     EXPECT_NE (auditioned, 0);
@@ -174,7 +175,7 @@ TEST_F (PlayFeatures, SnapshotWithTheBrowserOpen)
 {
     editor().setSize (1200, 730);
     panel().openProgramBrowser();
-    panelPart<ProgramBrowser> (panel()).searchField()->setText ("bass", true);
+    widget_tests::childOf<juce::TextEditor> (panelPart<ProgramBrowser> (panel()))->setText ("bass", true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     const auto image = editor().createComponentSnapshot (editor().getLocalBounds(), true, 1.0f);
     const auto file = juce::File (MORVEL_SNAPSHOT_DIR).getChildFile ("editor_browser_1200x730.png");
