@@ -121,6 +121,7 @@ juce::Timer& MorvelPanel::keyboardRefresh() noexcept
     // clock instead, so the keyboard adds no wake-ups of its own.
     return (juce::Timer&) keyboard;
 }
+
 std::vector<juce::Component*> MorvelPanel::focusOrder()
 {
     std::vector<juce::Component*> order{&presetNameField, &prevButton, &nextButton,
