@@ -226,6 +226,9 @@ private:
     /** Tab and Shift+Tab: the next or previous control that shows, round the panel (round the browser
         while it is open and has the focus). */
     void moveFocus (bool forwards);
+    /** F6 and Shift+F6: the first control of the next section, or of this one (the one before from its
+        first control). */
+    void moveToSection (bool forwards);
     /** Shift+F10 on a control: its right-click menu. True when the focused control has one. */
     bool openFocusedContextMenu();
     std::vector<juce::Component*> focusCycle;

@@ -42,6 +42,11 @@ bool MorvelPanel::keyPressed (const juce::KeyPress& key, juce::Component* origin
         moveFocus (!mods.isShiftDown());
         return true;
     }
+    if (key.isKeyCode (juce::KeyPress::F6Key) && !mods.isCommandDown() && !mods.isAltDown())
+    {
+        moveToSection (!mods.isShiftDown());
+        return true;
+    }
     if (key.isKeyCode (juce::KeyPress::F10Key) && mods.isShiftDown())
         return openFocusedContextMenu();
     if (!textIsBeingEdited() && !mods.isCommandDown() && !mods.isAltDown())
@@ -204,6 +209,52 @@ void MorvelPanel::moveFocus (bool forwards)
         next = place == reachable.begin() ? reachable.back() : *std::prev (place);
     next->grabKeyboardFocus();
     // The desktop tells focus changes later, from its message loop: the ring moves now.
+    focusRing.keysMovedFocus();
+}
+
+void MorvelPanel::moveToSection (bool forwards)
+{
+    // The first control of each section, as the walk meets them: the program row, the output, the
+    // oscillators, filter, envelopes, modulation, sequencer, effects and the playing controls.
+    std::vector<juce::Component*> starts{&presetNameField};
+    for (const auto* id :
+         {"master_vol", "osc1_wave", "filter_mode", "f_attack", "lfo1_shape", "arp_mode", "fx_od_on"})
+        if (auto* control = findChildWithID (id))
+            starts.push_back (control);
+    starts.push_back (&pitchWheelWidget);
+
+    auto* focused = getCurrentlyFocusedComponent();
+    const auto placeOf = [this] (juce::Component* c)
+    { return (int) (std::find (focusCycle.begin(), focusCycle.end(), c) - focusCycle.begin()); };
+    auto here = (int) focusCycle.size();
+    for (size_t i = 0; i < focusCycle.size(); ++i)
+        if (focusCycle[i] == focused || focusCycle[i]->isParentOf (focused))
+            here = (int) i;
+    juce::Component* next = nullptr;
+    if (forwards)
+    {
+        for (auto* start : starts)
+            if (here == (int) focusCycle.size() || placeOf (start) > here)
+            {
+                next = start;
+                break;
+            }
+        if (next == nullptr)
+            next = starts.front();
+    }
+    else
+    {
+        // Back to the start of this section, or from its start to the one before.
+        for (auto it = starts.rbegin(); it != starts.rend(); ++it)
+            if (here != (int) focusCycle.size() && placeOf (*it) < here)
+            {
+                next = *it;
+                break;
+            }
+        if (next == nullptr)
+            next = starts.back();
+    }
+    next->grabKeyboardFocus();
     focusRing.keysMovedFocus();
 }
 

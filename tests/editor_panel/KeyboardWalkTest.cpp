@@ -521,4 +521,27 @@ TEST_F (KeyboardWalk, EnterOnTheDisplayOpensTheBrowserAndTabStaysInsideIt)
         EXPECT_TRUE (browser.isParentOf (focused()) || focused() == &browser) << "Tab " << presses + 1;
     }
 }
+
+TEST_F (KeyboardWalk, F6JumpsFromSectionToSection)
+{
+    const std::vector<juce::String> forwards{
+        "",           "master_vol", "osc1_wave", "filter_mode", "f_attack",
+        "lfo1_shape", "arp_mode",   "fx_od_on",  "pitch wheel", ""};
+    for (const auto& expected : forwards)
+    {
+        ASSERT_TRUE (press (juce::KeyPress::F6Key));
+        if (expected.isEmpty())
+            EXPECT_EQ (focused(), &panel().presetNameField);
+        else if (expected == "pitch wheel")
+            EXPECT_EQ (focused(), &panel().pitchWheelWidget);
+        else
+            EXPECT_EQ (focused()->getComponentID(), expected);
+    }
+    tabTo ("cutoff");
+    press (juce::KeyPress::F6Key, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ (focused()->getComponentID(), "filter_mode") << "to the start of its own section";
+    press (juce::KeyPress::F6Key, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ (focused()->getComponentID(), "osc1_wave") << "and from there to the one before";
+    EXPECT_EQ (childOfType<keys::FocusRing> (panel())->encircled(), focused());
+}
 } // namespace panel_tests
