@@ -271,9 +271,4 @@ bool EditHistory::canRedo() const
 {
     return undoManager.canRedo();
 }
-
-int EditHistory::numUndoSteps() const
-{
-    return undoManager.getUndoDescriptions().size();
-}
 } // namespace morvel

@@ -44,8 +44,6 @@ public:
     bool redo();
     bool canUndo() const;
     bool canRedo() const;
-    /** Steps that undo would go back through. */
-    int numUndoSteps() const;
 
     /** Everything a program change replaces. */
     struct Snapshot

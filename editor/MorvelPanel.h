@@ -8,8 +8,12 @@
 #include "ProcessorDisplayValues.h"
 #include "browser/ProgramBrowser.h"
 #include "browser/UserSlotActions.h"
+#include "keyboard/ControlKeys.h"
+#include "keyboard/FocusRing.h"
+#include "keyboard/OnScreenKeyboard.h"
 #include "play/LearnableControl.h"
 #include "play/ValueBubble.h"
+#include "play/ValueEntry.h"
 #include "ui/CachedPicture.h"
 #include "ui/ChoiceStrip.h"
 #include "ui/LevelMeter.h"
@@ -93,23 +97,19 @@ public:
     /** Where the status box lies, in design units. */
     static inline const juce::Rectangle<int> statusBox{642, 364, 76, 62};
 
-    const std::vector<std::unique_ptr<PanelKnob>>& getKnobs() const noexcept { return knobs; }
-    const std::vector<std::unique_ptr<ui::ChoiceStrip>>& getStrips() const noexcept { return strips; }
-    const std::vector<std::unique_ptr<PanelSwitch>>& getSwitches() const noexcept { return switches; }
-    OledView& getDisplay() noexcept { return oled; }
-    const TubeBay& getTubeBay() const noexcept { return tubeBay; }
     /** The step the grid highlights: the arpeggiator's current step while it runs, else -1. */
     int playheadStep() const;
-    ui::StepGrid& getStepGrid() noexcept { return stepGrid; }
     EditHistory& getHistory() noexcept { return history; }
     PatternActions& getPatternActions() noexcept { return patternActions; }
     PatternMenu& getPatternMenu() noexcept { return patternMenu; }
-    MidiDragHandle& getMidiHandle() noexcept { return midiHandle; }
 
     using juce::Component::keyPressed;
     using juce::Component::keyStateChanged;
     /** Ctrl+Z undoes, Ctrl+Shift+Z redoes; true when the key was one of them. */
     bool handleUndoKey (const juce::KeyPress& key);
+    /** The keys for the previous and next program: '[' and ']', clear of the note keys. */
+    static constexpr juce::juce_wchar previousProgramKey = '[', nextProgramKey = ']';
+
     /** Whether typed keys belong to a text field being edited, not to the notes. */
     static bool textIsBeingEdited();
     /** After a menu: the keyboard focus back on the panel, so typed notes and Ctrl+Z reach it. */
@@ -124,10 +124,6 @@ public:
 
     /** Lays the program browser over the panel, on the current program. */
     void openProgramBrowser();
-    ProgramBrowser& getProgramBrowser() noexcept { return browser; }
-    const ValueBubble& getValueBubble() const noexcept { return valueBubble; }
-    /** The tooltip window, while the mouse is over the panel; else none. */
-    const juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltips.get(); }
 
     /** Asks before SAVE replaces a saved user program: shows the question, calls overwrite on yes.
         Tests put their own answer here. */
@@ -166,7 +162,7 @@ private:
 
 public:
     ui::Wheel pitchWheelWidget, modWheelWidget;
-    juce::MidiKeyboardComponent keyboard;
+    keys::OnScreenKeyboard keyboard;
 
 private:
     // The display's frame callbacks wake the message thread anyway (on Linux the window's frame timer
@@ -180,6 +176,7 @@ private:
     UserSlotActions slotActions{processor.presetManager, browser,
                                 [this] (const juce::String& text) { oled.showMessage (text); }};
     ValueBubble valueBubble;
+    ValueEntry valueEntry{processor, [this] (const juce::String& text) { oled.showMessage (text); }};
     const juce::Slider* turningKnob = nullptr; ///< the knob being dragged, for the bubble
     Preset storedProgram;                      ///< the current program as stored, for the edited mark
     struct StoredValue
@@ -220,6 +217,24 @@ private:
     void installPatternControls();
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     bool keyStateChanged (bool isKeyDown, juce::Component* origin) override;
+
+    /** Every control the keys reach, in reading order, section by section. */
+    std::vector<juce::Component*> focusOrder();
+    /** Gives every control of focusOrder the focus by key (not by click), its place in the order, the
+        keys of its kind and its accessible title. */
+    void setUpKeyboardFocus();
+    /** Tab and Shift+Tab: the next or previous control that shows, round the panel (round the browser
+        while it is open and has the focus). */
+    void moveFocus (bool forwards);
+    /** F6 and Shift+F6: the first control of the next section, or of this one (the one before from its
+        first control). */
+    void moveToSection (bool forwards);
+    /** Shift+F10 on a control: its right-click menu. True when the focused control has one. */
+    bool openFocusedContextMenu();
+    std::vector<juce::Component*> focusCycle;
+    keys::ControlKeys controlKeys{[this] (const juce::String& parameterId)
+                                  { return processor.parameters.getParameter (parameterId); }};
+    keys::FocusRing focusRing;
 
     void handleNoteOn (juce::MidiKeyboardState*, int, int note, float) override;
     void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}

@@ -33,6 +33,7 @@ PatternMemoryPanel::PatternMemoryPanel (MorvelOneAudioProcessor& p, EditHistory&
     tripletButton.setTooltip ("12 steps at 1/16T: a triplet bar");
     tripletButton.onClick = [this] { playTripletBar(); };
     generatorText.setText (defaultGenerator, false);
+    generatorText.setTitle ("Generator settings");
     generateButton.onClick = [this]
     {
         juce::Random random;

@@ -32,7 +32,6 @@ public:
     void setPlayingLength (int length);
     void playTripletBar();
     void generate (juce::uint64 seed);
-    void setGeneratorText (const juce::String& text) { generatorText.setText (text, false); }
 
     juce::String copySlotText() const;
     juce::String copyBankText() const;

@@ -36,9 +36,6 @@ public:
     const ProgramList& list() const noexcept { return programs; }
     int highlightedProgram() const noexcept { return highlighted; }
     int markedProgram() const noexcept { return current; }
-    /** The search field, which exists only while the browser is open. */
-    juce::TextEditor* searchField() noexcept { return search.get(); }
-    juce::Button& favouritesOnlyButton() noexcept { return favouritesOnly; }
 
     /** The program row at a point of the list, or -1; inStar tells whether it is on the star. */
     int programAt (juce::Point<int> position, bool& inStar) const;

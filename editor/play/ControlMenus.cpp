@@ -107,6 +107,8 @@ juce::PopupMenu learnMenu (MorvelOneAudioProcessor& processor, const juce::Strin
                   controller != MidiLearn::none);
     menu.addSeparator();
     menu.addItem (saveMappingAsDefault, "Save mapping as default");
+    menu.addSeparator();
+    menu.addItem (typeValue, "Type a value");
     return menu;
 }
 
@@ -136,12 +138,18 @@ void applyLearnChoice (MorvelOneAudioProcessor& processor, const juce::String& p
 }
 
 void showLearnMenu (MorvelOneAudioProcessor& processor, const juce::String& parameterId,
-                    juce::Component& target, ShowMessage showMessage, std::function<void()> afterMenu)
+                    juce::Component& target, ShowMessage showMessage, std::function<void()> afterMenu,
+                    std::function<void()> typeAValue)
 {
     learnMenu (processor, parameterId)
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [&processor, parameterId, showMessage, afterMenu] (int choice)
+                        [&processor, parameterId, showMessage, afterMenu, typeAValue] (int choice)
                         {
+                            if (choice == typeValue && typeAValue)
+                            {
+                                typeAValue();
+                                return;
+                            }
                             applyLearnChoice (processor, parameterId, choice, showMessage);
                             if (afterMenu)
                                 afterMenu();

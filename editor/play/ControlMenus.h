@@ -18,7 +18,8 @@ enum LearnChoice
     learnController = 1,
     cancelLearning,
     forgetController,
-    saveMappingAsDefault
+    saveMappingAsDefault,
+    typeValue
 };
 
 /** "Cutoff: 2.20 kHz", then the learned controller (or how to learn one). */
@@ -30,10 +31,11 @@ using ShowMessage = std::function<void (const juce::String&)>;
 
 void applyLearnChoice (MorvelOneAudioProcessor& processor, const juce::String& parameterId, int choice,
                        const ShowMessage& showMessage = {});
-/** afterMenu runs once the menu closes, chosen or not (the panel takes the keyboard focus back). */
+/** afterMenu runs once the menu closes, chosen or not (the panel takes the keyboard focus back), but
+    for "Type a value", which calls typeAValue instead (the field then takes the focus). */
 void showLearnMenu (MorvelOneAudioProcessor& processor, const juce::String& parameterId,
                     juce::Component& target, ShowMessage showMessage = {},
-                    std::function<void()> afterMenu = {});
+                    std::function<void()> afterMenu = {}, std::function<void()> typeAValue = {});
 
 enum OptionChoice
 {

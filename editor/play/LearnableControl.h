@@ -35,22 +35,32 @@ public:
     {
         if (isContextClick (e))
             onContextMenu();
+        else if (isAltClickOnKnob (e))
+            Control::mouseDoubleClick (e); // Alt+click, as Ctrl+click, returns a knob to its default
         else
             Control::mouseDown (e);
     }
     void mouseDrag (const juce::MouseEvent& e) override
     {
-        if (!isContextClick (e))
+        if (!isContextClick (e) && !isAltClickOnKnob (e))
             Control::mouseDrag (e);
     }
     void mouseUp (const juce::MouseEvent& e) override
     {
-        if (!isContextClick (e))
+        if (!isContextClick (e) && !isAltClickOnKnob (e))
             Control::mouseUp (e);
     }
 
 private:
     bool isContextClick (const juce::MouseEvent& e) const { return e.mods.isPopupMenu() && onContextMenu; }
+    bool isAltClickOnKnob (const juce::MouseEvent& e) const
+    {
+        if constexpr (std::is_base_of_v<juce::Slider, Control>)
+            return this->isDoubleClickReturnEnabled() &&
+                   e.mods.withoutMouseButtons() == juce::ModifierKeys::altModifier;
+        else
+            return false;
+    }
 };
 } // namespace ui
 } // namespace morvel

@@ -20,7 +20,6 @@ public:
     void draw (juce::Graphics& g, int width, int height, const Painter& paint);
 
     void invalidate() noexcept { image = {}; }
-    bool isCached() const noexcept { return image.isValid(); }
 
 private:
     juce::Image image;

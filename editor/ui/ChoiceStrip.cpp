@@ -35,7 +35,7 @@ Icon iconFor (int style, int index)
 
 ChoiceStrip::ChoiceStrip (juce::RangedAudioParameter& parameter, int style, bool isVertical,
                           juce::StringArray captions)
-    : iconStyle (style), vertical (isVertical), labels (std::move (captions)),
+    : choiceParameter (parameter), iconStyle (style), vertical (isVertical), labels (std::move (captions)),
       numChoices (juce::jmax (1, parameter.getNumSteps())),
       attachment (
           parameter,
@@ -47,6 +47,9 @@ ChoiceStrip::ChoiceStrip (juce::RangedAudioParameter& parameter, int style, bool
           nullptr)
 {
     attachment.sendInitialUpdate();
+    setWantsKeyboardFocus (true);
+    // A click chooses and leaves the focus where it was, so the computer keys go on playing notes.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 juce::Rectangle<float> ChoiceStrip::cellBounds (int index) const
@@ -165,10 +168,108 @@ void ChoiceStrip::mouseDown (const juce::MouseEvent& e)
     {
         if (cellBounds (i).contains (e.position))
         {
-            attachment.setValueAsCompleteGesture (static_cast<float> (i));
+            select (i);
             return;
         }
     }
+}
+
+void ChoiceStrip::select (int index)
+{
+    attachment.setValueAsCompleteGesture (static_cast<float> (juce::jlimit (0, numChoices - 1, index)));
+}
+
+juce::PopupMenu ChoiceStrip::choicesMenu() const
+{
+    juce::PopupMenu menu;
+    for (int i = 0; i < numChoices; ++i)
+        menu.addItem (i + 1, caption (i), true, i == selectedIndex);
+    return menu;
+}
+
+void ChoiceStrip::showChoices()
+{
+    choicesMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                                 [safeStrip = juce::Component::SafePointer<ChoiceStrip> (this)] (int chosen)
+                                 {
+                                     if (safeStrip != nullptr && chosen > 0)
+                                         safeStrip->select (chosen - 1);
+                                 });
+}
+
+bool ChoiceStrip::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isCommandDown() || mods.isAltDown())
+        return false;
+    // The arrows move the selection the way they point along the strip; across it they step too.
+    const int forward = vertical ? juce::KeyPress::downKey : juce::KeyPress::rightKey;
+    const int backward = vertical ? juce::KeyPress::upKey : juce::KeyPress::leftKey;
+    const int alsoForward = vertical ? juce::KeyPress::rightKey : juce::KeyPress::upKey;
+    const int alsoBackward = vertical ? juce::KeyPress::leftKey : juce::KeyPress::downKey;
+    const int code = key.getKeyCode();
+    const int coarse = juce::jmax (1, numChoices / 4);
+    if (code == forward || code == alsoForward)
+        select (selectedIndex + 1);
+    else if (code == backward || code == alsoBackward)
+        select (selectedIndex - 1);
+    else if (code == juce::KeyPress::pageUpKey)
+        select (selectedIndex + coarse);
+    else if (code == juce::KeyPress::pageDownKey)
+        select (selectedIndex - coarse);
+    else if (code == juce::KeyPress::homeKey)
+        select (0);
+    else if (code == juce::KeyPress::endKey)
+        select (numChoices - 1);
+    else if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+        select (juce::roundToInt (choiceParameter.convertFrom0to1 (choiceParameter.getDefaultValue())));
+    else if (code == juce::KeyPress::returnKey || code == juce::KeyPress::spaceKey)
+        showChoices();
+    else
+        return false;
+    return true;
+}
+
+namespace
+{
+class ChoiceStripAccessibility : public juce::AccessibilityHandler
+{
+public:
+    explicit ChoiceStripAccessibility (ChoiceStrip& strip)
+        : juce::AccessibilityHandler (
+              strip, juce::AccessibilityRole::comboBox,
+              juce::AccessibilityActions().addAction (juce::AccessibilityActionType::showMenu,
+                                                      [&strip] { strip.showChoices(); }),
+              {std::make_unique<ChosenText> (strip)})
+    {
+    }
+
+private:
+    class ChosenText : public juce::AccessibilityTextValueInterface
+    {
+    public:
+        explicit ChosenText (ChoiceStrip& s) : strip (s) {}
+        bool isReadOnly() const override { return false; }
+        juce::String getCurrentValueAsString() const override
+        {
+            return strip.caption (strip.getSelectedIndex());
+        }
+        void setValueAsString (const juce::String& newValue) override
+        {
+            for (int i = 0; i < strip.getNumChoices(); ++i)
+                if (strip.caption (i).equalsIgnoreCase (newValue.trim()))
+                    strip.select (i);
+        }
+
+    private:
+        ChoiceStrip& strip;
+    };
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> ChoiceStrip::createAccessibilityHandler()
+{
+    return std::make_unique<ChoiceStripAccessibility> (*this);
 }
 } // namespace ui
 } // namespace morvel

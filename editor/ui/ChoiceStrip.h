@@ -25,6 +25,17 @@ public:
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
+    /** Arrows step through the choices (the way they point), Page Up/Down by a quarter of them, Home and
+        End go to the ends, Delete and Backspace to the default, Enter and Space open the choices. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** Chooses segment i (limited to the choices) as the mouse does: one gesture, the host told. */
+    void select (int index);
+    /** The choices as a menu, the selected one ticked; item IDs are index + 1. */
+    juce::PopupMenu choicesMenu() const;
+    /** Opens choicesMenu under the strip; a choice is selected as a click selects it. */
+    void showChoices();
 
     int getSelectedIndex() const noexcept { return selectedIndex; }
     int getNumChoices() const noexcept { return numChoices; }
@@ -40,6 +51,7 @@ public:
 private:
     juce::Path iconPath (int index, juce::Rectangle<float> box) const;
 
+    juce::RangedAudioParameter& choiceParameter;
     int iconStyle;
     bool vertical;
     juce::StringArray labels;

@@ -34,7 +34,6 @@ public:
     void setText (const juce::String& newText);
 
     void showEditor();
-    bool isBeingEdited() const noexcept { return editor != nullptr; }
     /** The text editor while the name is being edited, else none. */
     juce::TextEditor* getEditor() noexcept { return editor.get(); }
 

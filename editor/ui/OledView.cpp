@@ -465,4 +465,53 @@ void OledView::paintBackground (juce::Graphics& g) const
     if (w - 24.0f > 0.0f)
         g.fillRect (12.0f, scopeZeroY, w - 24.0f, 1.0f);
 }
+namespace
+{
+class OledAccessibility : public juce::AccessibilityHandler
+{
+public:
+    explicit OledAccessibility (OledView& view)
+        : juce::AccessibilityHandler (view, juce::AccessibilityRole::staticText,
+                                      juce::AccessibilityActions()
+                                          .addAction (juce::AccessibilityActionType::press,
+                                                      [&view]
+                                                      {
+                                                          if (view.onProgramLineClicked)
+                                                              view.onProgramLineClicked();
+                                                      })
+                                          .addAction (juce::AccessibilityActionType::showMenu,
+                                                      [&view]
+                                                      {
+                                                          if (view.onContextMenu)
+                                                              view.onContextMenu();
+                                                      }),
+                                      {std::make_unique<ShownText> (view)})
+    {
+    }
+
+private:
+    class ShownText : public juce::AccessibilityTextValueInterface
+    {
+    public:
+        explicit ShownText (OledView& v) : view (v) {}
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override
+        {
+            const auto message = view.currentMessage();
+            if (message.isNotEmpty())
+                return message;
+            return view.programLine().text + (view.hasEditedMark() ? ", edited" : "");
+        }
+        void setValueAsString (const juce::String&) override {}
+
+    private:
+        OledView& view;
+    };
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> OledView::createAccessibilityHandler()
+{
+    return std::make_unique<OledAccessibility> (*this);
+}
 } // namespace morvel

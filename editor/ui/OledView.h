@@ -50,6 +50,9 @@ public:
     juce::Rectangle<int> editedMarkArea() const { return {getWidth() - 66, 10, 56, 14}; }
 
     void mouseDown (const juce::MouseEvent& e) override;
+    /** A read-only text: the message while one shows, else the program line (", edited" after it while
+        the mark shows); pressing it browses. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void mouseMove (const juce::MouseEvent& e) override;
 
     void timerCallback() override;

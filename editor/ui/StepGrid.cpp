@@ -64,6 +64,8 @@ StepGrid::StepGrid (AcidPattern* patternToEdit, std::function<int()> playhead)
     : pattern (patternToEdit), playheadProvider (std::move (playhead))
 {
     startRefreshing();
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 StepGrid::~StepGrid()
@@ -173,6 +175,12 @@ void StepGrid::paint (juce::Graphics& g)
                                  picture.setOrigin (-area.getPosition());
                                  paintColumn (picture, k, column);
                              });
+    }
+    if (hasKeyboardFocus (false))
+    {
+        // The walked step's frame, over the column's picture: drawn only while the keys edit the grid.
+        g.setColour (colours::amber);
+        g.drawRoundedRectangle (columnArea (cursorStep).toFloat().reduced (1.0f), 3.0f, 2.0f);
     }
 }
 
@@ -299,6 +307,116 @@ void StepGrid::mouseDrag (const juce::MouseEvent& e)
     const auto semis = juce::jlimit (-maxSemis, maxSemis, static_cast<int> (dragStartValue) + delta);
     pattern->stepSemis[(size_t) dragStep].store (static_cast<int8_t> (semis));
     repaint();
+}
+
+bool StepGrid::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (pattern == nullptr || mods.isCommandDown() || mods.isAltDown())
+        return false;
+    const int code = key.getKeyCode();
+    const auto typed = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
+    const auto walkTo = [this] (int step)
+    {
+        cursorStep = juce::jlimit (0, numSteps - 1, step);
+        repaint();
+    };
+    if (code == juce::KeyPress::leftKey)
+        walkTo (cursorStep - 1);
+    else if (code == juce::KeyPress::rightKey)
+        walkTo (cursorStep + 1);
+    else if (code == juce::KeyPress::homeKey)
+        walkTo (0);
+    else if (code == juce::KeyPress::endKey)
+        walkTo (numSteps - 1);
+    else if (typed == 'g')
+        editWalkedStep (StepFlag::Gate, 0, false);
+    else if (typed == 'a')
+        editWalkedStep (StepFlag::Accent, 0, false);
+    else if (typed == 's')
+        editWalkedStep (StepFlag::Slide, 0, false);
+    else if (typed == '+' || typed == '=' || code == juce::KeyPress::upKey ||
+             code == juce::KeyPress::numberPadAdd)
+        editWalkedStep (0, 1, false);
+    else if (typed == '-' || code == juce::KeyPress::downKey || code == juce::KeyPress::numberPadSubtract)
+        editWalkedStep (0, -1, false);
+    else if (code == juce::KeyPress::pageUpKey)
+        editWalkedStep (0, 12, false);
+    else if (code == juce::KeyPress::pageDownKey)
+        editWalkedStep (0, -12, false);
+    else if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+        editWalkedStep (0, 0, true);
+    else
+        return false;
+    return true;
+}
+
+void StepGrid::editWalkedStep (uint8_t flagsToFlip, int semitones, bool resetOffset)
+{
+    const auto before = pattern->load();
+    const auto step = (size_t) cursorStep;
+    pattern->stepFlags[step].store (static_cast<uint8_t> (pattern->stepFlags[step].load() ^ flagsToFlip));
+    const auto semis = resetOffset ? 0 : pattern->stepSemis[step].load() + semitones;
+    pattern->stepSemis[step].store (static_cast<int8_t> (juce::jlimit (-maxSemis, maxSemis, semis)));
+    repaint();
+    if (onEdited && pattern->load() != before)
+        onEdited (before);
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+}
+
+juce::String StepGrid::describeStep (int step) const
+{
+    juce::String text = "Step " + juce::String (step + 1) + ": ";
+    if (pattern == nullptr)
+        return text + "off";
+    const auto stepBits = pattern->stepFlags[(size_t) step].load();
+    juce::StringArray parts;
+    if ((stepBits & StepFlag::Gate) != 0)
+        parts.add ("gate");
+    if ((stepBits & StepFlag::Accent) != 0)
+        parts.add ("accent");
+    if ((stepBits & StepFlag::Slide) != 0)
+        parts.add ("slide");
+    if (parts.isEmpty())
+        parts.add ("off");
+    const int semis = pattern->stepSemis[(size_t) step].load();
+    parts.add ((semis > 0 ? "+" : "") + juce::String (semis) + " st");
+    return text + parts.joinIntoString (", ");
+}
+
+namespace
+{
+class StepGridAccessibility : public juce::AccessibilityHandler
+{
+public:
+    explicit StepGridAccessibility (StepGrid& grid)
+        : juce::AccessibilityHandler (grid, juce::AccessibilityRole::group, {},
+                                      {std::make_unique<WalkedStep> (grid)})
+    {
+    }
+
+private:
+    class WalkedStep : public juce::AccessibilityTextValueInterface
+    {
+    public:
+        explicit WalkedStep (StepGrid& g) : grid (g) {}
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override
+        {
+            return grid.describeStep (grid.walkedStep());
+        }
+        void setValueAsString (const juce::String&) override {}
+
+    private:
+        StepGrid& grid;
+    };
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> StepGrid::createAccessibilityHandler()
+{
+    return std::make_unique<StepGridAccessibility> (*this);
 }
 
 void StepGrid::mouseUp (const juce::MouseEvent&)

@@ -44,6 +44,18 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    /** With the focus: Left/Right (Home/End) walk the steps; G, A and S switch the walked step's gate,
+        accent and slide; + and - (Up/Down) move its offset a semitone, Page Up/Down an octave; Delete
+        and Backspace set it to 0. Each key is one edit told to onEdited. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** The step the keys edit, 0-15. */
+    int walkedStep() const noexcept { return cursorStep; }
+    /** "Step 3: gate, accent, +5 st" for the walked step; "off" for a step without gate, accent or slide. */
+    juce::String describeStep (int step) const;
 
     /** Told once per click or drag that changed the pattern, with the pattern as it was before. */
     std::function<void (const PatternBytes& before)> onEdited;
@@ -87,6 +99,10 @@ private:
 
     AcidPattern* pattern;
     std::function<int()> playheadProvider;
+    /** One keyboard edit of the walked step: change the bytes, then tell onEdited. */
+    void editWalkedStep (uint8_t flagsToFlip, int semitones, bool resetOffset);
+
+    int cursorStep = 0;
     int dragStep = -1;
     float dragStartY = 0.0f;
     int8_t dragStartValue = 0;

@@ -11,6 +11,99 @@ namespace ui
 Wheel::Wheel (bool pitchWheel, std::function<void (float)> changeCallback)
     : isPitch (pitchWheel), onChange (std::move (changeCallback))
 {
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+void Wheel::setValue (float newValue)
+{
+    if (!std::isfinite (newValue))
+        return;
+    value = juce::jlimit (isPitch ? -1.0f : 0.0f, 1.0f, newValue);
+    if (onChange)
+        onChange (value);
+    repaint();
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+}
+
+bool Wheel::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getModifiers().isAnyModifierKeyDown())
+        return false;
+    const int code = key.getKeyCode();
+    const bool up = code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey;
+    const bool down = code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey;
+    const bool pageUp = code == juce::KeyPress::pageUpKey, pageDown = code == juce::KeyPress::pageDownKey;
+    const bool toDefault = code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey;
+    if (isPitch)
+    {
+        if (up || pageUp)
+            setValue (1.0f);
+        else if (down || pageDown)
+            setValue (-1.0f);
+        else if (toDefault)
+            setValue (0.0f);
+        else
+            return false;
+        return true;
+    }
+    if (up || down || pageUp || pageDown)
+        setValue (value + (up || pageUp ? 1.0f : -1.0f) * (up || down ? 0.01f : 0.1f));
+    else if (code == juce::KeyPress::homeKey)
+        setValue (0.0f);
+    else if (code == juce::KeyPress::endKey)
+        setValue (1.0f);
+    else if (toDefault)
+        setValue (0.0f);
+    else
+        return false;
+    return true;
+}
+
+bool Wheel::keyStateChanged (bool isKeyDown)
+{
+    if (!isPitch || isKeyDown || value == 0.0f)
+        return false;
+    for (const int held : {juce::KeyPress::upKey, juce::KeyPress::downKey, juce::KeyPress::leftKey,
+                           juce::KeyPress::rightKey, juce::KeyPress::pageUpKey, juce::KeyPress::pageDownKey})
+        if (juce::KeyPress::isKeyCurrentlyDown (held))
+            return false;
+    setValue (0.0f);
+    return true;
+}
+
+namespace
+{
+class WheelAccessibility : public juce::AccessibilityHandler
+{
+public:
+    WheelAccessibility (Wheel& wheel, bool pitch)
+        : juce::AccessibilityHandler (wheel, juce::AccessibilityRole::slider, {},
+                                      {std::make_unique<Position> (wheel, pitch)})
+    {
+    }
+
+private:
+    class Position : public juce::AccessibilityRangedNumericValueInterface
+    {
+    public:
+        Position (Wheel& w, bool pitch) : wheel (w), isPitch (pitch) {}
+        bool isReadOnly() const override { return false; }
+        double getCurrentValue() const override { return wheel.getValue(); }
+        void setValue (double newValue) override { wheel.setValue ((float) newValue); }
+        AccessibleValueRange getRange() const override { return {{isPitch ? -1.0 : 0.0, 1.0}, 0.01}; }
+
+    private:
+        Wheel& wheel;
+        bool isPitch;
+    };
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> Wheel::createAccessibilityHandler()
+{
+    return std::make_unique<WheelAccessibility> (*this, isPitch);
 }
 
 void Wheel::setFromY (float y)

@@ -18,6 +18,15 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+    /** The mod wheel's keys are a knob's (arrows 1/100, Page Up/Down 1/10, Home/End, Delete to 0); the
+        pitch wheel bends to its top or bottom while Up or Down (Page Up or Down) is held and springs
+        back when the key is let go, as after the mouse. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** Sets the wheel as the mouse does, limited to its range. */
+    void setValue (float newValue);
 
     /** Top edge +1 (pitch) or 1 (mod), middle 0 or 0.5, bottom -1 or 0; beyond the ends the end value. */
     void setFromY (float y);

@@ -29,8 +29,6 @@ public:
     void applyHostEvent (const clap_event_header_t& event);
     /** Pushes what changed here since the last call (gestures and values) to the host. */
     void pushChangesToHost (const clap_output_events_t* out);
-    /** Whether there are changes that the host has not been told of. */
-    bool haveChanges() const noexcept { return changesPending.load(); }
 
     /** Called (on the main thread) when a change waits while the host is not processing. */
     std::function<void()> onChangeWhileIdle;

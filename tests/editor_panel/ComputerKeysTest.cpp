@@ -28,7 +28,7 @@ TEST_F (PanelFixture, NoteKeysRisingToThePanelGoToTheOnScreenKeyboard)
     const std::vector<Case> cases{
         {"a note key from the panel", juce::KeyPress ('a'), &panel(), true},
         {"a note key from a focused button", juce::KeyPress ('w'), &panel().randomButton, true},
-        {"a note key from a knob", juce::KeyPress ('j'), &panel().getKnobs().front()->slider, true},
+        {"a note key from a knob", juce::KeyPress ('j'), panelKnobs (panel()).front(), true},
         {"a key of no note", juce::KeyPress ('q'), &panel(), false},
         {"the keyboard's own key (it took it first)", juce::KeyPress ('a'), &panel().keyboard, false},
     };

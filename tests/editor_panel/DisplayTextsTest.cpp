@@ -91,7 +91,7 @@ TEST_F (PanelFixture, EveryDisplayTextIsDrawnWholeWhereNoControlCoversIt)
     for (const auto& c : displayTextCases())
     {
         SCOPED_TRACE (c.name);
-        auto& display = panel().getDisplay();
+        auto& display = panelPart<OledView> (panel());
         EXPECT_EQ (c.text (display), "") << "shown before its state";
         const auto before = snapshot (editor());
         c.show (processor());
@@ -136,7 +136,7 @@ TEST_F (PanelFixture, EveryDisplayTextIsDrawnWholeWhereNoControlCoversIt)
 
 TEST_F (PanelFixture, TheLearnPromptNamesEveryParameterInItsPlace)
 {
-    auto& display = panel().getDisplay();
+    auto& display = panelPart<OledView> (panel());
     for (size_t row = 0; row < paramSpecs().size(); ++row)
     {
         processor().midiLearn.startLearning ((int) row);
@@ -199,7 +199,7 @@ TEST_F (PanelFixture, AfterSaveTheSlotBoxAndTheDisplayShowTheSlotInOneFormThatFi
         EXPECT_TRUE (slotBoxShowsWhole (panel().userSlotBox, panel().userSlotBox.getText(), needed))
             << "needs " << needed;
 
-        auto& display = panel().getDisplay();
+        auto& display = panelPart<OledView> (panel());
         const auto line = display.programLine().text;
         EXPECT_EQ (line, c.displayText);
         EXPECT_TRUE (line.contains (c.boxText.substring (0, 4))) << "the same slot form in both";

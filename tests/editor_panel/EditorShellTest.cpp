@@ -277,8 +277,8 @@ TEST_F (EditorShell, ThePanelsClockDrivesTheWidgets)
 {
     editor().createComponentSnapshot (editor().getLocalBounds());
     panel().refreshTick();
-    EXPECT_FALSE (panel().getDisplay().isTimerRunning());
-    EXPECT_FALSE (panel().getStepGrid().isTimerRunning());
+    EXPECT_FALSE (panelPart<OledView> (panel()).isTimerRunning());
+    EXPECT_FALSE (panelPart<ui::StepGrid> (panel()).isTimerRunning());
     EXPECT_FALSE (panel().keyboardRefresh().isTimerRunning()) << "the on-screen keyboard's own timer";
 }
 
@@ -316,13 +316,13 @@ TEST_F (EditorShell, AProgramAskedForOnTheAudioThreadLandsOnTheNextFrameOrLaterO
 // panel.
 TEST_F (EditorShell, TooltipsExistOnlyWhileTheMouseIsOverThePanel)
 {
-    EXPECT_EQ (panel().getTooltipWindow(), nullptr) << "the mouse is elsewhere";
-    auto& knob = panel().getKnobs().front()->slider;
+    EXPECT_EQ (panelTooltips (panel()), nullptr) << "the mouse is elsewhere";
+    auto& knob = *panelKnobs (panel()).front();
     panel().mouseEnter (mouseAt (knob, {5.0f, 5.0f}));
-    ASSERT_NE (panel().getTooltipWindow(), nullptr);
-    EXPECT_EQ (panel().getTooltipWindow()->getParentComponent(), &panel());
+    ASSERT_NE (panelTooltips (panel()), nullptr);
+    EXPECT_EQ (panelTooltips (panel())->getParentComponent(), &panel());
     panel().onDisplayFrame (juce::Time::getMillisecondCounterHiRes(), true); // no real mouse is over it
-    EXPECT_EQ (panel().getTooltipWindow(), nullptr);
+    EXPECT_EQ (panelTooltips (panel()), nullptr);
 }
 
 // A key pressed from outside the editor (MIDI, the computer keys) shows on the panel's next tick.

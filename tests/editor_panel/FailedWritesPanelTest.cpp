@@ -15,7 +15,7 @@ struct FailedWritesPanel : PanelFixture
     bool fitsTheDisplay (const juce::String& text)
     {
         const juce::Font font (juce::Font::getDefaultMonospacedFontName(), 10.5f, juce::Font::bold);
-        return font.getStringWidthFloat (text) <= (float) panel().getDisplay().getWidth() - 24.0f;
+        return font.getStringWidthFloat (text) <= (float) panelPart<OledView> (panel()).getWidth() - 24.0f;
     }
 
     /** The bank folder becomes a file: nothing can be created in it from now on. */
@@ -29,7 +29,7 @@ struct FailedWritesPanel : PanelFixture
 TEST_F (FailedWritesPanel, EachFailedWriteIsToldOnTheDisplay)
 {
     blockTheFolder();
-    auto& display = panel().getDisplay();
+    auto& display = panelPart<OledView> (panel());
 
     panel().userSlotBox.setSelectedId (5, juce::dontSendNotification);
     panel().presetNameField.setText ("my bass");
@@ -44,7 +44,7 @@ TEST_F (FailedWritesPanel, EachFailedWriteIsToldOnTheDisplay)
     EXPECT_EQ (panel().userSlotBox.getItemText (4), "U005") << "the slot does not show as saved";
     EXPECT_EQ (processor().getCurrentProgram(), 0);
 
-    auto& browser = panel().getProgramBrowser();
+    auto& browser = panelPart<ProgramBrowser> (panel());
     panel().openProgramBrowser();
     browser.toggleFavourite (7);
     EXPECT_EQ (display.currentMessage(), "FAVOURITES NOT SAVED: FILE CANNOT BE WRITTEN");
@@ -69,7 +69,8 @@ TEST_F (FailedWritesPanel, AWrittenMappingIsToldAndABankThatDidNotReadIsToldWhen
     bankFolder.getChildFile ("user_presets.xml").replaceWithText ("<MorvelOneUserBank><Preset");
     MorvelOneAudioProcessor damaged (bankFolder);
     MorvelOneAudioProcessorEditor editor (damaged);
-    EXPECT_EQ (editor.getPanel().getDisplay().currentMessage(), "USER BANK DOES NOT READ: NO USER PROGRAMS");
+    EXPECT_EQ (panelPart<OledView> (editor.getPanel()).currentMessage(),
+               "USER BANK DOES NOT READ: NO USER PROGRAMS");
     damaged.editorBeingDeleted (&editor);
 }
 } // namespace panel_tests

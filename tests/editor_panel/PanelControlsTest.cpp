@@ -128,9 +128,9 @@ class KnobReset : public PanelFixture, public ::testing::WithParamInterface<Defa
 protected:
     juce::Slider& knob (const char* id)
     {
-        for (const auto& k : panel().getKnobs())
-            if (k->slider.getComponentID() == id)
-                return k->slider;
+        for (auto* k : panelKnobs (panel()))
+            if (k->getComponentID() == id)
+                return *k;
         throw std::runtime_error (std::string ("no knob ") + id);
     }
 };
@@ -159,6 +159,19 @@ TEST_P (KnobReset, AltClickReturnsToTheDefault)
     EXPECT_NEAR (parameterValue (c.id), c.expectedDefault, 1e-4f * (1.0f + std::abs (c.expectedDefault)));
 }
 
+TEST_P (KnobReset, CtrlClickReturnsToTheDefault)
+{
+    const auto& c = GetParam();
+    auto& slider = knob (c.id);
+    setParameter (c.id, c.awayFrom);
+
+    const auto mods =
+        juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    slider.mouseDown (mouseAt (slider, {10.0f, 10.0f}, mods));
+    slider.mouseUp (mouseAt (slider, {10.0f, 10.0f}, mods));
+    EXPECT_NEAR (parameterValue (c.id), c.expectedDefault, 1e-4f * (1.0f + std::abs (c.expectedDefault)));
+}
+
 INSTANTIATE_TEST_SUITE_P (
     Defaults, KnobReset,
     ::testing::Values (DefaultCase{"cutoff", 9000.0f, 2200.0f}, DefaultCase{"osc2_semi", -7.0f, 0.0f},
@@ -169,12 +182,16 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST_F (PanelControls, KnobsAndSwitchesAreAllAttached)
 {
-    for (const auto& k : panel().getKnobs())
+    // Attached: each follows its parameter's value (EveryControlFollowsItsParameterAndDrivesIt shows
+    // they also drive it).
+    for (auto* k : panelKnobs (panel()))
     {
-        EXPECT_NE (k->attachment, nullptr) << k->slider.getComponentID();
-        EXPECT_TRUE (k->slider.isDoubleClickReturnEnabled()) << k->slider.getComponentID();
+        auto& p = parameter (k->getComponentID().toRawUTF8());
+        EXPECT_FLOAT_EQ ((float) k->getValue(), p.convertFrom0to1 (p.getValue())) << k->getComponentID();
+        EXPECT_TRUE (k->isDoubleClickReturnEnabled()) << k->getComponentID();
     }
-    for (const auto& s : panel().getSwitches())
-        EXPECT_NE (s->attachment, nullptr) << s->button.getComponentID();
+    for (auto* s : panelSwitches (panel()))
+        EXPECT_EQ (s->getToggleState(), parameter (s->getComponentID().toRawUTF8()).getValue() >= 0.5f)
+            << s->getComponentID();
 }
 } // namespace panel_tests

@@ -52,7 +52,7 @@ float PanelFixture::parameterValue (const char* id)
 
 void PanelFixture::tickDisplay()
 {
-    static_cast<juce::Timer&> (panel().getDisplay()).timerCallback();
+    static_cast<juce::Timer&> (panelPart<OledView> (panel())).timerCallback();
 }
 
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,

@@ -2,11 +2,14 @@
 
 #include "../../editor/MorvelOneAudioProcessorEditor.h"
 #include "../../processor/MorvelOneAudioProcessor.h"
+#include "../editor_widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 using namespace morvel;
 
@@ -42,6 +45,48 @@ private:
 /** Where the snapshots go: the suite's folder under the build, or MORVEL_SNAPSHOT_FOLDER for a run of
     its own (the README's and the manual's pictures), which must not race the suite's files. */
 juce::File snapshotFolder();
+
+/** The panel's part of this type: its first child of it. */
+template <typename Part>
+Part& panelPart (MorvelPanel& panel)
+{
+    for (auto* child : panel.getChildren())
+        if (auto* part = dynamic_cast<Part*> (child))
+            return *part;
+    throw std::runtime_error ("the panel has no such part");
+}
+
+/** The panel's children of this type, in the order they were made. */
+template <typename Part>
+std::vector<Part*> panelParts (MorvelPanel& panel)
+{
+    std::vector<Part*> parts;
+    for (auto* child : panel.getChildren())
+        if (auto* part = dynamic_cast<Part*> (child))
+            parts.push_back (part);
+    return parts;
+}
+
+/** The parameter controls by kind (the pattern's LOCK is no parameter's switch). */
+inline std::vector<ui::Learnable<juce::Slider>*> panelKnobs (MorvelPanel& panel)
+{
+    return panelParts<ui::Learnable<juce::Slider>> (panel);
+}
+inline std::vector<ui::Learnable<juce::ToggleButton>*> panelSwitches (MorvelPanel& panel)
+{
+    return panelParts<ui::Learnable<juce::ToggleButton>> (panel);
+}
+inline std::vector<ui::Learnable<ui::ChoiceStrip>*> panelStrips (MorvelPanel& panel)
+{
+    return panelParts<ui::Learnable<ui::ChoiceStrip>> (panel);
+}
+
+/** The tooltip window, while the panel has one. */
+inline const juce::TooltipWindow* panelTooltips (MorvelPanel& panel)
+{
+    const auto windows = panelParts<juce::TooltipWindow> (panel);
+    return windows.empty() ? nullptr : windows.front();
+}
 
 /** A mouse event on the component at a position in its own units. */
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,

@@ -58,7 +58,7 @@ protected:
         }
         return false;
     }
-    juce::String message() { return panel().getDisplay().currentMessage(); }
+    juce::String message() { return panelPart<OledView> (panel()).currentMessage(); }
 
     /** A mouse event at to, for a press that began at from. */
     static juce::MouseEvent dragTo (juce::Component& component, juce::Point<float> from,
@@ -73,7 +73,7 @@ protected:
 
     void clickGrid (int row, int step)
     {
-        auto& grid = panel().getStepGrid();
+        auto& grid = panelPart<ui::StepGrid> (panel());
         const auto at = grid.cellBounds (row, step).getCentre();
         grid.mouseDown (mouseAt (grid, at));
         grid.mouseUp (mouseAt (grid, at));
@@ -85,7 +85,7 @@ TEST_F (PatternControls, SitInsideTheSequencerSectionAndOverlapNothing)
 {
     const juce::Rectangle<int> sequencerSection (12, 334, 720, 214);
     for (juce::Component* control : std::initializer_list<juce::Component*>{
-             &panel().lockButton, &panel().patternButton, &panel().getMidiHandle()})
+             &panel().lockButton, &panel().patternButton, &panelPart<MidiDragHandle> (panel())})
     {
         EXPECT_TRUE (control->isVisible());
         EXPECT_TRUE (sequencerSection.contains (control->getBounds())) << control->getBounds().toString();
@@ -98,19 +98,19 @@ TEST_F (PatternControls, SitInsideTheSequencerSectionAndOverlapNothing)
             }
     }
     // The MIDI handle sits at the step grid's right end, just above it.
-    EXPECT_EQ (panel().getMidiHandle().getRight(), panel().getStepGrid().getRight());
-    EXPECT_EQ (panel().getMidiHandle().getBottom() + 2, panel().getStepGrid().getY());
+    EXPECT_EQ (panelPart<MidiDragHandle> (panel()).getRight(), panelPart<ui::StepGrid> (panel()).getRight());
+    EXPECT_EQ (panelPart<MidiDragHandle> (panel()).getBottom() + 2, panelPart<ui::StepGrid> (panel()).getY());
 }
 
 TEST_F (PatternControls, LockKeepsThePatternThroughProgramChangesAndSaysSo)
 {
     const auto mine = text (stockPattern (4));
     processor().acidPattern.store (stockPattern (4));
-    EXPECT_EQ (panel().getDisplay().lockLine(), "");
+    EXPECT_EQ (panelPart<OledView> (panel()).lockLine(), "");
 
     click (panel().lockButton);
     EXPECT_TRUE (processor().presetManager.keepsPattern());
-    EXPECT_EQ (panel().getDisplay().lockLine(), "PATTERN LOCKED");
+    EXPECT_EQ (panelPart<OledView> (panel()).lockLine(), "PATTERN LOCKED");
     click (panel().nextButton);
     EXPECT_EQ (processor().getCurrentProgram(), 1);
     EXPECT_EQ (live(), mine);
@@ -118,7 +118,7 @@ TEST_F (PatternControls, LockKeepsThePatternThroughProgramChangesAndSaysSo)
     EXPECT_EQ (live(), mine);
 
     click (panel().lockButton);
-    EXPECT_EQ (panel().getDisplay().lockLine(), "");
+    EXPECT_EQ (panelPart<OledView> (panel()).lockLine(), "");
     click (panel().nextButton);
     EXPECT_EQ (live(), text (processor().presetManager.getPreset (68).pattern));
     // A state restored with the lock on shows on the switch at the display's next tick.
@@ -201,7 +201,6 @@ TEST_F (PatternControls, HostChangesAreNotRecordedAndTheHistoryHoldsAHundredStep
     processor().acidPattern.store (stockPattern (0));
     for (int i = 0; i < 130; ++i)
         panel().getPatternActions().apply (PatternActions::Transform::rotateLeft);
-    EXPECT_EQ (panel().getHistory().numUndoSteps(), EditHistory::maxSteps);
     int undone = 0;
     while (undo() && panel().getHistory().canUndo())
         ++undone;
@@ -296,7 +295,7 @@ TEST_F (PatternControls, ClipsExportedImportedDroppedAndDragged)
     ASSERT_TRUE (bad.replaceWithText ("3:0;0:0"));
     EXPECT_TRUE (panel().isInterestedInFileDrag ({bad.getFullPathName()}));
     EXPECT_FALSE (panel().isInterestedInFileDrag ({scratch.getChildFile ("a.wav").getFullPathName()}));
-    const auto onGrid = panel().getStepGrid().getBounds().getCentre();
+    const auto onGrid = panelPart<ui::StepGrid> (panel()).getBounds().getCentre();
     panel().filesDropped ({bad.getFullPathName()}, onGrid.x, onGrid.y);
     EXPECT_EQ (message(), "NOT A MIDI FILE");
     EXPECT_EQ (live(), text (stockPattern (5)));
@@ -309,7 +308,7 @@ TEST_F (PatternControls, ClipsExportedImportedDroppedAndDragged)
 
     // Dragging the handle hands one file over: the current pattern as a clip.
     juce::StringArray dragged;
-    auto& handle = panel().getMidiHandle();
+    auto& handle = panelPart<MidiDragHandle> (panel());
     handle.startExternalDrag = [&dragged] (const juce::StringArray& files)
     {
         dragged = files;

@@ -103,10 +103,10 @@ TEST_F (PatternMemoryWindow, GenerateFillsThePlayingSlotAsOneUndoableStep)
     EXPECT_EQ (window.message(), "GENERATED A1 SEED 42");
 
     // The step chances come and go with the steps.
-    window.setGeneratorText ("density=1,chance=0.5");
+    widget_tests::childOf<juce::TextEditor> (window, "Generator settings")->setText ("density=1,chance=0.5");
     window.generate (7);
     EXPECT_EQ (processor().patternMemory.stepChance (0, 3), 50);
-    window.setGeneratorText ("density=2");
+    widget_tests::childOf<juce::TextEditor> (window, "Generator settings")->setText ("density=2");
     window.generate (8);
     EXPECT_EQ (window.message(), "THE GENERATOR'S DENSITY IS 0 TO 1 (AT MOST THREE DECIMALS), NOT \"2\"");
     panel().getHistory().undo();

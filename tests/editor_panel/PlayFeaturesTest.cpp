@@ -34,9 +34,9 @@ juce::StringArray itemTexts (const juce::PopupMenu& menu)
 
 juce::Slider& knobFor (MorvelPanel& panel, const char* id)
 {
-    for (auto& knob : panel.getKnobs())
-        if (knob->slider.getComponentID() == id)
-            return knob->slider;
+    for (auto* knob : panelKnobs (panel))
+        if (knob->getComponentID() == id)
+            return *knob;
     throw std::runtime_error (id);
 }
 } // namespace
@@ -45,9 +45,9 @@ using PlayFeatures = PanelFixture;
 
 TEST_F (PlayFeatures, LearnMenuLearnsForgetsAndShowsTheMapping)
 {
-    EXPECT_EQ (
-        itemTexts (control_menus::learnMenu (processor(), "cutoff")),
-        juce::StringArray ({"# CUTOFF", "Learn MIDI CC", "Forget CC (off)", "Save mapping as default"}));
+    EXPECT_EQ (itemTexts (control_menus::learnMenu (processor(), "cutoff")),
+               juce::StringArray ({"# CUTOFF", "Learn MIDI CC", "Forget CC (off)", "Save mapping as default",
+                                   "Type a value"}));
     control_menus::applyLearnChoice (processor(), "cutoff", control_menus::learnController);
     EXPECT_EQ (processor().midiLearn.learningParameter(), row ("cutoff"));
     EXPECT_TRUE (control_menus::controlTooltip (processor(), "cutoff").contains ("Learning"));
@@ -60,8 +60,8 @@ TEST_F (PlayFeatures, LearnMenuLearnsForgetsAndShowsTheMapping)
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 127), 0);
     processor().processBlock (buffer, midi);
     EXPECT_EQ (itemTexts (control_menus::learnMenu (processor(), "cutoff")),
-               juce::StringArray (
-                   {"# CUTOFF  (CC 74)", "Learn MIDI CC", "Forget CC 74", "Save mapping as default"}));
+               juce::StringArray ({"# CUTOFF  (CC 74)", "Learn MIDI CC", "Forget CC 74",
+                                   "Save mapping as default", "Type a value"}));
     EXPECT_TRUE (control_menus::controlTooltip (processor(), "cutoff").endsWith ("MIDI CC 74"));
 
     control_menus::applyLearnChoice (processor(), "cutoff", control_menus::forgetController);
@@ -83,17 +83,16 @@ TEST_F (PlayFeatures, EveryControlHasATooltipWithNameValueAndUnit)
     EXPECT_TRUE (cutoff.contains ("Right-click to learn")) << cutoff;
 
     int controls = 0;
-    for (auto& knob : panel().getKnobs())
+    for (auto* knob : panelKnobs (panel()))
     {
         ++controls;
-        EXPECT_TRUE (knob->slider.getTooltip().contains (": ")) << knob->slider.getComponentID();
+        EXPECT_TRUE (knob->getTooltip().contains (": ")) << knob->getComponentID();
     }
-    for (auto& panelSwitch : panel().getSwitches())
-        EXPECT_TRUE (panelSwitch->button.getTooltip().contains (": "))
-            << panelSwitch->button.getComponentID();
-    for (auto& strip : panel().getStrips())
+    for (auto* panelSwitch : panelSwitches (panel()))
+        EXPECT_TRUE (panelSwitch->getTooltip().contains (": ")) << panelSwitch->getComponentID();
+    for (auto* strip : panelStrips (panel()))
     {
-        auto* client = dynamic_cast<juce::TooltipClient*> (strip.get());
+        auto* client = dynamic_cast<juce::TooltipClient*> (strip);
         ASSERT_NE (client, nullptr) << strip->getComponentID();
         EXPECT_TRUE (client->getTooltip().contains (": ")) << strip->getComponentID();
     }
@@ -174,15 +173,16 @@ TEST_F (PlayFeatures, OptionsMenuTurnsOnPerNoteExpressionAndSetsItsBendRange)
 
 TEST_F (PlayFeatures, ClickingTheProgramLineOpensTheBrowserWhichAuditionsAndChooses)
 {
-    auto& browser = panel().getProgramBrowser();
+    auto& browser = panelPart<ProgramBrowser> (panel());
     EXPECT_FALSE (browser.isVisible());
-    auto& display = panel().getDisplay();
+    auto& display = panelPart<OledView> (panel());
     display.mouseDown (mouseAt (display, OledView::programLineArea.getCentre().toFloat()));
     ASSERT_TRUE (browser.isVisible());
     EXPECT_EQ (browser.markedProgram(), 0);
     EXPECT_EQ (browser.list().rows().size(), (size_t) (200 + 10)) << "200 programs under 10 titles";
 
-    auto key = [&] (int code) { browser.searchField()->keyPressed (juce::KeyPress (code)); };
+    auto key = [&] (int code)
+    { widget_tests::childOf<juce::TextEditor> (browser)->keyPressed (juce::KeyPress (code)); };
     key (juce::KeyPress::downKey);
     const int auditioned = processor().getCurrentProgram();
     EXPECT_NE (auditioned, 0);
@@ -204,7 +204,7 @@ TEST_F (PlayFeatures, SnapshotWithTheBrowserOpen)
 {
     editor().setSize (1200, 730);
     panel().openProgramBrowser();
-    panel().getProgramBrowser().searchField()->setText ("bass", true);
+    widget_tests::childOf<juce::TextEditor> (panelPart<ProgramBrowser> (panel()))->setText ("bass", true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     const auto image = editor().createComponentSnapshot (editor().getLocalBounds(), true, 1.0f);
     const auto file = snapshotFolder().getChildFile ("editor_browser_1200x730.png");
@@ -232,15 +232,15 @@ namespace panel_tests
 {
 TEST_F (PlayFeatures, EveryKnobsValueBubbleGoesWhereItCoversNoOtherControl)
 {
-    for (auto& knob : panel().getKnobs())
+    for (auto* knob : panelKnobs (panel()))
     {
-        auto& slider = knob->slider;
+        auto& slider = *knob;
         SCOPED_TRACE (slider.getComponentID().toStdString());
         // The longest text the knob shows: at either end of its range.
         for (const double value : {slider.getMinimum(), slider.getMaximum()})
         {
             const auto text = slider.getTextFromValue (value);
-            const auto size = panel().getValueBubble().sizeFor (text);
+            const auto size = panelPart<ValueBubble> (panel()).sizeFor (text);
             const auto area = bubble_placement::freePlacement (slider, size).area;
             EXPECT_TRUE (bubble_placement::isFree (slider, area)) << text << " at " << area.toString();
         }
@@ -250,9 +250,9 @@ TEST_F (PlayFeatures, EveryKnobsValueBubbleGoesWhereItCoversNoOtherControl)
     auto& cutoff = knobFor (panel(), "cutoff");
     cutoff.mouseDown (mouseAt (cutoff, {20.0f, 20.0f}));
     cutoff.mouseDrag (mouseAt (cutoff, {20.0f, -20.0f}));
-    EXPECT_TRUE (panel().getValueBubble().isVisible());
-    EXPECT_EQ (panel().getValueBubble().getText(), cutoff.getTextFromValue (cutoff.getValue()));
-    EXPECT_TRUE (bubble_placement::isFree (cutoff, panel().getValueBubble().getBounds()));
+    EXPECT_TRUE (panelPart<ValueBubble> (panel()).isVisible());
+    EXPECT_EQ (panelPart<ValueBubble> (panel()).getText(), cutoff.getTextFromValue (cutoff.getValue()));
+    EXPECT_TRUE (bubble_placement::isFree (cutoff, panelPart<ValueBubble> (panel()).getBounds()));
     cutoff.mouseUp (mouseAt (cutoff, {20.0f, -20.0f}));
 }
 } // namespace panel_tests
@@ -295,7 +295,7 @@ TEST_F (PlayFeatures, SaveAsksBeforeReplacingASavedSlotAndTheSlotMenuShowsNames)
 
 TEST_F (PlayFeatures, TheNameIsMarkedWhileTheSoundDiffersFromTheStoredProgram)
 {
-    auto& display = panel().getDisplay();
+    auto& display = panelPart<OledView> (panel());
     processor().presetManager.selectProgram (3);
     panel().refreshPresetControls();
     EXPECT_FALSE (display.hasEditedMark());

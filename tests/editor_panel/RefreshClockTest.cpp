@@ -39,7 +39,7 @@ protected:
     juce::RectangleList<int> repaintsBesideTheValves()
     {
         auto areas = repaints->areas();
-        areas.subtract (panel().getTubeBay().getBounds());
+        areas.subtract (panelPart<TubeBay> (panel()).getBounds());
         return areas;
     }
 
@@ -84,7 +84,7 @@ TEST_F (RefreshClock, AChangeAMousePressOrARisingMeterBringsTheFullRateBack)
     settle();
     {
         SCOPED_TRACE ("the mouse pressed on a knob");
-        auto& knob = panel().getKnobs().front()->slider;
+        auto& knob = *panelKnobs (panel()).front();
         panel().mouseDown (mouseAt (knob, {5.0f, 5.0f}));
         EXPECT_FALSE (panel().getRefreshPace().isQuiet());
         EXPECT_TRUE (panel().getRefreshPace().isDue (nowMs)) << "on the next frame, not 100 ms later";

@@ -101,11 +101,14 @@ struct BrowserRig : ::testing::Test
         browser.open (smallBank(), {}, 2);
     }
 
-    bool press (int keyCode) { return browser.searchField()->keyPressed (juce::KeyPress (keyCode)); }
+    bool press (int keyCode)
+    {
+        return widget_tests::childOf<juce::TextEditor> (browser)->keyPressed (juce::KeyPress (keyCode));
+    }
     /** The field reports its changes through the message loop, as in the running editor. */
     void type (const juce::String& text)
     {
-        browser.searchField()->setText (text, true);
+        widget_tests::childOf<juce::TextEditor> (browser)->setText (text, true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
 };
@@ -130,9 +133,10 @@ TEST_F (BrowserRig, TypingFiltersAndTheKeysWorkOnWhatIsShown)
 {
     type ("bas");
     // Letters still edit the search text.
-    EXPECT_TRUE (browser.searchField()->keyPressed (juce::KeyPress ('s', {}, 's')));
+    EXPECT_TRUE (
+        widget_tests::childOf<juce::TextEditor> (browser)->keyPressed (juce::KeyPress ('s', {}, 's')));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (browser.searchField()->getText(), "bass");
+    EXPECT_EQ (widget_tests::childOf<juce::TextEditor> (browser)->getText(), "bass");
     EXPECT_EQ (browser.highlightedProgram(), 1)
         << "the highlighted program was filtered out: the first shown";
     EXPECT_TRUE (auditioned.empty()) << "typing auditions nothing";
@@ -159,19 +163,19 @@ TEST_F (BrowserRig, EscapeClosesWithoutChoosing)
 // An idle text editor costs the whole window a mouse poll: the field lives only while the browser is open.
 TEST_F (BrowserRig, TheSearchFieldExistsWhileOpenAndItsTextOutlivesIt)
 {
-    ASSERT_NE (browser.searchField(), nullptr);
+    ASSERT_NE (widget_tests::childOf<juce::TextEditor> (browser), nullptr);
     type ("bass");
     EXPECT_TRUE (press (juce::KeyPress::escapeKey));
-    EXPECT_EQ (browser.searchField(), nullptr);
+    EXPECT_EQ (widget_tests::childOf<juce::TextEditor> (browser), nullptr);
 
     browser.open (smallBank(), {}, 1);
-    ASSERT_NE (browser.searchField(), nullptr);
-    EXPECT_EQ (browser.searchField()->getText(), "bass");
+    ASSERT_NE (widget_tests::childOf<juce::TextEditor> (browser), nullptr);
+    EXPECT_EQ (widget_tests::childOf<juce::TextEditor> (browser)->getText(), "bass");
     EXPECT_EQ (browser.list().searchText(), "bass");
     EXPECT_EQ (browser.highlightedProgram(), 1);
     EXPECT_TRUE (press (juce::KeyPress::returnKey));
     EXPECT_EQ (chosen, std::vector<int>{1});
-    EXPECT_EQ (browser.searchField(), nullptr);
+    EXPECT_EQ (widget_tests::childOf<juce::TextEditor> (browser), nullptr);
 }
 
 TEST_F (BrowserRig, StarsMarkFavouritesAndTheFilterShowsThem)
@@ -186,7 +190,7 @@ TEST_F (BrowserRig, StarsMarkFavouritesAndTheFilterShowsThem)
     EXPECT_EQ (savedFavourites, std::set<int>{0});
     EXPECT_TRUE (auditioned.empty()) << "the star does not audition";
 
-    browser.favouritesOnlyButton().triggerClick();
+    widget_tests::childOf<juce::TextButton> (browser, "FAVOURITES")->triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (rowTexts (browser.list()), (std::vector<juce::String>{"# ACID", "ACID LEAD"}));
     EXPECT_EQ (browser.highlightedProgram(), 0);

@@ -87,3 +87,49 @@ TEST (Wheel, MarkerMovesWithTheValue)
     EXPECT_FALSE (isMarker (image.getPixelAt (17, markerRow (-1.0f))));
 }
 } // namespace
+
+TEST (Wheel, KeysMoveTheModWheelAsAKnobAndBendThePitchWheelWhileHeld)
+{
+    using K = juce::KeyPress;
+    struct Case
+    {
+        bool pitch;
+        float start;
+        int key;
+        float expected;
+    };
+    const Case cases[] = {
+        {false, 0.5f, K::upKey, 0.51f},    {false, 0.5f, K::leftKey, 0.49f},
+        {false, 0.5f, K::pageUpKey, 0.6f}, {false, 0.5f, K::pageDownKey, 0.4f},
+        {false, 0.995f, K::upKey, 1.0f},   {false, 0.5f, K::homeKey, 0.0f},
+        {false, 0.5f, K::endKey, 1.0f},    {false, 0.5f, K::deleteKey, 0.0f},
+        {true, 0.0f, K::upKey, 1.0f},      {true, 0.0f, K::pageDownKey, -1.0f},
+        {true, 1.0f, K::deleteKey, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.pitch ? "pitch " : "mod ") + K (c.key).getTextDescription());
+        WheelUnderTest under (c.pitch);
+        under.wheel.setValue (c.start);
+        under.sent.clear();
+        EXPECT_TRUE (under.wheel.keyPressed (K (c.key)));
+        EXPECT_NEAR (under.wheel.getValue(), c.expected, 1.0e-6f);
+        ASSERT_FALSE (under.sent.empty()) << "the value is sent as the mouse sends it";
+        EXPECT_NEAR (under.sent.back(), c.expected, 1.0e-6f);
+    }
+
+    WheelUnderTest pitch (true);
+    EXPECT_FALSE (pitch.wheel.keyPressed (K ('a', {}, 'a'))) << "note keys pass on";
+    pitch.wheel.keyPressed (K (K::upKey));
+    EXPECT_TRUE (pitch.wheel.keyStateChanged (false)) << "the key let go";
+    EXPECT_FLOAT_EQ (pitch.wheel.getValue(), 0.0f) << "springs back";
+    EXPECT_FLOAT_EQ (pitch.sent.back(), 0.0f);
+
+    WheelUnderTest mod (false);
+    mod.wheel.setValue (0.25f);
+    // Made as the framework makes it for a window (a component off screen is given none).
+    const auto handler = mod.wheel.createAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::slider);
+    EXPECT_DOUBLE_EQ (handler->getValueInterface()->getCurrentValue(), 0.25);
+}

@@ -88,4 +88,15 @@ private:
 
 /** Paints the component alone into an ARGB image of its size. */
 juce::Image paintToImage (juce::Component& component);
+/** A widget's first child of this type (with this component name or accessible title, when given),
+    or none: the tests reach a widget's parts as a person does, by what they are. */
+template <typename Part>
+Part* childOf (juce::Component& parent, const juce::String& nameOrTitle = {})
+{
+    for (auto* child : parent.getChildren())
+        if (auto* part = dynamic_cast<Part*> (child))
+            if (nameOrTitle.isEmpty() || child->getName() == nameOrTitle || child->getTitle() == nameOrTitle)
+                return part;
+    return nullptr;
+}
 } // namespace widget_tests
