@@ -134,7 +134,7 @@ std::vector<juce::Component*> MorvelPanel::focusOrder()
     const auto& rows = panelControlRows();
     for (size_t i = 0; i < rows.size(); ++i)
     {
-        if (auto* control = findChildWithID (rows[i].parameterId))
+        if (auto* control = findChildWithID (paramSpec (rows[i].parameter).id))
             order.push_back (control);
         // The sequencer's own row and grid follow its arpeggiator's controls, inside its section.
         if (i + 1 == panelRowsBeforeStepGrid)

@@ -146,12 +146,12 @@ TEST_F (PlayFeatures, OptionsMenuTurnsOnPerNoteExpressionAndSetsItsBendRange)
 {
     const auto firstMpe = control_menus::firstMpeItem;
     EXPECT_TRUE (itemTexts (control_menus::optionsMenu (processor())).contains ("MPE (per-note expression)"));
-    EXPECT_EQ (panel().getDisplay().tuningLine(), "") << "off: nothing shown";
+    EXPECT_EQ (panelPart<OledView> (panel()).tuningLine(), "") << "off: nothing shown";
     control_menus::applyOptionChoice (processor(), firstMpe, panel());
     EXPECT_TRUE (processor().mpeOptions.isEnabled());
     EXPECT_TRUE (
         itemTexts (control_menus::optionsMenu (processor())).contains ("MPE (per-note expression) (ticked)"));
-    EXPECT_EQ (panel().getDisplay().tuningLine(), "MPE 48 ST");
+    EXPECT_EQ (panelPart<OledView> (panel()).tuningLine(), "MPE 48 ST");
 
     // The bend range submenu's 24 semitones reach the engine with the next block.
     juce::PopupMenu::Item found;
@@ -166,7 +166,7 @@ TEST_F (PlayFeatures, OptionsMenuTurnsOnPerNoteExpressionAndSetsItsBendRange)
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
     processor().processBlock (buffer, midi);
-    EXPECT_EQ (panel().getDisplay().tuningLine(), "MPE 24 ST");
+    EXPECT_EQ (panelPart<OledView> (panel()).tuningLine(), "MPE 24 ST");
     control_menus::applyOptionChoice (processor(), firstMpe, panel());
     EXPECT_FALSE (processor().mpeOptions.isEnabled());
 }

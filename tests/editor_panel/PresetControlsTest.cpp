@@ -172,6 +172,20 @@ struct HostHears : juce::AudioProcessorListener
 };
 } // namespace
 
+namespace
+{
+/** How many steps the history can undo, left as it was (undone, then redone). */
+int undoDepth (EditHistory& history)
+{
+    int depth = 0;
+    while (history.undo())
+        ++depth;
+    for (int i = 0; i < depth; ++i)
+        history.redo();
+    return depth;
+}
+} // namespace
+
 // Every way the panel changes the program (the arrows, the user-slot box, the browser's audition and
 // choice) goes through the processor's program changer: the host hears the program change and every
 // value, a host's request still waiting from its audio thread never lands over it, and only the
@@ -185,14 +199,15 @@ TEST_F (PresetControls, EveryPanelPathChangesTheProgramAsOneProgramChange)
         int undoSteps;
         bool changes = true; ///< false: the program playing stays, and the host's request lands later
     };
-    auto& browser = panel().getProgramBrowser();
-    auto browserKey = [&browser] (int code) { browser.searchField()->keyPressed (juce::KeyPress (code)); };
+    auto& browser = panelPart<ProgramBrowser> (panel());
+    auto& search = *widget_tests::childOf<juce::TextEditor> (browser);
+    auto browserKey = [&search] (int code) { search.keyPressed (juce::KeyPress (code)); };
     // The browser keeps its search from one opening to the next; opened again, it marks the program
     // playing where the search shows it.
     auto openBrowserSearching = [&] (const char* text)
     {
         panel().openProgramBrowser();
-        browser.searchField()->setText (text, true);
+        search.setText (text, true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         browserKey (juce::KeyPress::escapeKey);
         panel().openProgramBrowser();
@@ -217,7 +232,7 @@ TEST_F (PresetControls, EveryPanelPathChangesTheProgramAsOneProgramChange)
         processor().programChanger.select (0);
         tickDisplay();
         c.prepare();
-        const int steps = panel().getHistory().numUndoSteps();
+        const int steps = undoDepth (panel().getHistory());
         std::thread audio (
             [this]
             {
@@ -236,15 +251,15 @@ TEST_F (PresetControls, EveryPanelPathChangesTheProgramAsOneProgramChange)
         EXPECT_EQ (chosen != 0, c.changes);
         EXPECT_EQ (heard.programChanges, c.changes ? 1 : 0);
         EXPECT_EQ (heard.parameters.size(), c.changes ? (size_t) processor().getParameters().size() : 0u);
-        EXPECT_EQ (panel().getHistory().numUndoSteps(), steps + c.undoSteps);
         EXPECT_EQ (panel().presetNameField.getText(), processor().getProgramName (chosen));
         panel().refreshTick();
-        EXPECT_FALSE (panel().getDisplay().hasEditedMark()) << "the tree holds the program's sound";
+        EXPECT_FALSE (panelPart<OledView> (panel()).hasEditedMark()) << "the tree holds the program's sound";
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
         juce::MemoryBlock state;
         processor().getStateInformation (state);
         EXPECT_EQ (processor().getCurrentProgram(), c.changes ? chosen : hostRequest);
+        EXPECT_EQ (undoDepth (panel().getHistory()), steps + c.undoSteps);
     }
 }
 } // namespace panel_tests
