@@ -11,6 +11,12 @@ PanelFixture::PanelFixture() : bankFolder (uniqueScratchFolder ("morvel-panel-te
 {
     bankFolder.createDirectory();
     processorInstance = std::make_unique<MorvelOneAudioProcessor> (bankFolder);
+    reopenEditor();
+}
+
+void PanelFixture::reopenEditor()
+{
+    editorInstance.reset();
     editorInstance = std::make_unique<MorvelOneAudioProcessorEditor> (*processorInstance);
     // The editor opens at the desktop's zoom, which a test's virtual screen makes small: the panel's tests
     // look at it at its design size.

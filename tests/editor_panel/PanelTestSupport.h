@@ -32,6 +32,8 @@ protected:
     float parameterValue (const char* id);
     /** Closes the editor, as a host does; the processor stays. */
     void closeEditor() { editorInstance.reset(); }
+    /** Closes the editor and opens a new one at the panel's design size. */
+    void reopenEditor();
     /** Runs one tick of the display's program watch. */
     void tickDisplay();
 

@@ -172,20 +172,6 @@ struct HostHears : juce::AudioProcessorListener
 };
 } // namespace
 
-namespace
-{
-/** How many steps the history can undo, left as it was (undone, then redone). */
-int undoDepth (EditHistory& history)
-{
-    int depth = 0;
-    while (history.undo())
-        ++depth;
-    for (int i = 0; i < depth; ++i)
-        history.redo();
-    return depth;
-}
-} // namespace
-
 // Every way the panel changes the program (the arrows, the user-slot box, the browser's audition and
 // choice) goes through the processor's program changer: the host hears the program change and every
 // value, a host's request still waiting from its audio thread never lands over it, and only the
@@ -199,15 +185,16 @@ TEST_F (PresetControls, EveryPanelPathChangesTheProgramAsOneProgramChange)
         int undoSteps;
         bool changes = true; ///< false: the program playing stays, and the host's request lands later
     };
-    auto& browser = panelPart<ProgramBrowser> (panel());
-    auto& search = *widget_tests::childOf<juce::TextEditor> (browser);
-    auto browserKey = [&search] (int code) { search.keyPressed (juce::KeyPress (code)); };
+    // Each case opens the editor afresh, so that its history holds only the case's own steps.
+    auto search = [this]() -> juce::TextEditor&
+    { return *widget_tests::childOf<juce::TextEditor> (panelPart<ProgramBrowser> (panel())); };
+    auto browserKey = [&search] (int code) { search().keyPressed (juce::KeyPress (code)); };
     // The browser keeps its search from one opening to the next; opened again, it marks the program
     // playing where the search shows it.
     auto openBrowserSearching = [&] (const char* text)
     {
         panel().openProgramBrowser();
-        search.setText (text, true);
+        search().setText (text, true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         browserKey (juce::KeyPress::escapeKey);
         panel().openProgramBrowser();
@@ -230,9 +217,10 @@ TEST_F (PresetControls, EveryPanelPathChangesTheProgramAsOneProgramChange)
     {
         SCOPED_TRACE (c.name);
         processor().programChanger.select (0);
+        reopenEditor();
         tickDisplay();
         c.prepare();
-        const int steps = undoDepth (panel().getHistory());
+        ASSERT_FALSE (panel().getHistory().canUndo());
         std::thread audio (
             [this]
             {
@@ -259,7 +247,14 @@ TEST_F (PresetControls, EveryPanelPathChangesTheProgramAsOneProgramChange)
         juce::MemoryBlock state;
         processor().getStateInformation (state);
         EXPECT_EQ (processor().getCurrentProgram(), c.changes ? chosen : hostRequest);
-        EXPECT_EQ (undoDepth (panel().getHistory()), steps + c.undoSteps);
+        auto& history = panel().getHistory();
+        EXPECT_EQ (history.canUndo(), c.undoSteps > 0);
+        if (c.undoSteps > 0)
+        {
+            EXPECT_TRUE (history.undo());
+            EXPECT_FALSE (history.canUndo()) << "one step";
+            EXPECT_EQ (processor().getCurrentProgram(), 0);
+        }
     }
 }
 } // namespace panel_tests
