@@ -54,7 +54,7 @@ void MorvelPanel::saveToSelectedSlot()
     const auto name = presetNameField.getText();
     auto save = [this, slot, name]
     {
-        const auto saved = processor.presetManager.saveToUserSlot (slot, name);
+        const auto saved = processor.programChanger.saveToUserSlot (slot, name);
         if (saved.message.isNotEmpty())
             oled.showMessage (saved.message);
         refreshUserSlotNames();

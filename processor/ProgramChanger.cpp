@@ -165,6 +165,14 @@ void ProgramChanger::programApplied (int)
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
+PresetManager::SaveResult ProgramChanger::saveToUserSlot (int slot, const juce::String& name)
+{
+    auto result = presets.saveToUserSlot (slot, name);
+    if (result.saved)
+        restoredProgram.store (noProgram);
+    return result;
+}
+
 void ProgramChanger::programStored (int program)
 {
     programTable.store (program, programValuesOf (presets.getPreset (program), parameters));

@@ -42,6 +42,9 @@ public:
     /** The host's setCurrentProgram (limited to 0..199). Selecting the program the last restored state
         names keeps the restored values. On the audio thread it only leaves the waiting request. */
     void selectForHost (int program, bool callerIsAudioThread);
+    /** The panel's SAVE: stores the sound in the user slot, which becomes the program playing; the program
+        a restored state named is then no longer the one playing, so selecting it applies it again. */
+    PresetManager::SaveResult saveToUserSlot (int slot, const juce::String& name);
     /** Applies the waiting request, if any (the processor's timer, the editor's frames, a state read). */
     void applyWaitingRequest();
 

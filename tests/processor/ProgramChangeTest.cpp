@@ -156,6 +156,22 @@ TEST_F (ProgramChangeFixture, SelectingTheProgramARestoredStateNamesKeepsItsValu
     EXPECT_NEAR (value ("cutoff"), programValue (9, "cutoff"), 0.01f);
 }
 
+// After the panel's SAVE the user slot plays: the host's choice of the restored program is a change again.
+TEST_F (ProgramChangeFixture, AfterASaveTheRestoredProgramSelectedAgainApplies)
+{
+    processor->setCurrentProgram (9);
+    set ("cutoff", 555.0f);
+    const auto state = savedState();
+    processor->setCurrentProgram (0);
+
+    restore (state);
+    ASSERT_TRUE (processor->programChanger.saveToUserSlot (12, "KEPT").saved);
+    EXPECT_EQ (processor->getCurrentProgram(), PresetManager::numFactoryPresets + 12);
+    processor->setCurrentProgram (9);
+    EXPECT_EQ (processor->getCurrentProgram(), 9);
+    EXPECT_NEAR (value ("cutoff"), programValue (9, "cutoff"), 0.01f);
+}
+
 TEST_F (ProgramChangeFixture, ASwitchSetBetweenItsStepsRestoresToTheSavedStep)
 {
     struct Case
