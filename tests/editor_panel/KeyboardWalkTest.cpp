@@ -14,14 +14,19 @@ namespace panel_tests
 {
 namespace
 {
+/** What the host has heard so far. */
+struct HeardCounts
+{
+    int changes = 0, begins = 0, ends = 0;
+};
+
 /** Gestures and values the host hears. */
-struct HostEar : juce::AudioProcessorListener
+struct HostEar : juce::AudioProcessorListener, HeardCounts
 {
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
-    int changes = 0, begins = 0, ends = 0;
 };
 
 void runMessages (int ms = 20)
@@ -232,7 +237,7 @@ TEST_F (KeyboardWalk, EachKeyMovesEachKindOfControlAsTheMouseDoesTellingTheHostA
         setParameter (c.id, c.start);
         const float startNormalised = parameter (c.id).getValue();
         tabTo (c.id);
-        const auto heard = ear;
+        const HeardCounts heard = ear;
         ASSERT_TRUE (press (c.key)) << "the key was not taken";
         if (c.normalisedStep != 0.0f)
             EXPECT_NEAR (parameter (c.id).getValue() - startNormalised, c.normalisedStep, 1.0e-4f);
@@ -387,7 +392,7 @@ TEST_F (KeyboardWalk, EnterOnAKnobTypesAValueInTheUnitsItsDisplayShows)
         for (const auto character : text)
             press (juce::KeyPress ((int) character, {}, character));
     };
-    const auto heard = ear;
+    const HeardCounts heard = ear;
     const float before = parameterValue ("cutoff");
     type ("350 Hz");
     ASSERT_TRUE (press (juce::KeyPress::returnKey));
