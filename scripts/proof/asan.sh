@@ -48,8 +48,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scri
 
 # Left out: the programs not built above (the allocation-counting tests replace malloc, which the
 # sanitizer owns here; the hosting tests; the standalone and jalv windows), the scripts around the
-# deliverables' packaging, and the
-# documents' checks (the README's picture and options are the release build's).
+# deliverables' packaging, and the documents' checks (the README's picture and options are the release
+# build's).
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" \
     -E '_NOT_BUILT$|^(proof_|install\.|deliverables\.|docs\.|editor_panel\.(standalone_screenshot|standalone_small_screen|jalv_windows)$|lanes\.avx2_objects_define_only_their_entry_points$)' \
