@@ -1,7 +1,5 @@
 #include "RoomReverb.h"
 
-#include "../simd/ReverbTiles.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -211,6 +209,8 @@ int RoomReverb::processTiles (float* left, float* right, int numSamples) noexcep
 #else
     static_assert (numCombs == ReverbTiles::numCombs && numAllPasses == ReverbTiles::numAllPasses &&
                    numChannels == 2 && tileLength == ReverbTiles::tileLength);
+    if (laneIsa == LaneIsa::Float)
+        return 0;
     constexpr int numLines = ReverbTiles::numLines;
 
     // The lines as one table: every comb of both channels, then every all-pass of both channels.
@@ -273,7 +273,7 @@ int RoomReverb::processTiles (float* left, float* right, int numSamples) noexcep
         tiles.numTiles = numTiles;
         tiles.left = left + start;
         tiles.right = right + start;
-        processReverbTiles (tiles);
+        processReverbTiles (tiles, laneIsa);
     };
 
     int start = 0;

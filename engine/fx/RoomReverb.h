@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../simd/ReverbTiles.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -19,10 +21,17 @@ public:
     void setSampleRate (double sampleRate);
     void setParameters (const juce::Reverb::Parameters& newParameters) noexcept;
     void reset() noexcept;
-    /** Four samples at a time in vector lanes where the build has them (the combs of a channel side by
-        side, the all-passes and gains over four consecutive samples); the rest one by one. Both forms take
-        each sample's operations in the same order. */
+    /** Vector lanes take four samples at a time where the build has them (the combs of a channel side by
+        side, the all-passes and gains over four consecutive samples); the rest run one by one. Both forms
+        take each sample's operations in the same order. */
     void processStereo (float* left, float* right, int numSamples) noexcept;
+    /** The lanes processStereo runs in: the widest available unless set narrower (Float: one sample at a
+        time, as processStereoSampleBySample). */
+    void setLaneIsa (LaneIsa isa) noexcept
+    {
+        const LaneIsa best = bestLaneIsa();
+        laneIsa = (int) isa > (int) best ? best : isa;
+    }
     /** Every sample on its own: the framework's loop, kept as the reference. */
     void processStereoSampleBySample (float* left, float* right, int numSamples) noexcept;
 
@@ -80,6 +89,7 @@ private:
     float gain = 0.015f;
     std::array<std::array<Comb, numCombs>, numChannels> comb;
     std::array<std::array<AllPass, numAllPasses>, numChannels> allPass;
+    LaneIsa laneIsa = bestLaneIsa();
     bool linesHoldATile = false; ///< every line at least a tile long: a tile's slots are all different
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
 };

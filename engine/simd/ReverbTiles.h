@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LadderLanes.h"
+
 namespace morvel
 {
 /** A run of the reverb's tiles (four consecutive samples each) in which no line wraps, laid out for the
@@ -28,7 +30,20 @@ struct ReverbTiles
     float combLast[2][numCombs]{}; ///< each comb's damped state, read and written back
 };
 
-/** Runs every tile of the run in SSE2 lanes (lines at least a tile long, so that a tile's slots are all
-    different). Not in the portable build. */
-void processReverbTiles (ReverbTiles& tiles) noexcept;
+/** Runs every tile of the run (lines at least a tile long, so that a tile's slots are all different). */
+void processReverbTilesSse2 (ReverbTiles& tiles) noexcept;
+void processReverbTilesAvx2 (ReverbTiles& tiles) noexcept;
+
+inline void processReverbTiles (ReverbTiles& tiles, LaneIsa isa) noexcept
+{
+#if MORVEL_PORTABLE
+    (void) tiles;
+    (void) isa;
+#else
+    if (isa == LaneIsa::Avx2)
+        processReverbTilesAvx2 (tiles);
+    else
+        processReverbTilesSse2 (tiles);
+#endif
+}
 } // namespace morvel

@@ -1,5 +1,5 @@
 #include "LaneSse2.h"
-#include "ReverbTiles.h"
+#include "ReverbTilesKernel.h"
 
 namespace morvel
 {
@@ -86,21 +86,16 @@ void processTile (float* const* slots, Sse2 (&last)[2][2], const ReverbTiles::Ga
 }
 } // namespace
 
-void processReverbTiles (ReverbTiles& tiles) noexcept
+void processReverbTilesSse2 (ReverbTiles& tiles) noexcept
 {
     static_assert (ReverbTiles::numCombs == 8 && ReverbTiles::numAllPasses == 4 && tileLength == 4);
     Sse2 last[2][2];
     for (int c = 0; c < 2; ++c)
         for (int g = 0; g < 2; ++g)
             last[c][g] = loadTile (tiles.combLast[c] + g * tileLength);
-    for (int t = 0; t < tiles.numTiles; ++t)
-    {
-        float* slots[ReverbTiles::numLines];
-        for (int j = 0; j < ReverbTiles::numLines; ++j)
-            slots[j] = tiles.slots[j] + t * tileLength;
-        processTile (slots, last, tiles.gains[tiles.gainsPerTile ? t : 0], tiles.inputGain,
-                     tiles.left + t * tileLength, tiles.right + t * tileLength);
-    }
+    reverb_tiles_kernel::forEachTile (
+        tiles, [&] (float* const* slots, const ReverbTiles::Gains& gains, float* left, float* right)
+        { processTile (slots, last, gains, tiles.inputGain, left, right); });
     for (int c = 0; c < 2; ++c)
         for (int g = 0; g < 2; ++g)
             storeTile (tiles.combLast[c] + g * tileLength, last[c][g]);

@@ -55,18 +55,20 @@ const ReverbCase reverbCases[] = {
     {"lines shorter than four slots, 300 Hz", 300.0, 16, 0.8f, 0.2f, 0.33f, 1.0f, 0.0f, true},
 };
 
-/** Both forms of ours: one sample at a time, and four-sample tiles in vector lanes. */
+/** Every lane type the processor runs (a narrower one where it lacks a wider): one sample at a time, SSE2
+    tiles, AVX2 tiles with both channels side by side. */
 TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
 {
-    for (const bool tiled : {false, true})
+    for (const auto isa : {LaneIsa::Float, LaneIsa::Sse2, LaneIsa::Avx2})
         for (const auto& c : reverbCases)
         {
-            SCOPED_TRACE (std::string (c.name) + (tiled ? ", tiles" : ", sample by sample"));
+            SCOPED_TRACE (std::string (c.name) + ", lanes " + std::to_string ((int) isa));
             std::optional<juce::ScopedNoDenormals> flush;
             if (c.flushDenormals)
                 flush.emplace();
             juce::Reverb framework;
             RoomReverb ours;
+            ours.setLaneIsa (isa);
             framework.setSampleRate (c.sampleRate);
             ours.setSampleRate (c.sampleRate);
             juce::Random random (42);
@@ -93,10 +95,7 @@ TEST (OutputSectionMatchesReference, ReverbGivesTheFrameworksSamples)
                     frameworkRight[i] = oursRight[i] = loud ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
                 }
                 framework.processStereo (frameworkLeft.data(), frameworkRight.data(), c.blockSize);
-                if (tiled)
-                    ours.processStereo (oursLeft.data(), oursRight.data(), c.blockSize);
-                else
-                    ours.processStereoSampleBySample (oursLeft.data(), oursRight.data(), c.blockSize);
+                ours.processStereo (oursLeft.data(), oursRight.data(), c.blockSize);
                 for (size_t i = 0; i < (size_t) c.blockSize; ++i)
                 {
                     ASSERT_EQ (bitsOf (frameworkLeft[i]), bitsOf (oursLeft[i]))
