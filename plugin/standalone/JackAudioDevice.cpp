@@ -1,6 +1,7 @@
 #include "JackAudioDevice.h"
 
 #include "JackMidiBridge.h"
+#include "JackThreadCancellation.h"
 
 #include <algorithm>
 #include <thread>
@@ -269,7 +270,7 @@ void JackAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
 
 int JackAudioDevice::processCallback (jack_nframes_t numFrames, void* self)
 {
-    static_cast<JackAudioDevice*> (self)->process (numFrames);
+    runHoldingOffCancellation ([&] { static_cast<JackAudioDevice*> (self)->process (numFrames); });
     return 0;
 }
 
@@ -308,21 +309,27 @@ void JackAudioDevice::process (jack_nframes_t numFrames) noexcept
 
 int JackAudioDevice::xrunCallback (void* self)
 {
-    static_cast<JackAudioDevice*> (self)->xruns.fetch_add (1, std::memory_order_relaxed);
+    runHoldingOffCancellation (
+        [self] { static_cast<JackAudioDevice*> (self)->xruns.fetch_add (1, std::memory_order_relaxed); });
     return 0;
 }
 
 void JackAudioDevice::shutdownCallback (void* self)
 {
     // JACK's thread: the server has gone and the client with it. The rest happens on the message thread,
-    // if the device is still there by then.
-    auto* device = static_cast<JackAudioDevice*> (self);
-    device->serverGone.store (true);
-    juce::MessageManager::callAsync (
-        [weakDevice = device->selfReference]
+    // if the device is still there by then; the message may arrive, and the client be closed, before
+    // this callback has returned.
+    runHoldingOffCancellation (
+        [self]
         {
-            if (auto* gone = weakDevice.get())
-                gone->handleServerShutdown();
+            auto* device = static_cast<JackAudioDevice*> (self);
+            device->serverGone.store (true);
+            juce::MessageManager::callAsync (
+                [weakDevice = device->selfReference]
+                {
+                    if (auto* gone = weakDevice.get())
+                        gone->handleServerShutdown();
+                });
         });
 }
 

@@ -18,7 +18,8 @@ namespace morvel
     The MIDI port is read at the start of each period and its whole channel messages reach the processor's
     message collector after the block, so they play in the next block near the position they had in their
     period. Nothing on JACK's thread locks or allocates here; the callback's swap waits, on the caller's
-    thread, for a running period to end.
+    thread, for a running period to end. libjack's threads are never cancelled inside our callbacks
+    (JackThreadCancellation.h): closing a client waits for a period or a notice in progress.
 
     When the server goes away the device stays, reports the loss (getLastError(), isWaitingForServer(),
     the callback's audioDeviceError) and tries once a second, on the message thread, to reach a server

@@ -1,6 +1,7 @@
 // The standalone's JACK device against a fake JACK library: which ports it makes and connects, what a
 // period hands the audio callback and the processor's MIDI collector, what stop leaves, that a period
-// neither allocates nor locks, and what happens when the server shuts down and comes back.
+// neither allocates nor locks, and what happens when the server shuts down and comes back, also while a
+// period is running on a thread of the library's kind.
 
 #include "plugin/standalone/JackAudioDevice.h"
 #include "AllocationCounter.h"
@@ -9,8 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <pthread.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace morvel;
@@ -108,6 +114,49 @@ struct FakeServer
     void runPeriod() { process (periodFrames, processArgument); }
 };
 
+/** libjack's process thread, for the tests that need a real one: it runs one period, then waits. Closing
+    or deactivating the client ends it as libjack does, with an asynchronous pthread_cancel wherever it
+    is, and waits for it to end. */
+struct FakeProcessThread
+{
+    pthread_t thread{};
+    bool running = false;
+    JackProcessCallback process = nullptr;
+    void* processArgument = nullptr;
+    std::atomic<bool> cancelSent{false};
+
+    static FakeProcessThread& get()
+    {
+        static FakeProcessThread processThread;
+        return processThread;
+    }
+
+    void start()
+    {
+        process = FakeServer::get().process;
+        processArgument = FakeServer::get().processArgument;
+        cancelSent.store (false);
+        running = pthread_create (&thread, nullptr, &FakeProcessThread::run, this) == 0;
+    }
+    void cancelAndJoin()
+    {
+        if (!running)
+            return;
+        pthread_cancel (thread);
+        cancelSent.store (true);
+        pthread_join (thread, nullptr);
+        running = false;
+    }
+    static void* run (void* self)
+    {
+        pthread_setcanceltype (PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+        auto& processThread = *static_cast<FakeProcessThread*> (self);
+        processThread.process (periodFrames, processThread.processArgument);
+        for (;;)
+            pause();
+    }
+};
+
 jack_client_t* openFakeClient (const char* name, jack_options_t, jack_status_t*, ...)
 {
     auto& server = FakeServer::get();
@@ -135,6 +184,7 @@ int closeFakeClient (jack_client_t* client)
         list.erase (found);
         return true;
     };
+    FakeProcessThread::get().cancelAndJoin();
     if (std::find (server.freedZombies.begin(), server.freedZombies.end(), client) !=
         server.freedZombies.end())
         ++server.closesOfFreedClients;
@@ -155,6 +205,7 @@ JackLibrary fakeJack()
     };
     jack.deactivate = [] (jack_client_t*)
     {
+        FakeProcessThread::get().cancelAndJoin();
         FakeServer::get().active = false;
         return 0;
     };
@@ -239,6 +290,26 @@ struct ConstantCallback final : juce::AudioIODeviceCallback
     int periods = 0;
     bool started = false;
     bool stopped = false;
+};
+
+/** A period that lasts until its client is closed: it stays in the audio callback until the close has
+    cancelled the process thread, and a moment longer. */
+struct PeriodUntilClosed final : juce::AudioIODeviceCallback
+{
+    void audioDeviceIOCallbackWithContext (const float* const*, int, float* const*, int, int,
+                                           const juce::AudioIODeviceCallbackContext&) override
+    {
+        inside.store (true);
+        while (!FakeProcessThread::get().cancelSent.load())
+            std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        finished.store (true);
+    }
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override { finishedWhenStopped = finished.load(); }
+
+    std::atomic<bool> inside{false}, finished{false};
+    bool finishedWhenStopped = false;
 };
 
 std::vector<std::vector<std::uint8_t>> nextBlock (juce::MidiMessageCollector& collector)
@@ -451,4 +522,27 @@ TEST_F (JackAudioDeviceTest, TheDeadClientIsClosedOnceBeforeTheNextClientOpensIn
             << ", freed by the library: " << server.freedZombies.size();
         EXPECT_TRUE (server.openClients.empty());
     }
+}
+
+TEST_F (JackAudioDeviceTest, ClosingTheClientOfAGoneServerLetsThePeriodInProgressEnd)
+{
+    // The server goes while a period is in the callback, and the notice closes the dead client, which
+    // cancels the process thread. Cancelled inside the period, the application ended with "terminate
+    // called without an active exception".
+    const auto device = openStereoDevice();
+    PeriodUntilClosed callback;
+    device->start (&callback);
+    auto& processThread = FakeProcessThread::get();
+    processThread.start();
+    ASSERT_TRUE (processThread.running);
+    while (!callback.inside.load())
+        std::this_thread::yield();
+
+    FakeServer::get().stopServer();
+    device->handleServerShutdown();
+    EXPECT_FALSE (processThread.running);
+    EXPECT_TRUE (callback.finished.load());
+    // The callback hears that it stopped after its last period, not during it.
+    EXPECT_TRUE (callback.finishedWhenStopped);
+    EXPECT_EQ (FakeServer::get().clientCalls.back(), "close zombie");
 }
