@@ -52,6 +52,7 @@ bool JackAudioDevice::openClient()
     if (client == nullptr)
         return false;
     serverGone.store (false);
+    shutdownHandled = false;
     // One port of ours for each channel of the devices we stand for; connected when opened.
     inputPorts.clear();
     outputPorts.clear();
@@ -97,14 +98,21 @@ void JackAudioDevice::closeClientsOfStoppedServers()
 
 void JackAudioDevice::handleServerShutdown()
 {
-    if (!serverGone.load())
+    // Once per shutdown: libjack may give the notice on two threads.
+    if (!serverGone.load() || shutdownHandled)
         return;
+    shutdownHandled = true;
     reopenWhenBack = deviceIsOpen;
     inputsWhenGone = activeInputs;
     outputsWhenGone = activeOutputs;
     deviceIsOpen = false;
     callbackWhenGone = callback.exchange (nullptr);
-    closeDeadClient();
+    // A period that took the callback before the swap may still be in it.
+    while (inPeriod.load())
+        std::this_thread::yield();
+    // The dead client stays until the next client of this process opens or the device goes. Closed now,
+    // libjack would cancel its notification thread while it may still handle the server's last notices,
+    // inside libjack's own lock, which then stays taken: the next close waited for it for ever.
     lastError = "The JACK server has shut down";
     if (callbackWhenGone != nullptr)
     {

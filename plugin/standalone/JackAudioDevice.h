@@ -39,7 +39,8 @@ public:
     bool isWaitingForServer() const noexcept { return serverGone.load(); }
 
     /** Message thread: what the server's shutdown notice leads to (called by it; public for tests). The
-        dead client is closed at once, the callback told and stopped, the retries started. */
+        callback is told and stopped, the retries started; the dead client is closed before the next
+        client of this process opens (closeClientsOfStoppedServers) or with the device. */
     void handleServerShutdown();
     /** Message thread: one attempt to reach a server again (the retry timer's; public for tests). True
         when the device has a client again, open and playing as before if it was. */
@@ -102,6 +103,7 @@ private:
     bool deviceIsOpen = false;
     juce::String lastError;
     // What the device was doing when its server went, for the server that answers next.
+    bool shutdownHandled = false;
     bool reopenWhenBack = false;
     juce::BigInteger inputsWhenGone, outputsWhenGone;
     juce::AudioIODeviceCallback* callbackWhenGone = nullptr;

@@ -58,6 +58,11 @@ struct FakeServer
     std::vector<jack_client_t*> openClients, zombies, freedZombies;
     std::vector<std::string> clientCalls;
     int closesOfFreedClients = 0;
+    // From a server's stop until it has exited, its last notices may still reach a client's notification
+    // thread, which libjack cancels wherever it is when the client closes, also inside libjack's own
+    // lock: that lock stays taken and the process's next close waits for ever.
+    bool lastNoticesArriving = false;
+    int closesWhileLastNoticesArrive = 0;
 
     static FakeServer& get()
     {
@@ -81,9 +86,12 @@ struct FakeServer
         zombies.insert (zombies.end(), openClients.begin(), openClients.end());
         openClients.clear();
         process = nullptr;
+        lastNoticesArriving = true;
         if (shutdown != nullptr)
             shutdown (shutdownArgument);
     }
+    /** The stopped server's process has ended: no notice of it arrives any more. */
+    void serverExited() { lastNoticesArriving = false; }
     /** A new server: the sound card's ports only. */
     void startServer()
     {
@@ -92,7 +100,9 @@ struct FakeServer
         const auto keepCalls = clientCalls;
         const auto keepCloses = closesOfFreedClients;
         const auto keepOpened = clientsOpened;
+        const auto keepClosesWhileNoticesArrive = closesWhileLastNoticesArrive;
         reset();
+        closesWhileLastNoticesArrive = keepClosesWhileNoticesArrive;
         zombies = keepZombies;
         freedZombies = keepFreed;
         clientCalls = keepCalls;
@@ -188,7 +198,10 @@ int closeFakeClient (jack_client_t* client)
     if (std::find (server.freedZombies.begin(), server.freedZombies.end(), client) !=
         server.freedZombies.end())
         ++server.closesOfFreedClients;
-    server.clientCalls.push_back (remove (server.zombies) ? "close zombie" : "close");
+    const auto wasZombie = remove (server.zombies);
+    if (wasZombie && server.lastNoticesArriving)
+        ++server.closesWhileLastNoticesArrive;
+    server.clientCalls.push_back (wasZombie ? "close zombie" : "close");
     remove (server.openClients);
     return 0;
 }
@@ -454,10 +467,14 @@ TEST_F (JackAudioDeviceTest, AfterItsServerShutsDownTheDeviceSaysSoAndComesBackW
     EXPECT_EQ (device->getLastError(), "The JACK server has shut down");
     EXPECT_FALSE (device->isOpen());
     EXPECT_FALSE (device->isPlaying());
-    EXPECT_EQ (server.clientCalls.back(), "close zombie");
 
-    // The retries find no server, then the new one: the same ports, connections and callback as before.
+    // The retries close the dead client, find no server, then the new one: the same ports, connections
+    // and callback as before.
+    server.serverExited();
     EXPECT_FALSE (device->reconnect());
+    const std::vector<std::string> closedThenRefused = {"close zombie", "open refused"};
+    EXPECT_EQ (std::vector<std::string> (server.clientCalls.end() - 2, server.clientCalls.end()),
+               closedThenRefused);
     EXPECT_TRUE (device->isWaitingForServer());
     server.startServer();
     callback.started = false;
@@ -538,11 +555,43 @@ TEST_F (JackAudioDeviceTest, ClosingTheClientOfAGoneServerLetsThePeriodInProgres
     while (!callback.inside.load())
         std::this_thread::yield();
 
+    // A client of this process about to open closes the dead one, before the notice is handled.
     FakeServer::get().stopServer();
-    device->handleServerShutdown();
+    JackAudioDevice::closeClientsOfStoppedServers();
     EXPECT_FALSE (processThread.running);
     EXPECT_TRUE (callback.finished.load());
+    EXPECT_EQ (FakeServer::get().clientCalls.back(), "close zombie");
+    device->handleServerShutdown();
     // The callback hears that it stopped after its last period, not during it.
     EXPECT_TRUE (callback.finishedWhenStopped);
-    EXPECT_EQ (FakeServer::get().clientCalls.back(), "close zombie");
+}
+
+TEST_F (JackAudioDeviceTest, TheNoticeLeavesTheDeadClientOpenUntilTheNextClientOpens)
+{
+    // The notice arrives while the stopped server's last notices may still arrive (a client of another
+    // program leaving as the server stops): the dead client is closed by the retry, once the server has
+    // exited. libjack may give the notice twice, on two of its threads.
+    const auto device = openStereoDevice();
+    ConstantCallback callback;
+    device->start (&callback);
+    auto& server = FakeServer::get();
+    server.stopServer();
+    device->handleServerShutdown();
+    device->handleServerShutdown();
+    EXPECT_TRUE (callback.stopped);
+    EXPECT_EQ (callback.errors.size(), 1);
+    EXPECT_EQ (std::count (server.clientCalls.begin(), server.clientCalls.end(), "close zombie"), 0);
+
+    server.serverExited();
+    EXPECT_FALSE (device->reconnect());
+    EXPECT_EQ (std::count (server.clientCalls.begin(), server.clientCalls.end(), "close zombie"), 1);
+    EXPECT_EQ (server.closesWhileLastNoticesArrive, 0);
+
+    // The second notice lost nothing of what the device was doing.
+    server.startServer();
+    EXPECT_TRUE (device->reconnect());
+    EXPECT_TRUE (device->isOpen());
+    EXPECT_TRUE (device->isPlaying());
+    server.runPeriod();
+    EXPECT_EQ (server.find ("morvel one:out_1")->audio[0], 0.25f);
 }
