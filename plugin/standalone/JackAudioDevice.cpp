@@ -112,7 +112,7 @@ void JackAudioDevice::handleServerShutdown()
         std::this_thread::yield();
     // The dead client stays until the next client of this process opens or the device goes. Closed now,
     // libjack would cancel its notification thread while it may still handle the server's last notices,
-    // inside libjack's own lock, which then stays taken: the next close waited for it for ever.
+    // inside libjack's own lock, which then stays taken: the next close would wait for it for ever.
     lastError = "The JACK server has shut down";
     if (callbackWhenGone != nullptr)
     {

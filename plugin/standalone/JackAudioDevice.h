@@ -102,8 +102,9 @@ private:
     std::vector<bool> inputWanted, outputWanted;
     bool deviceIsOpen = false;
     juce::String lastError;
-    // What the device was doing when its server went, for the server that answers next.
+    // Set by the first of the notices libjack may give for one shutdown, cleared by the next client.
     bool shutdownHandled = false;
+    // What the device was doing when its server went, for the server that answers next.
     bool reopenWhenBack = false;
     juce::BigInteger inputsWhenGone, outputsWhenGone;
     juce::AudioIODeviceCallback* callbackWhenGone = nullptr;
