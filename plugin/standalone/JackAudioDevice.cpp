@@ -1,6 +1,7 @@
 #include "JackAudioDevice.h"
 
 #include "JackMidiBridge.h"
+#include "JackThreadCancellation.h"
 
 #include <algorithm>
 #include <thread>
@@ -51,6 +52,7 @@ bool JackAudioDevice::openClient()
     if (client == nullptr)
         return false;
     serverGone.store (false);
+    shutdownHandled = false;
     // One port of ours for each channel of the devices we stand for; connected when opened.
     inputPorts.clear();
     outputPorts.clear();
@@ -96,14 +98,21 @@ void JackAudioDevice::closeClientsOfStoppedServers()
 
 void JackAudioDevice::handleServerShutdown()
 {
-    if (!serverGone.load())
+    // Once per shutdown: libjack may give the notice on two threads.
+    if (!serverGone.load() || shutdownHandled)
         return;
+    shutdownHandled = true;
     reopenWhenBack = deviceIsOpen;
     inputsWhenGone = activeInputs;
     outputsWhenGone = activeOutputs;
     deviceIsOpen = false;
     callbackWhenGone = callback.exchange (nullptr);
-    closeDeadClient();
+    // A period that took the callback before the swap may still be in it.
+    while (inPeriod.load())
+        std::this_thread::yield();
+    // The dead client stays until the next client of this process opens or the device goes. Closed now,
+    // libjack would cancel its notification thread while it may still handle the server's last notices,
+    // inside libjack's own lock, which then stays taken: the next close would wait for it for ever.
     lastError = "The JACK server has shut down";
     if (callbackWhenGone != nullptr)
     {
@@ -269,7 +278,7 @@ void JackAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
 
 int JackAudioDevice::processCallback (jack_nframes_t numFrames, void* self)
 {
-    static_cast<JackAudioDevice*> (self)->process (numFrames);
+    runHoldingOffCancellation ([&] { static_cast<JackAudioDevice*> (self)->process (numFrames); });
     return 0;
 }
 
@@ -308,21 +317,27 @@ void JackAudioDevice::process (jack_nframes_t numFrames) noexcept
 
 int JackAudioDevice::xrunCallback (void* self)
 {
-    static_cast<JackAudioDevice*> (self)->xruns.fetch_add (1, std::memory_order_relaxed);
+    runHoldingOffCancellation (
+        [self] { static_cast<JackAudioDevice*> (self)->xruns.fetch_add (1, std::memory_order_relaxed); });
     return 0;
 }
 
 void JackAudioDevice::shutdownCallback (void* self)
 {
     // JACK's thread: the server has gone and the client with it. The rest happens on the message thread,
-    // if the device is still there by then.
-    auto* device = static_cast<JackAudioDevice*> (self);
-    device->serverGone.store (true);
-    juce::MessageManager::callAsync (
-        [weakDevice = device->selfReference]
+    // if the device is still there by then; the message may arrive, and the client be closed, before
+    // this callback has returned.
+    runHoldingOffCancellation (
+        [self]
         {
-            if (auto* gone = weakDevice.get())
-                gone->handleServerShutdown();
+            auto* device = static_cast<JackAudioDevice*> (self);
+            device->serverGone.store (true);
+            juce::MessageManager::callAsync (
+                [weakDevice = device->selfReference]
+                {
+                    if (auto* gone = weakDevice.get())
+                        gone->handleServerShutdown();
+                });
         });
 }
 

@@ -18,7 +18,8 @@ namespace morvel
     The MIDI port is read at the start of each period and its whole channel messages reach the processor's
     message collector after the block, so they play in the next block near the position they had in their
     period. Nothing on JACK's thread locks or allocates here; the callback's swap waits, on the caller's
-    thread, for a running period to end.
+    thread, for a running period to end. libjack's threads are never cancelled inside our callbacks
+    (JackThreadCancellation.h): closing a client waits for a period or a notice in progress.
 
     When the server goes away the device stays, reports the loss (getLastError(), isWaitingForServer(),
     the callback's audioDeviceError) and tries once a second, on the message thread, to reach a server
@@ -38,7 +39,8 @@ public:
     bool isWaitingForServer() const noexcept { return serverGone.load(); }
 
     /** Message thread: what the server's shutdown notice leads to (called by it; public for tests). The
-        dead client is closed at once, the callback told and stopped, the retries started. */
+        callback is told and stopped, the retries started; the dead client is closed before the next
+        client of this process opens (closeClientsOfStoppedServers) or with the device. */
     void handleServerShutdown();
     /** Message thread: one attempt to reach a server again (the retry timer's; public for tests). True
         when the device has a client again, open and playing as before if it was. */
@@ -100,6 +102,8 @@ private:
     std::vector<bool> inputWanted, outputWanted;
     bool deviceIsOpen = false;
     juce::String lastError;
+    // Set by the first of the notices libjack may give for one shutdown, cleared by the next client.
+    bool shutdownHandled = false;
     // What the device was doing when its server went, for the server that answers next.
     bool reopenWhenBack = false;
     juce::BigInteger inputsWhenGone, outputsWhenGone;

@@ -1,6 +1,7 @@
 // The standalone's JACK device against a fake JACK library: which ports it makes and connects, what a
 // period hands the audio callback and the processor's MIDI collector, what stop leaves, that a period
-// neither allocates nor locks, and what happens when the server shuts down and comes back.
+// neither allocates nor locks, and what happens when the server shuts down and comes back, also while a
+// period is running on a thread of the library's kind.
 
 #include "plugin/standalone/JackAudioDevice.h"
 #include "AllocationCounter.h"
@@ -9,8 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <pthread.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace morvel;
@@ -52,6 +58,11 @@ struct FakeServer
     std::vector<jack_client_t*> openClients, zombies, freedZombies;
     std::vector<std::string> clientCalls;
     int closesOfFreedClients = 0;
+    // From a server's stop until it has exited, its last notices may still reach a client's notification
+    // thread, which libjack cancels wherever it is when the client closes, also inside libjack's own
+    // lock: that lock stays taken and the process's next close waits for ever.
+    bool lastNoticesArriving = false;
+    int closesWhileLastNoticesArrive = 0;
 
     static FakeServer& get()
     {
@@ -75,9 +86,12 @@ struct FakeServer
         zombies.insert (zombies.end(), openClients.begin(), openClients.end());
         openClients.clear();
         process = nullptr;
+        lastNoticesArriving = true;
         if (shutdown != nullptr)
             shutdown (shutdownArgument);
     }
+    /** The stopped server's process has ended: no notice of it arrives any more. */
+    void serverExited() { lastNoticesArriving = false; }
     /** A new server: the sound card's ports only. */
     void startServer()
     {
@@ -86,7 +100,9 @@ struct FakeServer
         const auto keepCalls = clientCalls;
         const auto keepCloses = closesOfFreedClients;
         const auto keepOpened = clientsOpened;
+        const auto keepClosesWhileNoticesArrive = closesWhileLastNoticesArrive;
         reset();
+        closesWhileLastNoticesArrive = keepClosesWhileNoticesArrive;
         zombies = keepZombies;
         freedZombies = keepFreed;
         clientCalls = keepCalls;
@@ -106,6 +122,49 @@ struct FakeServer
         return nullptr;
     }
     void runPeriod() { process (periodFrames, processArgument); }
+};
+
+/** libjack's process thread, for the tests that need a real one: it runs one period, then waits. Closing
+    or deactivating the client ends it as libjack does, with an asynchronous pthread_cancel wherever it
+    is, and waits for it to end. */
+struct FakeProcessThread
+{
+    pthread_t thread{};
+    bool running = false;
+    JackProcessCallback process = nullptr;
+    void* processArgument = nullptr;
+    std::atomic<bool> cancelSent{false};
+
+    static FakeProcessThread& get()
+    {
+        static FakeProcessThread processThread;
+        return processThread;
+    }
+
+    void start()
+    {
+        process = FakeServer::get().process;
+        processArgument = FakeServer::get().processArgument;
+        cancelSent.store (false);
+        running = pthread_create (&thread, nullptr, &FakeProcessThread::run, this) == 0;
+    }
+    void cancelAndJoin()
+    {
+        if (!running)
+            return;
+        pthread_cancel (thread);
+        cancelSent.store (true);
+        pthread_join (thread, nullptr);
+        running = false;
+    }
+    static void* run (void* self)
+    {
+        pthread_setcanceltype (PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+        auto& processThread = *static_cast<FakeProcessThread*> (self);
+        processThread.process (periodFrames, processThread.processArgument);
+        for (;;)
+            pause();
+    }
 };
 
 jack_client_t* openFakeClient (const char* name, jack_options_t, jack_status_t*, ...)
@@ -135,10 +194,14 @@ int closeFakeClient (jack_client_t* client)
         list.erase (found);
         return true;
     };
+    FakeProcessThread::get().cancelAndJoin();
     if (std::find (server.freedZombies.begin(), server.freedZombies.end(), client) !=
         server.freedZombies.end())
         ++server.closesOfFreedClients;
-    server.clientCalls.push_back (remove (server.zombies) ? "close zombie" : "close");
+    const auto wasZombie = remove (server.zombies);
+    if (wasZombie && server.lastNoticesArriving)
+        ++server.closesWhileLastNoticesArrive;
+    server.clientCalls.push_back (wasZombie ? "close zombie" : "close");
     remove (server.openClients);
     return 0;
 }
@@ -155,6 +218,7 @@ JackLibrary fakeJack()
     };
     jack.deactivate = [] (jack_client_t*)
     {
+        FakeProcessThread::get().cancelAndJoin();
         FakeServer::get().active = false;
         return 0;
     };
@@ -239,6 +303,26 @@ struct ConstantCallback final : juce::AudioIODeviceCallback
     int periods = 0;
     bool started = false;
     bool stopped = false;
+};
+
+/** A period that lasts until its client is closed: it stays in the audio callback until the close has
+    cancelled the process thread, and a moment longer. */
+struct PeriodUntilClosed final : juce::AudioIODeviceCallback
+{
+    void audioDeviceIOCallbackWithContext (const float* const*, int, float* const*, int, int,
+                                           const juce::AudioIODeviceCallbackContext&) override
+    {
+        inside.store (true);
+        while (!FakeProcessThread::get().cancelSent.load())
+            std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        finished.store (true);
+    }
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override { finishedWhenStopped = finished.load(); }
+
+    std::atomic<bool> inside{false}, finished{false};
+    bool finishedWhenStopped = false;
 };
 
 std::vector<std::vector<std::uint8_t>> nextBlock (juce::MidiMessageCollector& collector)
@@ -383,10 +467,14 @@ TEST_F (JackAudioDeviceTest, AfterItsServerShutsDownTheDeviceSaysSoAndComesBackW
     EXPECT_EQ (device->getLastError(), "The JACK server has shut down");
     EXPECT_FALSE (device->isOpen());
     EXPECT_FALSE (device->isPlaying());
-    EXPECT_EQ (server.clientCalls.back(), "close zombie");
 
-    // The retries find no server, then the new one: the same ports, connections and callback as before.
+    // The retries close the dead client, find no server, then the new one: the same ports, connections
+    // and callback as before.
+    server.serverExited();
     EXPECT_FALSE (device->reconnect());
+    const std::vector<std::string> closedThenRefused = {"close zombie", "open refused"};
+    EXPECT_EQ (std::vector<std::string> (server.clientCalls.end() - 2, server.clientCalls.end()),
+               closedThenRefused);
     EXPECT_TRUE (device->isWaitingForServer());
     server.startServer();
     callback.started = false;
@@ -451,4 +539,59 @@ TEST_F (JackAudioDeviceTest, TheDeadClientIsClosedOnceBeforeTheNextClientOpensIn
             << ", freed by the library: " << server.freedZombies.size();
         EXPECT_TRUE (server.openClients.empty());
     }
+}
+
+TEST_F (JackAudioDeviceTest, ClosingTheClientOfAGoneServerLetsThePeriodInProgressEnd)
+{
+    // The server goes while a period is in the callback, and the notice closes the dead client, which
+    // cancels the process thread. Cancelled inside the period, the application ended with "terminate
+    // called without an active exception".
+    const auto device = openStereoDevice();
+    PeriodUntilClosed callback;
+    device->start (&callback);
+    auto& processThread = FakeProcessThread::get();
+    processThread.start();
+    ASSERT_TRUE (processThread.running);
+    while (!callback.inside.load())
+        std::this_thread::yield();
+
+    // A client of this process about to open closes the dead one, before the notice is handled.
+    FakeServer::get().stopServer();
+    JackAudioDevice::closeClientsOfStoppedServers();
+    EXPECT_FALSE (processThread.running);
+    EXPECT_TRUE (callback.finished.load());
+    EXPECT_EQ (FakeServer::get().clientCalls.back(), "close zombie");
+    device->handleServerShutdown();
+    // The callback hears that it stopped after its last period, not during it.
+    EXPECT_TRUE (callback.finishedWhenStopped);
+}
+
+TEST_F (JackAudioDeviceTest, TheNoticeLeavesTheDeadClientOpenUntilTheNextClientOpens)
+{
+    // The notice arrives while the stopped server's last notices may still arrive (a client of another
+    // program leaving as the server stops): the dead client is closed by the retry, once the server has
+    // exited. libjack may give the notice twice, on two of its threads.
+    const auto device = openStereoDevice();
+    ConstantCallback callback;
+    device->start (&callback);
+    auto& server = FakeServer::get();
+    server.stopServer();
+    device->handleServerShutdown();
+    device->handleServerShutdown();
+    EXPECT_TRUE (callback.stopped);
+    EXPECT_EQ (callback.errors.size(), 1);
+    EXPECT_EQ (std::count (server.clientCalls.begin(), server.clientCalls.end(), "close zombie"), 0);
+
+    server.serverExited();
+    EXPECT_FALSE (device->reconnect());
+    EXPECT_EQ (std::count (server.clientCalls.begin(), server.clientCalls.end(), "close zombie"), 1);
+    EXPECT_EQ (server.closesWhileLastNoticesArrive, 0);
+
+    // The second notice lost nothing of what the device was doing.
+    server.startServer();
+    EXPECT_TRUE (device->reconnect());
+    EXPECT_TRUE (device->isOpen());
+    EXPECT_TRUE (device->isPlaying());
+    server.runPeriod();
+    EXPECT_EQ (server.find ("morvel one:out_1")->audio[0], 0.25f);
 }
