@@ -244,7 +244,6 @@ private:
     void setUpKeyboard();
     void clearPattern();
     void randomisePattern();
-    float rawParameter (const char* parameterId) const;
     std::array<float, 4> statusInputs() const;
     void paintBackdrop (juce::Graphics& g);
     void drawSection (juce::Graphics& g, juce::Rectangle<float> rect, const juce::String& title,

@@ -217,9 +217,9 @@ void MorvelPanel::moveToSection (bool forwards)
     // The first control of each section, as the walk meets them: the program row, the output, the
     // oscillators, filter, envelopes, modulation, sequencer, effects and the playing controls.
     std::vector<juce::Component*> starts{&presetNameField};
-    for (const auto* id :
-         {"master_vol", "osc1_wave", "filter_mode", "f_attack", "lfo1_shape", "arp_mode", "fx_od_on"})
-        if (auto* control = findChildWithID (id))
+    for (const auto first : {Param::master_vol, Param::osc1_wave, Param::filter_mode, Param::f_attack,
+                             Param::lfo1_shape, Param::arp_mode, Param::fx_od_on})
+        if (auto* control = findChildWithID (paramSpec (first).id))
             starts.push_back (control);
     starts.push_back (&pitchWheelWidget);
 
