@@ -69,7 +69,7 @@ TEST_F (FailedWritesPanel, AWrittenMappingIsToldAndABankThatDidNotReadIsToldWhen
     bankFolder.getChildFile ("user_presets.xml").replaceWithText ("<MorvelOneUserBank><Preset");
     MorvelOneAudioProcessor damaged (bankFolder);
     MorvelOneAudioProcessorEditor editor (damaged);
-    EXPECT_EQ (panelPart<OledView> (editor.getPanel()).currentMessage(),
+    EXPECT_EQ (panelPart<OledView> (panelOf (editor)).currentMessage(),
                "USER BANK DOES NOT READ: NO USER PROGRAMS");
     damaged.editorBeingDeleted (&editor);
 }

@@ -15,6 +15,29 @@ using namespace morvel;
 
 namespace panel_tests
 {
+/** The first component of this type anywhere inside root, depth first in child order. */
+template <typename Part>
+Part* findInside (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* part = dynamic_cast<Part*> (child))
+            return part;
+        if (auto* deeper = findInside<Part> (*child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+/** The editor's front panel. */
+inline MorvelPanel& panelOf (MorvelOneAudioProcessorEditor& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (auto* panel = dynamic_cast<MorvelPanel*> (child))
+            return *panel;
+    throw std::runtime_error ("the editor has no panel");
+}
+
 /** A processor whose user bank lives in a scratch folder (removed afterwards) and its editor. */
 class PanelFixture : public ::testing::Test
 {
@@ -24,7 +47,7 @@ protected:
 
     MorvelOneAudioProcessor& processor() { return *processorInstance; }
     MorvelOneAudioProcessorEditor& editor() { return *editorInstance; }
-    MorvelPanel& panel() { return editorInstance->getPanel(); }
+    MorvelPanel& panel() { return panelOf (*editorInstance); }
 
     juce::RangedAudioParameter& parameter (const char* id);
     /** Sets a parameter to a real (denormalised) value, as a host would. */

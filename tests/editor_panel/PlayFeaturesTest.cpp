@@ -289,7 +289,7 @@ TEST_F (PlayFeatures, SaveAsksBeforeReplacingASavedSlotAndTheSlotMenuShowsNames)
 
     // A new editor shows the saved names too.
     MorvelOneAudioProcessorEditor second (processor());
-    EXPECT_EQ (second.getPanel().userSlotBox.getItemText (4), "U005 OTHER");
+    EXPECT_EQ (panelOf (second).userSlotBox.getItemText (4), "U005 OTHER");
     processor().editorBeingDeleted (&second);
 }
 
