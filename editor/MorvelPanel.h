@@ -122,6 +122,10 @@ public:
     /** The on-screen keyboard's refresh timer, which the panel's clock drives. */
     juce::Timer& keyboardRefresh() noexcept;
 
+    /** Puts a control of the window's own (the zoom) in the output box: shown on the panel and reached by
+        Tab after the output section's parameters, Enter and Space clicking it. */
+    void addOutputControl (juce::Button& control);
+
     /** Lays the program browser over the panel, on the current program. */
     void openProgramBrowser();
 
@@ -223,6 +227,8 @@ private:
     /** Gives every control of focusOrder the focus by key (not by click), its place in the order, the
         keys of its kind and its accessible title. */
     void setUpKeyboardFocus();
+    /** Each control of the walk its place in the order, as focusOrder gives them. */
+    void numberFocusOrder();
     /** Tab and Shift+Tab: the next or previous control that shows, round the panel (round the browser
         while it is open and has the focus). */
     void moveFocus (bool forwards);
@@ -232,6 +238,7 @@ private:
     /** Shift+F10 on a control: its right-click menu. True when the focused control has one. */
     bool openFocusedContextMenu();
     std::vector<juce::Component*> focusCycle;
+    std::vector<juce::Component*> outputControls; ///< added by the window, after the output's parameters
     keys::ControlKeys controlKeys{[this] (const juce::String& parameterId)
                                   { return processor.parameters.getParameter (parameterId); }};
     keys::FocusRing focusRing;

@@ -136,6 +136,8 @@ std::vector<juce::Component*> MorvelPanel::focusOrder()
     {
         if (auto* control = findChildWithID (paramSpec (rows[i].parameter).id))
             order.push_back (control);
+        if (i + 1 == panelOutputRows)
+            order.insert (order.end(), outputControls.begin(), outputControls.end());
         // The sequencer's own row and grid follow its arpeggiator's controls, inside its section.
         if (i + 1 == panelRowsBeforeStepGrid)
             for (auto* pattern : std::initializer_list<juce::Component*>{
@@ -147,14 +149,30 @@ std::vector<juce::Component*> MorvelPanel::focusOrder()
     return order;
 }
 
-void MorvelPanel::setUpKeyboardFocus()
+void MorvelPanel::numberFocusOrder()
 {
     focusCycle = focusOrder();
     int place = 0;
     for (auto* control : focusCycle)
+        control->setExplicitFocusOrder (++place);
+}
+
+void MorvelPanel::addOutputControl (juce::Button& control)
+{
+    addAndMakeVisible (control);
+    control.setWantsKeyboardFocus (true);
+    // A click leaves the focus where it was, on the panel for the note keys.
+    control.setMouseClickGrabsKeyboardFocus (false);
+    outputControls.push_back (&control);
+    numberFocusOrder();
+}
+
+void MorvelPanel::setUpKeyboardFocus()
+{
+    numberFocusOrder();
+    for (auto* control : focusCycle)
     {
         control->setWantsKeyboardFocus (true);
-        control->setExplicitFocusOrder (++place);
         if (const auto* spec = findParamSpec (control->getComponentID().toRawUTF8()))
         {
             control->setTitle (spec->name);

@@ -3,6 +3,7 @@
 // checked on each kind of control, through the same paths as the mouse (the host told, undoable).
 #include "../../editor/keyboard/FocusRing.h"
 #include "../../editor/play/ValueEntry.h"
+#include "../../editor/zoom/ZoomMenu.h"
 #include "../../params/ParamSpecs.h"
 #include "PanelTestSupport.h"
 
@@ -276,6 +277,40 @@ TEST_F (KeyboardWalk, EnterOnAStripOpensItsChoicesAndEnterOnAButtonClicksIt)
         runMessages();
         EXPECT_EQ (processor().acidPattern.stepFlags[3].load(), StepFlag::Gate) << "cleared, by key " << key;
     }
+}
+
+TEST_F (KeyboardWalk, TheZoomFollowsTheOutputControlsAndEnterOrSpaceOpensItsMenu)
+{
+    auto* zoom = findInside<ZoomButton> (editor());
+    ASSERT_NE (zoom, nullptr);
+    std::vector<int> chosen;
+    zoom->onChoice = [&chosen] (int item) { chosen.push_back (item); };
+
+    tabTo ("tube_warmth");
+    ASSERT_TRUE (press (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused(), zoom) << "after the output section's controls";
+    ASSERT_TRUE (press (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused()->getComponentID(), "osc1_wave") << "then the oscillators";
+    ASSERT_TRUE (press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (focused(), zoom) << "and back";
+
+    for (const int key : {(int) juce::KeyPress::returnKey, (int) juce::KeyPress::spaceKey})
+    {
+        SCOPED_TRACE (key);
+        tabTo (*zoom);
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        ASSERT_EQ (modal.getNumModalComponents(), 0);
+        ASSERT_TRUE (press (key));
+        runMessages();
+        ASSERT_EQ (modal.getNumModalComponents(), 1) << "the zoom's menu";
+        // Its first level, chosen by the keys: the menu is the zoom's.
+        auto* menu = modal.getModalComponent (0);
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        runMessages();
+        EXPECT_EQ (modal.getNumModalComponents(), 0);
+    }
+    EXPECT_EQ (chosen, (std::vector<int>{75, 75}));
 }
 
 TEST_F (KeyboardWalk, TheStepGridIsWalkedWithArrowsAndEditedWithItsLetters)
