@@ -87,7 +87,6 @@ public:
     /** One frame of the display at this time (ms), with whether the panel is on screen: runs a tick
         when one is due and the panel shows. */
     void onDisplayFrame (double nowMs, bool showing);
-    const ui::RefreshPace& getRefreshPace() const noexcept { return pace; }
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseMove (const juce::MouseEvent&) override;
@@ -99,9 +98,6 @@ public:
 
     /** The step the grid highlights: the arpeggiator's current step while it runs, else -1. */
     int playheadStep() const;
-    EditHistory& getHistory() noexcept { return history; }
-    PatternActions& getPatternActions() noexcept { return patternActions; }
-    PatternMenu& getPatternMenu() noexcept { return patternMenu; }
 
     using juce::Component::keyPressed;
     using juce::Component::keyStateChanged;
@@ -136,6 +132,8 @@ public:
     bool soundDiffersFromStoredProgram() const;
 
 private:
+    friend struct PanelInsideView; // the tests' look at the edit history, pattern actions and refresh pace
+
     MorvelOneAudioProcessor& processor;
     ProcessorDisplayValues displayValues; ///< what the valves, meter, display and step highlight show
     EditHistory history;

@@ -11,6 +11,19 @@
 #include <stdexcept>
 #include <vector>
 
+namespace morvel
+{
+/** What the panel keeps to itself and its tests look at: the edit history's depth, the pattern actions
+    and menu as built, the refresh clock's pace. */
+struct PanelInsideView
+{
+    static EditHistory& history (MorvelPanel& panel) noexcept { return panel.history; }
+    static PatternActions& patternActions (MorvelPanel& panel) noexcept { return panel.patternActions; }
+    static PatternMenu& patternMenu (MorvelPanel& panel) noexcept { return panel.patternMenu; }
+    static const ui::RefreshPace& refreshPace (const MorvelPanel& panel) noexcept { return panel.pace; }
+};
+} // namespace morvel
+
 using namespace morvel;
 
 namespace panel_tests

@@ -39,7 +39,7 @@ protected:
     /** Runs the action of the menu item with this text, in the submenu of that name when one is given. */
     bool runMenuItem (const juce::String& itemText, const juce::String& submenu = {})
     {
-        const auto menu = panel().getPatternMenu().build();
+        const auto menu = PanelInsideView::patternMenu (panel()).build();
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         {
             auto& item = it.getItem();
@@ -177,7 +177,7 @@ TEST_F (PatternControls, UndoAndRedoPatternEditsParameterChangesAndProgramChange
     EXPECT_EQ (live(), afterClick);
     EXPECT_TRUE (undo());
     EXPECT_EQ (live(), start);
-    EXPECT_FALSE (panel().getHistory().canUndo());
+    EXPECT_FALSE (PanelInsideView::history (panel()).canUndo());
 
     EXPECT_TRUE (redo());
     EXPECT_EQ (live(), afterClick);
@@ -186,7 +186,7 @@ TEST_F (PatternControls, UndoAndRedoPatternEditsParameterChangesAndProgramChange
     EXPECT_EQ (parameterValue ("cutoff"), cutoffAfter);
     EXPECT_TRUE (redo());
     EXPECT_EQ (processor().getCurrentProgram(), programBefore + 1);
-    EXPECT_FALSE (panel().getHistory().canRedo());
+    EXPECT_FALSE (PanelInsideView::history (panel()).canRedo());
 
     // Other keys are not ours.
     EXPECT_FALSE (key ('z', juce::ModifierKeys()));
@@ -196,13 +196,13 @@ TEST_F (PatternControls, UndoAndRedoPatternEditsParameterChangesAndProgramChange
 TEST_F (PatternControls, HostChangesAreNotRecordedAndTheHistoryHoldsAHundredSteps)
 {
     setParameter ("cutoff", 900.0f); // a host's automation: no gesture
-    EXPECT_FALSE (panel().getHistory().canUndo());
+    EXPECT_FALSE (PanelInsideView::history (panel()).canUndo());
 
     processor().acidPattern.store (stockPattern (0));
     for (int i = 0; i < 130; ++i)
-        panel().getPatternActions().apply (PatternActions::Transform::rotateLeft);
+        PanelInsideView::patternActions (panel()).apply (PatternActions::Transform::rotateLeft);
     int undone = 0;
-    while (undo() && panel().getHistory().canUndo())
+    while (undo() && PanelInsideView::history (panel()).canUndo())
         ++undone;
     EXPECT_EQ (undone + 1, EditHistory::maxSteps);
 }
@@ -219,7 +219,7 @@ TEST_F (PatternControls, MenuTransformsAndPastedText)
     EXPECT_TRUE (undo());
     EXPECT_EQ (live(), text (stockPattern (0)));
 
-    auto& actions = panel().getPatternActions();
+    auto& actions = PanelInsideView::patternActions (panel());
     EXPECT_EQ (actions.copyText().toStdString(), text (stockPattern (0)));
     EXPECT_TRUE (actions.pasteText ("  " + juce::String (text (stockPattern (3))) + "\n").wasOk());
     EXPECT_EQ (live(), text (stockPattern (3)));
@@ -229,7 +229,7 @@ TEST_F (PatternControls, MenuTransformsAndPastedText)
 
 TEST_F (PatternControls, LibraryThroughTheMenu)
 {
-    auto& menu = panel().getPatternMenu();
+    auto& menu = PanelInsideView::patternMenu (panel());
     juce::String answer;
     menu.askForName = [&answer] (const juce::String&, const juce::String&,
                                  std::function<void (juce::String)> done) { done (answer); };
@@ -257,7 +257,7 @@ TEST_F (PatternControls, ClipsExportedImportedDroppedAndDragged)
 {
     const auto scratch = uniqueScratchFolder ("morvel-pattern-controls");
     const auto clipFile = scratch.getChildFile ("out.mid");
-    auto& menu = panel().getPatternMenu();
+    auto& menu = PanelInsideView::patternMenu (panel());
     menu.chooseClipFile = [&clipFile] (bool, std::function<void (juce::File)> done) { done (clipFile); };
 
     processor().acidPattern.store (stockPattern (3));
@@ -266,7 +266,7 @@ TEST_F (PatternControls, ClipsExportedImportedDroppedAndDragged)
     EXPECT_EQ (clipFile.loadFileAsString().substring (0, 4), "MThd");
     // The clip's notes start from the chosen root key: C2 from the menu here.
     ASSERT_TRUE (runMenuItem ("C2", "Clip root key (C3)"));
-    EXPECT_EQ (panel().getPatternActions().exportRoot(), 36);
+    EXPECT_EQ (PanelInsideView::patternActions (panel()).exportRoot(), 36);
     ASSERT_TRUE (runMenuItem ("Export MIDI clip..."));
     {
         juce::MemoryBlock data;

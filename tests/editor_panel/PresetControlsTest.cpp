@@ -220,7 +220,7 @@ TEST_F (PresetControls, EveryPanelPathChangesTheProgramAsOneProgramChange)
         reopenEditor();
         tickDisplay();
         c.prepare();
-        ASSERT_FALSE (panel().getHistory().canUndo());
+        ASSERT_FALSE (PanelInsideView::history (panel()).canUndo());
         std::thread audio (
             [this]
             {
@@ -247,7 +247,7 @@ TEST_F (PresetControls, EveryPanelPathChangesTheProgramAsOneProgramChange)
         juce::MemoryBlock state;
         processor().getStateInformation (state);
         EXPECT_EQ (processor().getCurrentProgram(), c.changes ? chosen : hostRequest);
-        auto& history = panel().getHistory();
+        auto& history = PanelInsideView::history (panel());
         EXPECT_EQ (history.canUndo(), c.undoSteps > 0);
         if (c.undoSteps > 0)
         {
