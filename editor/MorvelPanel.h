@@ -132,7 +132,7 @@ public:
     bool soundDiffersFromStoredProgram() const;
 
 private:
-    friend struct PanelInsideView; // the tests' look at the edit history, pattern actions and refresh pace
+    friend struct PanelInsideView; // the tests' look at the widgets, edit history and refresh pace
 
     MorvelOneAudioProcessor& processor;
     ProcessorDisplayValues displayValues; ///< what the valves, meter, display and step highlight show
@@ -150,23 +150,16 @@ private:
     TubeBay tubeBay;
     OledView oled;
     LevelMeter meter;
-
-public:
     ui::NameField presetNameField;
     juce::TextButton prevButton, nextButton, saveButton, randomButton, clearButton;
     juce::ComboBox userSlotBox;
     juce::ToggleButton lockButton{"LOCK"}; ///< program changes keep the pattern while on
     juce::TextButton patternButton{"PATTERN"};
-
-private:
     ui::StepGrid stepGrid;
     MidiDragHandle midiHandle;
-
-public:
     ui::Wheel pitchWheelWidget, modWheelWidget;
     keys::OnScreenKeyboard keyboard;
 
-private:
     // The display's frame callbacks wake the message thread anyway (on Linux the window's frame timer
     // runs at the display's rate whether anyone listens or not): ticking on them costs no wake-ups of
     // its own, where a timer of the panel's own would add some, and none while the panel has no window.

@@ -102,8 +102,10 @@ TEST_F (KeyboardWalk, TabReachesEveryParameterInReadingOrderAndShiftTabWalksBack
         walk.push_back (focused());
     }
     ASSERT_FALSE (walk.empty());
-    EXPECT_EQ (walk.front(), &panel().presetNameField) << "the walk starts at the program's name";
-    EXPECT_EQ (walk.back(), &panel().keyboard) << "and ends on the on-screen keyboard";
+    EXPECT_EQ (walk.front(), &PanelInsideView::widgets (panel()).presetNameField)
+        << "the walk starts at the program's name";
+    EXPECT_EQ (walk.back(), &PanelInsideView::widgets (panel()).keyboard)
+        << "and ends on the on-screen keyboard";
 
     std::set<juce::Component*> distinct (walk.begin(), walk.end());
     EXPECT_EQ (distinct.size(), walk.size()) << "each control once a round";
@@ -137,8 +139,10 @@ TEST_F (KeyboardWalk, TabReachesEveryParameterInReadingOrderAndShiftTabWalksBack
                              [id] (juce::Component* c) { return c->getComponentID() == id; }) -
                walk.begin();
     };
-    for (auto* pattern : std::initializer_list<juce::Component*>{&panel().randomButton, &panel().clearButton,
-                                                                 &panel().lockButton, &panel().patternButton})
+    for (auto* pattern : std::initializer_list<juce::Component*>{
+             &PanelInsideView::widgets (panel()).randomButton,
+             &PanelInsideView::widgets (panel()).clearButton, &PanelInsideView::widgets (panel()).lockButton,
+             &PanelInsideView::widgets (panel()).patternButton})
     {
         EXPECT_GT (placeOf (pattern), placeOfId ("arp_bpm"));
         EXPECT_LT (placeOf (pattern), placeOfId ("fx_od_on"));
@@ -272,7 +276,7 @@ TEST_F (KeyboardWalk, EnterOnAStripOpensItsChoicesAndEnterOnAButtonClicksIt)
     for (const int key : {(int) juce::KeyPress::returnKey, (int) juce::KeyPress::spaceKey})
     {
         processor().acidPattern.stepFlags[3].store (StepFlag::Accent | StepFlag::Slide);
-        tabTo (panel().clearButton);
+        tabTo (PanelInsideView::widgets (panel()).clearButton);
         ASSERT_TRUE (press (key));
         runMessages();
         EXPECT_EQ (processor().acidPattern.stepFlags[3].load(), StepFlag::Gate) << "cleared, by key " << key;
@@ -379,7 +383,8 @@ TEST_F (KeyboardWalk, BracketsStepThroughTheProgramsFromAnywhereButATextBeingTyp
     tabTo (panelPart<ui::StepGrid> (panel()));
     ASSERT_TRUE (press (juce::KeyPress ('[', {}, '[')));
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), start + 1) << "from the step grid";
-    EXPECT_EQ (panel().presetNameField.getText(), processor().presetManager.getPreset (start + 1).name);
+    EXPECT_EQ (PanelInsideView::widgets (panel()).presetNameField.getText(),
+               processor().presetManager.getPreset (start + 1).name);
     ASSERT_TRUE (press ('z', juce::ModifierKeys::commandModifier, 'z'));
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), start + 2)
         << "a program step is undone as the arrows' is";
@@ -397,13 +402,13 @@ TEST_F (KeyboardWalk, BracketsStepThroughTheProgramsFromAnywhereButATextBeingTyp
         EXPECT_FALSE (processor().keyboardState.isNoteOn (1, note));
 
     // In the name field they are letters of the name.
-    tabTo (panel().presetNameField);
+    tabTo (PanelInsideView::widgets (panel()).presetNameField);
     ASSERT_TRUE (press (juce::KeyPress::returnKey));
     ASSERT_TRUE (MorvelPanel::textIsBeingEdited());
     const int whileTyping = processor().presetManager.getCurrentIndex();
     press (juce::KeyPress (']', {}, ']'));
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), whileTyping);
-    EXPECT_TRUE (panel().presetNameField.getText().endsWith ("]"));
+    EXPECT_TRUE (PanelInsideView::widgets (panel()).presetNameField.getText().endsWith ("]"));
 }
 
 TEST_F (KeyboardWalk, EnterOnAKnobTypesAValueInTheUnitsItsDisplayShows)
@@ -566,9 +571,9 @@ TEST_F (KeyboardWalk, F6JumpsFromSectionToSection)
     {
         ASSERT_TRUE (press (juce::KeyPress::F6Key));
         if (expected.isEmpty())
-            EXPECT_EQ (focused(), &panel().presetNameField);
+            EXPECT_EQ (focused(), &PanelInsideView::widgets (panel()).presetNameField);
         else if (expected == "pitch wheel")
-            EXPECT_EQ (focused(), &panel().pitchWheelWidget);
+            EXPECT_EQ (focused(), &PanelInsideView::widgets (panel()).pitchWheelWidget);
         else
             EXPECT_EQ (focused()->getComponentID(), expected);
     }

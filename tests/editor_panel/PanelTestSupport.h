@@ -21,6 +21,24 @@ struct PanelInsideView
     static PatternActions& patternActions (MorvelPanel& panel) noexcept { return panel.patternActions; }
     static PatternMenu& patternMenu (MorvelPanel& panel) noexcept { return panel.patternMenu; }
     static const ui::RefreshPace& refreshPace (const MorvelPanel& panel) noexcept { return panel.pace; }
+
+    /** The panel's own widgets, by the names the panel gives them. */
+    struct Widgets
+    {
+        ui::NameField& presetNameField;
+        juce::TextButton &prevButton, &nextButton, &saveButton, &randomButton, &clearButton;
+        juce::ComboBox& userSlotBox;
+        juce::ToggleButton& lockButton;
+        juce::TextButton& patternButton;
+        ui::Wheel &pitchWheelWidget, &modWheelWidget;
+        keys::OnScreenKeyboard& keyboard;
+    };
+    static Widgets widgets (MorvelPanel& p) noexcept
+    {
+        return {p.presetNameField, p.prevButton,       p.nextButton,     p.saveButton,
+                p.randomButton,    p.clearButton,      p.userSlotBox,    p.lockButton,
+                p.patternButton,   p.pitchWheelWidget, p.modWheelWidget, p.keyboard};
+    }
 };
 } // namespace morvel
 

@@ -85,7 +85,8 @@ TEST_F (PatternControls, SitInsideTheSequencerSectionAndOverlapNothing)
 {
     const juce::Rectangle<int> sequencerSection (12, 334, 720, 214);
     for (juce::Component* control : std::initializer_list<juce::Component*>{
-             &panel().lockButton, &panel().patternButton, &panelPart<MidiDragHandle> (panel())})
+             &PanelInsideView::widgets (panel()).lockButton,
+             &PanelInsideView::widgets (panel()).patternButton, &panelPart<MidiDragHandle> (panel())})
     {
         EXPECT_TRUE (control->isVisible());
         EXPECT_TRUE (sequencerSection.contains (control->getBounds())) << control->getBounds().toString();
@@ -108,18 +109,18 @@ TEST_F (PatternControls, LockKeepsThePatternThroughProgramChangesAndSaysSo)
     processor().acidPattern.store (stockPattern (4));
     EXPECT_EQ (panelPart<OledView> (panel()).lockLine(), "");
 
-    click (panel().lockButton);
+    click (PanelInsideView::widgets (panel()).lockButton);
     EXPECT_TRUE (processor().presetManager.keepsPattern());
     EXPECT_EQ (panelPart<OledView> (panel()).lockLine(), "PATTERN LOCKED");
-    click (panel().nextButton);
+    click (PanelInsideView::widgets (panel()).nextButton);
     EXPECT_EQ (processor().getCurrentProgram(), 1);
     EXPECT_EQ (live(), mine);
     processor().setCurrentProgram (67); // a host's program change too
     EXPECT_EQ (live(), mine);
 
-    click (panel().lockButton);
+    click (PanelInsideView::widgets (panel()).lockButton);
     EXPECT_EQ (panelPart<OledView> (panel()).lockLine(), "");
-    click (panel().nextButton);
+    click (PanelInsideView::widgets (panel()).nextButton);
     EXPECT_EQ (live(), text (processor().presetManager.getPreset (68).pattern));
     // A state restored with the lock on shows on the switch at the display's next tick.
     processor().presetManager.setKeepPattern (true);
@@ -127,10 +128,10 @@ TEST_F (PatternControls, LockKeepsThePatternThroughProgramChangesAndSaysSo)
     processor().getStateInformation (locked);
     processor().presetManager.setKeepPattern (false);
     tickDisplay();
-    EXPECT_FALSE (panel().lockButton.getToggleState());
+    EXPECT_FALSE (PanelInsideView::widgets (panel()).lockButton.getToggleState());
     processor().setStateInformation (locked.getData(), (int) locked.getSize());
     tickDisplay();
-    EXPECT_TRUE (panel().lockButton.getToggleState());
+    EXPECT_TRUE (PanelInsideView::widgets (panel()).lockButton.getToggleState());
 }
 
 TEST_F (PatternControls, UndoAndRedoPatternEditsParameterChangesAndProgramChanges)
@@ -141,7 +142,7 @@ TEST_F (PatternControls, UndoAndRedoPatternEditsParameterChangesAndProgramChange
     clickGrid (ui::StepGrid::stepRow, 1); // one grid click
     const auto afterClick = live();
     ASSERT_NE (afterClick, start);
-    click (panel().clearButton);
+    click (PanelInsideView::widgets (panel()).clearButton);
     const auto cleared = live();
     ASSERT_NE (cleared, afterClick);
 
@@ -164,7 +165,8 @@ TEST_F (PatternControls, UndoAndRedoPatternEditsParameterChangesAndProgramChange
     ASSERT_NE (cutoffAfter, cutoffBefore);
 
     const int programBefore = processor().getCurrentProgram();
-    click (panel().nextButton); // a program change: every parameter and the pattern in one step
+    click (PanelInsideView::widgets (panel())
+               .nextButton); // a program change: every parameter and the pattern in one step
     ASSERT_NE (live(), cleared);
 
     EXPECT_TRUE (undo());
