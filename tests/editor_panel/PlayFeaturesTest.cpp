@@ -1,6 +1,7 @@
 // The panel's features for playing: MIDI learn menus and tooltips, the options menu, the program
 // browser over the panel (its picture as well), all without a window.
 
+#include "../support/MidiLearnInsideView.h"
 #include "PanelTestSupport.h"
 
 #include "../../editor/play/BubblePlacement.h"
@@ -70,7 +71,7 @@ TEST_F (PlayFeatures, LearnMenuLearnsForgetsAndShowsTheMapping)
     processor().midiLearn.assign (20, row ("resonance"));
     control_menus::applyLearnChoice (processor(), "resonance", control_menus::saveMappingAsDefault);
     MorvelOneAudioProcessor next (bankFolder);
-    EXPECT_EQ (next.midiLearn.parameterOf (20), row ("resonance"));
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (next.midiLearn, 20), row ("resonance"));
 }
 
 TEST_F (PlayFeatures, EveryControlHasATooltipWithNameValueAndUnit)
