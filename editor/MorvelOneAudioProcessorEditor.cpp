@@ -33,8 +33,8 @@ MorvelOneAudioProcessorEditor::MorvelOneAudioProcessorEditor (MorvelOneAudioProc
     // The margins and the panel cover every pixel: the window behind is never painted under a repaint.
     setOpaque (true);
     addAndMakeVisible (panel);
-    panel.addAndMakeVisible (zoom.button);
     zoom.button.setBounds (ZoomButton::panelBounds);
+    panel.addOutputControl (zoom.button);
     for (auto* rules : {static_cast<juce::ComponentBoundsConstrainer*> (&constrainer), &cornerConstrainer})
     {
         rules->setSizeLimits (minimumEditorSize.getWidth(), minimumEditorSize.getHeight(),

@@ -24,9 +24,6 @@ public:
     void setScaleFactor (float newScale) override;
     void parentHierarchyChanged() override;
 
-    MorvelPanel& getPanel() noexcept { return panel; }
-    EditorZoom& getZoom() noexcept { return zoom; }
-
     /** One look at the host's window, as the frame clock makes every quarter second: a window the host
         resized without telling the editor (jalv's Qt window when it opens) is filled, and the size rules
         return to the usual ones once the host's window has taken a zoom. */

@@ -87,7 +87,6 @@ public:
     /** One frame of the display at this time (ms), with whether the panel is on screen: runs a tick
         when one is due and the panel shows. */
     void onDisplayFrame (double nowMs, bool showing);
-    const ui::RefreshPace& getRefreshPace() const noexcept { return pace; }
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseMove (const juce::MouseEvent&) override;
@@ -99,9 +98,6 @@ public:
 
     /** The step the grid highlights: the arpeggiator's current step while it runs, else -1. */
     int playheadStep() const;
-    EditHistory& getHistory() noexcept { return history; }
-    PatternActions& getPatternActions() noexcept { return patternActions; }
-    PatternMenu& getPatternMenu() noexcept { return patternMenu; }
 
     using juce::Component::keyPressed;
     using juce::Component::keyStateChanged;
@@ -122,6 +118,10 @@ public:
     /** The on-screen keyboard's refresh timer, which the panel's clock drives. */
     juce::Timer& keyboardRefresh() noexcept;
 
+    /** Puts a control of the window's own (the zoom) in the output box: shown on the panel and reached by
+        Tab after the output section's parameters, Enter and Space clicking it. */
+    void addOutputControl (juce::Button& control);
+
     /** Lays the program browser over the panel, on the current program. */
     void openProgramBrowser();
 
@@ -132,6 +132,8 @@ public:
     bool soundDiffersFromStoredProgram() const;
 
 private:
+    friend struct PanelInsideView; // the tests' look at the widgets, edit history and refresh pace
+
     MorvelOneAudioProcessor& processor;
     ProcessorDisplayValues displayValues; ///< what the valves, meter, display and step highlight show
     EditHistory history;
@@ -148,23 +150,16 @@ private:
     TubeBay tubeBay;
     OledView oled;
     LevelMeter meter;
-
-public:
     ui::NameField presetNameField;
     juce::TextButton prevButton, nextButton, saveButton, randomButton, clearButton;
     juce::ComboBox userSlotBox;
     juce::ToggleButton lockButton{"LOCK"}; ///< program changes keep the pattern while on
     juce::TextButton patternButton{"PATTERN"};
-
-private:
     ui::StepGrid stepGrid;
     MidiDragHandle midiHandle;
-
-public:
     ui::Wheel pitchWheelWidget, modWheelWidget;
     keys::OnScreenKeyboard keyboard;
 
-private:
     // The display's frame callbacks wake the message thread anyway (on Linux the window's frame timer
     // runs at the display's rate whether anyone listens or not): ticking on them costs no wake-ups of
     // its own, where a timer of the panel's own would add some, and none while the panel has no window.
@@ -223,6 +218,8 @@ private:
     /** Gives every control of focusOrder the focus by key (not by click), its place in the order, the
         keys of its kind and its accessible title. */
     void setUpKeyboardFocus();
+    /** Each control of the walk its place in the order, as focusOrder gives them. */
+    void numberFocusOrder();
     /** Tab and Shift+Tab: the next or previous control that shows, round the panel (round the browser
         while it is open and has the focus). */
     void moveFocus (bool forwards);
@@ -232,6 +229,7 @@ private:
     /** Shift+F10 on a control: its right-click menu. True when the focused control has one. */
     bool openFocusedContextMenu();
     std::vector<juce::Component*> focusCycle;
+    std::vector<juce::Component*> outputControls; ///< added by the window, after the output's parameters
     keys::ControlKeys controlKeys{[this] (const juce::String& parameterId)
                                   { return processor.parameters.getParameter (parameterId); }};
     keys::FocusRing focusRing;
@@ -244,7 +242,6 @@ private:
     void setUpKeyboard();
     void clearPattern();
     void randomisePattern();
-    float rawParameter (const char* parameterId) const;
     std::array<float, 4> statusInputs() const;
     void paintBackdrop (juce::Graphics& g);
     void drawSection (juce::Graphics& g, juce::Rectangle<float> rect, const juce::String& title,

@@ -136,6 +136,8 @@ std::vector<juce::Component*> MorvelPanel::focusOrder()
     {
         if (auto* control = findChildWithID (paramSpec (rows[i].parameter).id))
             order.push_back (control);
+        if (i + 1 == panelOutputRows)
+            order.insert (order.end(), outputControls.begin(), outputControls.end());
         // The sequencer's own row and grid follow its arpeggiator's controls, inside its section.
         if (i + 1 == panelRowsBeforeStepGrid)
             for (auto* pattern : std::initializer_list<juce::Component*>{
@@ -147,14 +149,30 @@ std::vector<juce::Component*> MorvelPanel::focusOrder()
     return order;
 }
 
-void MorvelPanel::setUpKeyboardFocus()
+void MorvelPanel::numberFocusOrder()
 {
     focusCycle = focusOrder();
     int place = 0;
     for (auto* control : focusCycle)
+        control->setExplicitFocusOrder (++place);
+}
+
+void MorvelPanel::addOutputControl (juce::Button& control)
+{
+    addAndMakeVisible (control);
+    control.setWantsKeyboardFocus (true);
+    // A click leaves the focus where it was, on the panel for the note keys.
+    control.setMouseClickGrabsKeyboardFocus (false);
+    outputControls.push_back (&control);
+    numberFocusOrder();
+}
+
+void MorvelPanel::setUpKeyboardFocus()
+{
+    numberFocusOrder();
+    for (auto* control : focusCycle)
     {
         control->setWantsKeyboardFocus (true);
-        control->setExplicitFocusOrder (++place);
         if (const auto* spec = findParamSpec (control->getComponentID().toRawUTF8()))
         {
             control->setTitle (spec->name);
@@ -217,9 +235,9 @@ void MorvelPanel::moveToSection (bool forwards)
     // The first control of each section, as the walk meets them: the program row, the output, the
     // oscillators, filter, envelopes, modulation, sequencer, effects and the playing controls.
     std::vector<juce::Component*> starts{&presetNameField};
-    for (const auto* id :
-         {"master_vol", "osc1_wave", "filter_mode", "f_attack", "lfo1_shape", "arp_mode", "fx_od_on"})
-        if (auto* control = findChildWithID (id))
+    for (const auto first : {Param::master_vol, Param::osc1_wave, Param::filter_mode, Param::f_attack,
+                             Param::lfo1_shape, Param::arp_mode, Param::fx_od_on})
+        if (auto* control = findChildWithID (paramSpec (first).id))
             starts.push_back (control);
     starts.push_back (&pitchWheelWidget);
 

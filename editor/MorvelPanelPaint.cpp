@@ -46,8 +46,8 @@ juce::StringArray MorvelPanel::arpStatusLines (float arpSync, bool hostClock, fl
 
 juce::StringArray MorvelPanel::currentArpStatus() const
 {
-    return arpStatusLines (rawParameter ("arp_sync"), processor.hostSuppliesClock.load(),
-                           rawParameter ("arp_bpm"), rawParameter ("arp_pattern"));
+    return arpStatusLines (processor.rawValueOf (Param::arp_sync), processor.hostSuppliesClock.load(),
+                           processor.rawValueOf (Param::arp_bpm), processor.rawValueOf (Param::arp_pattern));
 }
 
 void MorvelPanel::paint (juce::Graphics& g)

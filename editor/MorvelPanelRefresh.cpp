@@ -97,13 +97,7 @@ bool MorvelPanel::refreshTick()
 
 std::array<float, 4> MorvelPanel::statusInputs() const
 {
-    return {rawParameter ("arp_sync"), processor.hostSuppliesClock.load() ? 1.0f : 0.0f,
-            rawParameter ("arp_bpm"), rawParameter ("arp_pattern")};
-}
-
-float MorvelPanel::rawParameter (const char* parameterId) const
-{
-    const auto* value = processor.parameters.getRawParameterValue (parameterId);
-    return value != nullptr ? value->load() : 0.0f;
+    return {processor.rawValueOf (Param::arp_sync), processor.hostSuppliesClock.load() ? 1.0f : 0.0f,
+            processor.rawValueOf (Param::arp_bpm), processor.rawValueOf (Param::arp_pattern)};
 }
 } // namespace morvel

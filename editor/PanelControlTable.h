@@ -28,6 +28,9 @@ struct PanelControlRow
 /** Every parameter's control, in creation order. */
 const std::vector<PanelControlRow>& panelControlRows();
 
+/** The first rows are the output section's controls. */
+constexpr size_t panelOutputRows = 3;
+
 /** Rows before this index are created before the pattern buttons and step grid, the rest after. */
 constexpr size_t panelRowsBeforeStepGrid = 53;
 } // namespace morvel

@@ -76,14 +76,12 @@ void PatternActions::apply (Transform transform)
 
 PatternClipSettings PatternActions::clipSettings() const
 {
-    const auto raw = [this] (const char* id)
-    { return processor.parameters.getRawParameterValue (id)->load(); };
     PatternClipSettings settings;
-    settings.rate = juce::roundToInt (raw ("arp_rate"));
-    settings.gate = raw ("arp_gate");
-    settings.swing = raw ("arp_swing");
+    settings.rate = juce::roundToInt (processor.rawValueOf (Param::arp_rate));
+    settings.gate = processor.rawValueOf (Param::arp_gate);
+    settings.swing = processor.rawValueOf (Param::arp_swing);
     const double hostTempo = processor.playingHostTempo.load();
-    settings.bpm = hostTempo > 0.0 ? hostTempo : (double) raw ("arp_bpm");
+    settings.bpm = hostTempo > 0.0 ? hostTempo : (double) processor.rawValueOf (Param::arp_bpm);
     settings.rootNote = exportRoot();
     return settings;
 }

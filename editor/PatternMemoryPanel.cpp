@@ -96,10 +96,10 @@ void PatternMemoryPanel::setPlayingLength (int length)
 void PatternMemoryPanel::playTripletBar()
 {
     setPlayingLength (12);
-    auto* rate = processor.parameters.getParameter ("arp_rate");
-    rate->beginChangeGesture();
-    rate->setValueNotifyingHost (processor.parameters.getParameterRange ("arp_rate").convertTo0to1 (4.0f));
-    rate->endChangeGesture();
+    auto& rate = processor.parameterOf (Param::arp_rate);
+    rate.beginChangeGesture();
+    rate.setValueNotifyingHost (rate.getNormalisableRange().convertTo0to1 (4.0f));
+    rate.endChangeGesture();
     show ("12 STEPS AT 1/16T");
 }
 

@@ -13,8 +13,8 @@ class ProcessorDisplayValues final : public ui::DisplayValues
 {
 public:
     explicit ProcessorDisplayValues (MorvelOneAudioProcessor& processorToShow)
-        : processor (processorToShow), arpOn (find ("arp_on")), arpMode (find ("arp_mode")),
-          arpRate (find ("arp_rate"))
+        : processor (processorToShow), arpOn (find (Param::arp_on)), arpMode (find (Param::arp_mode)),
+          arpRate (find (Param::arp_rate))
     {
     }
 
@@ -53,8 +53,7 @@ public:
         const auto row = learningRow();
         if (row < 0 || row >= (int) paramSpecs().size())
             return {};
-        const auto* parameter = processor.parameters.getParameter (paramSpecs()[(size_t) row].id);
-        return parameter != nullptr ? parameter->getName (64) : juce::String();
+        return processor.parameterOf ((Param) row).getName (64);
     }
     juce::String tuningName() const override { return processor.tuning.shownName(); }
     juce::String mpeStatus() const override
@@ -66,9 +65,9 @@ public:
 
 private:
     // Looked up once: the widgets ask many times a second.
-    const std::atomic<float>* find (const char* parameterId) const
+    const std::atomic<float>* find (Param parameter) const
     {
-        return processor.parameters.getRawParameterValue (parameterId);
+        return processor.parameters.getRawParameterValue (paramSpec (parameter).id);
     }
     static float load (const std::atomic<float>* value) { return value != nullptr ? value->load() : 0.0f; }
 

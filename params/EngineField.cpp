@@ -6,10 +6,6 @@ namespace morvel
 {
 namespace
 {
-#define MORVEL_ENGINE_FIELD_NAME(kind, name) #name,
-constexpr const char* fieldNames[] = {MORVEL_ENGINE_PARAM_FIELDS (MORVEL_ENGINE_FIELD_NAME)};
-#undef MORVEL_ENGINE_FIELD_NAME
-
 #define MORVEL_ENGINE_FIELD_SETTER(kind, name)                                                               \
     [] (EngineParams& p, float v) noexcept { p.name = engine_param_conversion::to##kind (v); },
 constexpr EngineFieldSetter fieldSetters[] = {MORVEL_ENGINE_PARAM_FIELDS (MORVEL_ENGINE_FIELD_SETTER)};
@@ -17,11 +13,6 @@ constexpr EngineFieldSetter fieldSetters[] = {MORVEL_ENGINE_PARAM_FIELDS (MORVEL
 
 void ignoreValue (EngineParams&, float) noexcept {}
 } // namespace
-
-const char* engineFieldName (EngineField field) noexcept
-{
-    return (size_t) field < engineFieldCount ? fieldNames[(size_t) field] : "";
-}
 
 EngineFieldSetter engineFieldSetter (EngineField field) noexcept
 {

@@ -22,9 +22,6 @@ constexpr size_t engineFieldCount = 0
 #undef MORVEL_COUNT_ENGINE_FIELD
     ;
 
-/** The field's name as declared in EngineParams. */
-const char* engineFieldName (EngineField field) noexcept;
-
 /** Writes a raw parameter value into one field, converted as the field's kind says. */
 using EngineFieldSetter = void (*) (EngineParams&, float) noexcept;
 EngineFieldSetter engineFieldSetter (EngineField field) noexcept;

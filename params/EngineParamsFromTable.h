@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <string>
 #include <vector>
 
 namespace morvel
@@ -29,16 +28,6 @@ inline bool toBool (float v) noexcept
     return v > 0.5f;
 }
 } // namespace engine_param_conversion
-
-/** Fills every field from rawValue(id), converting as the field's kind says. No allocation. */
-template <typename RawValueById>
-void fillEngineParams (EngineParams& params, RawValueById&& rawValue) noexcept
-{
-#define MORVEL_FILL_ENGINE_FIELD(kind, name)                                                                 \
-    params.name = engine_param_conversion::to##kind (rawValue (#name));
-    MORVEL_ENGINE_PARAM_FIELDS (MORVEL_FILL_ENGINE_FIELD)
-#undef MORVEL_FILL_ENGINE_FIELD
-}
 
 /** Fills every field from rawValue(row), the row of the field's name, converting as the field's kind
     says. No allocation, no search. */
@@ -64,12 +53,6 @@ void fillEngineParamsInOrder (EngineParams& params, NextRawValue&& nextRawValue)
 
 /** For each engine field in declaration order, the index of the first row that feeds it, or -1. */
 std::array<int, engineFieldCount> rowsOfEngineFields (const std::vector<ParamSpec>& rows);
-
-/** What keeps rows and engine fields from pairing one to one: a field no row feeds, a field that two
-    rows feed, a row whose field is not one of the engine's or is not named after the row's ID. Empty
-    for a sound table; paramSpecs() is one by construction (ParamSpecs.cpp proves it as it compiles),
-    so this reads tables put together at run time. */
-std::vector<std::string> engineFieldProblems (const std::vector<ParamSpec>& rows);
 
 /** The default patch: every field at its row's default (what an empty user slot gives). */
 EngineParams defaultEngineParams();

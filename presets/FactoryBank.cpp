@@ -1,5 +1,6 @@
 #include "FactoryBank.h"
 
+#include "../params/ParamSpecs.h"
 #include "FactoryData.h"
 
 namespace morvel
@@ -19,7 +20,7 @@ std::vector<Preset> buildFactoryBank()
         preset.values = categoryBaseValues (entry.category);
         for (const auto& [id, value] : entry.overrides)
             preset.values[id] = value;
-        preset.values["master_vol"] = entry.loudness;
+        preset.values[paramSpec (Param::master_vol).id] = entry.loudness;
 
         if (entry.patternNumber >= 0)
             preset.pattern = stockPattern (entry.patternNumber);

@@ -33,7 +33,11 @@ MorvelOneAudioProcessor::MorvelOneAudioProcessor (const juce::File& bankFolder)
       userFolder (bankFolder)
 {
     for (const auto& spec : paramSpecs())
+    {
         rawValues.push_back (parameters.getRawParameterValue (spec.id));
+        tableParameters.push_back (parameters.getParameter (spec.id));
+        jassert (rawValues.back() != nullptr && tableParameters.back() != nullptr); // the layout is the table
+    }
     // The snapshot's sources in field order, resolved once here instead of in every block.
     for (const int row : rowsOfEngineFields (paramSpecs()))
         engineFieldSources.push_back (row >= 0 && rawValues[(size_t) row] != nullptr ? rawValues[(size_t) row]
@@ -70,6 +74,16 @@ MorvelOneAudioProcessor::~MorvelOneAudioProcessor()
     stopTimer();
     for (auto* parameter : getParameters())
         parameter->removeListener (this);
+}
+
+juce::RangedAudioParameter& MorvelOneAudioProcessor::parameterOf (Param parameter) const noexcept
+{
+    return *tableParameters[(size_t) paramIndex (parameter)];
+}
+
+float MorvelOneAudioProcessor::rawValueOf (Param parameter) const noexcept
+{
+    return rawValues[(size_t) paramIndex (parameter)]->load();
 }
 
 const juce::String MorvelOneAudioProcessor::getName() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../engine/SynthEngine.h"
+#include "../params/ParamSpecs.h"
 #include "../presets/PresetManager.h"
 #include "HostTransportReader.h"
 #include "ProgramChanger.h"
@@ -89,6 +90,11 @@ public:
     /** The folder of the user bank and the files beside it; empty: no files at all. */
     const juce::File& getUserFolder() const noexcept { return userFolder; }
 
+    /** The host parameter of this row. */
+    juce::RangedAudioParameter& parameterOf (Param parameter) const noexcept;
+    /** This row's current value in its own units (the tree's raw value); any thread. */
+    float rawValueOf (Param parameter) const noexcept;
+
     /** Makes the editor. The editor sits above the processor, so whoever ships one hands it in (the
         plug-in's entry point); until then createEditor makes none. */
     using EditorFactory = juce::AudioProcessorEditor* (*) (MorvelOneAudioProcessor&);
@@ -125,8 +131,9 @@ private:
     void renderPart (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int end,
                      const EngineParams& params, const HostTransport& transport);
 
-    std::vector<std::atomic<float>*> rawValues;
-    std::vector<int> tableRowOfParameter; ///< by the framework's parameter index
+    std::vector<std::atomic<float>*> rawValues;               ///< by row
+    std::vector<juce::RangedAudioParameter*> tableParameters; ///< by row
+    std::vector<int> tableRowOfParameter;                     ///< by the framework's parameter index
     juce::File userFolder;
     EditorFactory editorFactory = nullptr;
     mutable std::mutex restoreWarningsLock;

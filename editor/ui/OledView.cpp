@@ -1,5 +1,6 @@
 #include "OledView.h"
 
+#include "../../params/ParamSpecs.h"
 #include "../../params/ValueText.h"
 #include "Colours.h"
 #include "ProgramLabels.h"
@@ -18,14 +19,12 @@ constexpr float scopeScale = 34.0f * 0.46f;
 /** The arpeggiator's rows, found once: the line's labels are theirs. */
 const ParamSpec* arpModeRow()
 {
-    static const auto* const row = findParamSpec ("arp_mode");
-    return row;
+    return &paramSpec (Param::arp_mode);
 }
 
 const ParamSpec* arpRateRow()
 {
-    static const auto* const row = findParamSpec ("arp_rate");
-    return row;
+    return &paramSpec (Param::arp_rate);
 }
 
 int choiceIndex (float raw, const ParamSpec* row)

@@ -45,16 +45,6 @@ std::optional<NativeWindow> embeddedWindowOf (const juce::Component& editor)
 #endif
 } // namespace
 
-bool HostWindow::isEmbedded (const juce::Component& editor)
-{
-#if JUCE_LINUX || JUCE_BSD
-    return embeddedWindowOf (editor).has_value();
-#else
-    juce::ignoreUnused (editor);
-    return false;
-#endif
-}
-
 void HostWindow::describeLimits (const juce::Component& editor, juce::Rectangle<int> minimumEditorSize)
 {
 #if JUCE_LINUX || JUCE_BSD

@@ -11,10 +11,6 @@ namespace morvel
 class HostWindow
 {
 public:
-    /** Whether the editor's top-level window lies inside a host's window (a plug-in's), not one of our own
-        with a title bar (the standalone's). */
-    static bool isEmbedded (const juce::Component& editor);
-
     /** Sets the smallest size on the top-level window of an embedded editor, in the window's pixels,
         and its present size as the one it would like. The framework writes the window's size rules
         anew on each of its own resizes, replacing these, and toolkits that find none (suil's GTK

@@ -21,7 +21,8 @@ juce::PopupMenu zoomMenu (int shownPercent)
 ZoomButton::ZoomButton() : juce::TextButton ("ZOOM")
 {
     setTooltip ("Zoom: Ctrl + and Ctrl - step, Ctrl 0 the desktop's size");
-    setWantsKeyboardFocus (false);
+    setTitle ("Zoom (Enter opens its menu)");
+    setWantsKeyboardFocus (false); // the panel that shows it gives it a place in its walk
     onClick = [this] { openMenu(); };
     showScale (1.0f, 100);
 }

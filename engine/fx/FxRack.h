@@ -31,10 +31,6 @@ public:
         straightforward form, kept as the reference the staged path is checked against). */
     void setUseReference (bool use) noexcept { useReference = use; }
 
-    /** Off: tails that would reach the output only below what a 24-bit file holds are kept ringing, as
-        they were before they were cleared (for comparing renders). */
-    void setClearsFaintTails (bool clears) noexcept { clearsFaintTails = clears; }
-
     /** When every tail (filters, drive states, delay lines, reverb, master smoothing) is exactly at rest,
         does what process does to silent mix buffers, at a small fixed cost, and returns true: the output
         gets exact zeros, the positions and the display values move on. Otherwise does nothing and
@@ -48,10 +44,6 @@ public:
     std::array<std::atomic<float>, scopeSize> scopeRing{};
     std::atomic<int32_t> scopeWriteIndex{0};
 
-    /** True when the last process call found silent input and every stage before the reverb at rest, and
-        so only ran the reverb and the master. */
-    bool lastBlockSkippedStagesBeforeReverb() const noexcept { return skippedStagesBeforeReverb; }
-
     /** How long a setting that jumps takes to reach its new value, and a switched unit to fade. */
     static constexpr double rampSeconds = 0.005;
     /** Output peak below which a 24-bit file holds only zeros (about -144 dBFS): tails that would reach the
@@ -59,6 +51,8 @@ public:
     static constexpr float outputFloor = 6.3e-8f;
 
 private:
+    friend struct FxRackInsideView; // the tests' look at the tail clearing and the skipped stages
+
     /** The block's settings into the ramps and the switches' fades (a change starts a ramp). */
     void followSettings (const EngineParams& params, const HostTransport& transport,
                          int numChannels) noexcept;
@@ -96,11 +90,11 @@ private:
     int rampSamples = 240;
     ValueRamp tubeDrive, tubeWarmth, odDrive, odTone, fuzzGain, fuzzLevel, delayFeedback, delayMix;
     ValueRamp odBlend, fuzzBlend, driveDcBlend, delayBlend;
-    bool reverbStarted = false;     ///< the first block after prepare takes the switch as it is
-    float firstDelayTarget = -1.0f; ///< the delay time aimed at since prepare, until it first moves
-    bool reverbRunning = false;     ///< on, or fading out
-    bool clearsFaintTails = true;
-    bool skippedStagesBeforeReverb = false;
+    bool reverbStarted = false;             ///< the first block after prepare takes the switch as it is
+    float firstDelayTarget = -1.0f;         ///< the delay time aimed at since prepare, until it first moves
+    bool reverbRunning = false;             ///< on, or fading out
+    bool clearsFaintTails = true;           ///< off only in tests that compare with the tails kept
+    bool skippedStagesBeforeReverb = false; ///< the last block ran only the reverb and the master
     int faintTailSamples = 0;       ///< samples in a row of silent input with the output below outputFloor
     bool reverbKnownSilent = true;  ///< proven by a scan since the reverb last ran
     bool lastOutputWasZero = false; ///< the last full block wrote only +0 (worth trying the scan)

@@ -57,11 +57,6 @@ int MidiLearn::controllerOf (int parameter) const noexcept
     return none;
 }
 
-int MidiLearn::parameterOf (int controller) const noexcept
-{
-    return controller >= 0 && controller < numControllers ? target[(size_t) controller].load() : none;
-}
-
 void MidiLearn::startLearning (int parameter) noexcept
 {
     learning.store (parameter >= 0 && parameter < numParameters() ? parameter : none);

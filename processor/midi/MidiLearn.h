@@ -35,7 +35,6 @@ public:
 
     int numParameters() const noexcept { return (int) parameters.size(); }
     int controllerOf (int parameter) const noexcept;
-    int parameterOf (int controller) const noexcept;
 
     /** The next learnable controller message drives this parameter. */
     void startLearning (int parameter) noexcept;
@@ -79,6 +78,8 @@ public:
     void notifyHost();
 
 private:
+    friend struct MidiLearnInsideView; // the tests' look at the map as the audio thread reads it
+
     using FieldSetter = void (*) (EngineParams&, float);
 
     void pair (int controller, int parameter) noexcept;

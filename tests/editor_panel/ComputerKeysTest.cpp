@@ -27,10 +27,12 @@ TEST_F (PanelFixture, NoteKeysRisingToThePanelGoToTheOnScreenKeyboard)
     };
     const std::vector<Case> cases{
         {"a note key from the panel", juce::KeyPress ('a'), &panel(), true},
-        {"a note key from a focused button", juce::KeyPress ('w'), &panel().randomButton, true},
+        {"a note key from a focused button", juce::KeyPress ('w'),
+         &PanelInsideView::widgets (panel()).randomButton, true},
         {"a note key from a knob", juce::KeyPress ('j'), panelKnobs (panel()).front(), true},
         {"a key of no note", juce::KeyPress ('q'), &panel(), false},
-        {"the keyboard's own key (it took it first)", juce::KeyPress ('a'), &panel().keyboard, false},
+        {"the keyboard's own key (it took it first)", juce::KeyPress ('a'),
+         &PanelInsideView::widgets (panel()).keyboard, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ (keys.keyPressed (c.key, c.origin), c.taken) << c.what;
@@ -40,10 +42,10 @@ TEST_F (PanelFixture, NoteKeysRisingToThePanelGoToTheOnScreenKeyboard)
 TEST_F (PanelFixture, CtrlZRisingToThePanelUndoesTheLastEdit)
 {
     const auto before = processor().acidPattern.load();
-    panel().clearButton.onClick();
+    PanelInsideView::widgets (panel()).clearButton.onClick();
     ASSERT_NE (processor().acidPattern.load(), before);
     EXPECT_TRUE (keysOf (panel()).keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0),
-                                              &panel().patternButton));
+                                              &PanelInsideView::widgets (panel()).patternButton));
     EXPECT_EQ (processor().acidPattern.load(), before);
 }
 } // namespace panel_tests

@@ -190,13 +190,14 @@ TEST_F (PanelFixture, AfterSaveTheSlotBoxAndTheDisplayShowTheSlotInOneFormThatFi
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.boxText);
-        panel().userSlotBox.setSelectedId (c.slotId, juce::dontSendNotification);
-        panel().presetNameField.setText (c.typed);
-        panel().saveButton.onClick();
+        PanelInsideView::widgets (panel()).userSlotBox.setSelectedId (c.slotId, juce::dontSendNotification);
+        PanelInsideView::widgets (panel()).presetNameField.setText (c.typed);
+        PanelInsideView::widgets (panel()).saveButton.onClick();
         ASSERT_EQ (processor().presetManager.getCurrentIndex(), 99 + c.slotId);
-        EXPECT_EQ (panel().userSlotBox.getText(), c.boxText);
+        EXPECT_EQ (PanelInsideView::widgets (panel()).userSlotBox.getText(), c.boxText);
         float needed = 0.0f;
-        EXPECT_TRUE (slotBoxShowsWhole (panel().userSlotBox, panel().userSlotBox.getText(), needed))
+        EXPECT_TRUE (slotBoxShowsWhole (PanelInsideView::widgets (panel()).userSlotBox,
+                                        PanelInsideView::widgets (panel()).userSlotBox.getText(), needed))
             << "needs " << needed;
 
         auto& display = panelPart<OledView> (panel());

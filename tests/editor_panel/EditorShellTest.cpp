@@ -149,7 +149,8 @@ TEST_F (EditorShell, EditorHoldsThePanelUnderItsResizeCorner)
     EXPECT_EQ (editor().getChildComponent (0), &panel());
     EXPECT_NE (dynamic_cast<juce::ResizableCornerComponent*> (editor().getChildComponent (1)), nullptr);
     EXPECT_NE (dynamic_cast<ui::MorvelLookAndFeel*> (&panel().getLookAndFeel()), nullptr);
-    EXPECT_EQ (&panel().keyboard.getLookAndFeel(), &panel().getLookAndFeel()) << "children inherit it";
+    EXPECT_EQ (&PanelInsideView::widgets (panel()).keyboard.getLookAndFeel(), &panel().getLookAndFeel())
+        << "children inherit it";
 }
 
 // The window's frame timer runs at its display's rate, at 100 Hz where the display reports none (a
@@ -165,16 +166,16 @@ TEST_F (EditorShell, AnEditorLeavesNoDisplayWithoutAFrameRate)
 
 TEST_F (EditorShell, KeyboardAndWheelsFeedTheProcessor)
 {
-    EXPECT_EQ (panel().keyboard.getRangeStart(), 36);
-    EXPECT_EQ (panel().keyboard.getRangeEnd(), 96);
+    EXPECT_EQ (PanelInsideView::widgets (panel()).keyboard.getRangeStart(), 36);
+    EXPECT_EQ (PanelInsideView::widgets (panel()).keyboard.getRangeEnd(), 96);
 
-    auto& pitch = panel().pitchWheelWidget;
+    auto& pitch = PanelInsideView::widgets (panel()).pitchWheelWidget;
     pitch.mouseDown (mouseAt (pitch, {17.0f, 0.0f}));
     EXPECT_FLOAT_EQ (processor().pitchWheel.load(), 1.0f);
     pitch.mouseUp (mouseAt (pitch, {17.0f, 0.0f}));
     EXPECT_FLOAT_EQ (processor().pitchWheel.load(), 0.0f);
 
-    auto& mod = panel().modWheelWidget;
+    auto& mod = PanelInsideView::widgets (panel()).modWheelWidget;
     mod.mouseDown (mouseAt (mod, {17.0f, 73.0f}));
     mod.mouseUp (mouseAt (mod, {17.0f, 73.0f}));
     EXPECT_FLOAT_EQ (processor().modWheel.load(), 0.5f);
@@ -328,7 +329,7 @@ TEST_F (EditorShell, TooltipsExistOnlyWhileTheMouseIsOverThePanel)
 // A key pressed from outside the editor (MIDI, the computer keys) shows on the panel's next tick.
 TEST_F (EditorShell, TheKeyboardShowsPressedKeysOnThePanelsTick)
 {
-    auto& repaints = widget_tests::RepaintRecorder::attachTo (panel().keyboard);
+    auto& repaints = widget_tests::RepaintRecorder::attachTo (PanelInsideView::widgets (panel()).keyboard);
     panel().refreshTick();
     repaints.clear();
     processor().keyboardState.noteOn (1, 60, 1.0f);

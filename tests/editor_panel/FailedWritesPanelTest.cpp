@@ -31,9 +31,9 @@ TEST_F (FailedWritesPanel, EachFailedWriteIsToldOnTheDisplay)
     blockTheFolder();
     auto& display = panelPart<OledView> (panel());
 
-    panel().userSlotBox.setSelectedId (5, juce::dontSendNotification);
-    panel().presetNameField.setText ("my bass");
-    panel().saveButton.onClick();
+    PanelInsideView::widgets (panel()).userSlotBox.setSelectedId (5, juce::dontSendNotification);
+    PanelInsideView::widgets (panel()).presetNameField.setText ("my bass");
+    PanelInsideView::widgets (panel()).saveButton.onClick();
     EXPECT_EQ (display.currentMessage(), "SAVE FAILED: BANK FILE CANNOT BE WRITTEN");
     for (const char* text :
          {"SAVE FAILED: BANK FILE CANNOT BE WRITTEN", "SAVE FAILED: OLD BANK COULD NOT BE KEPT",
@@ -41,7 +41,8 @@ TEST_F (FailedWritesPanel, EachFailedWriteIsToldOnTheDisplay)
           "OLD BANK KEPT: user_presets unreadable (2).xml", "FAVOURITES NOT SAVED: FILE CANNOT BE WRITTEN",
           "MAPPING NOT SAVED: FILE CANNOT BE WRITTEN"})
         EXPECT_TRUE (fitsTheDisplay (text)) << text;
-    EXPECT_EQ (panel().userSlotBox.getItemText (4), "U005") << "the slot does not show as saved";
+    EXPECT_EQ (PanelInsideView::widgets (panel()).userSlotBox.getItemText (4), "U005")
+        << "the slot does not show as saved";
     EXPECT_EQ (processor().getCurrentProgram(), 0);
 
     auto& browser = panelPart<ProgramBrowser> (panel());
@@ -69,7 +70,7 @@ TEST_F (FailedWritesPanel, AWrittenMappingIsToldAndABankThatDidNotReadIsToldWhen
     bankFolder.getChildFile ("user_presets.xml").replaceWithText ("<MorvelOneUserBank><Preset");
     MorvelOneAudioProcessor damaged (bankFolder);
     MorvelOneAudioProcessorEditor editor (damaged);
-    EXPECT_EQ (panelPart<OledView> (editor.getPanel()).currentMessage(),
+    EXPECT_EQ (panelPart<OledView> (panelOf (editor)).currentMessage(),
                "USER BANK DOES NOT READ: NO USER PROGRAMS");
     damaged.editorBeingDeleted (&editor);
 }

@@ -3,6 +3,7 @@
 // checked on each kind of control, through the same paths as the mouse (the host told, undoable).
 #include "../../editor/keyboard/FocusRing.h"
 #include "../../editor/play/ValueEntry.h"
+#include "../../editor/zoom/ZoomMenu.h"
 #include "../../params/ParamSpecs.h"
 #include "PanelTestSupport.h"
 
@@ -106,8 +107,10 @@ TEST_F (KeyboardWalk, TabReachesEveryParameterInReadingOrderAndShiftTabWalksBack
         walk.push_back (focused());
     }
     ASSERT_FALSE (walk.empty());
-    EXPECT_EQ (walk.front(), &panel().presetNameField) << "the walk starts at the program's name";
-    EXPECT_EQ (walk.back(), &panel().keyboard) << "and ends on the on-screen keyboard";
+    EXPECT_EQ (walk.front(), &PanelInsideView::widgets (panel()).presetNameField)
+        << "the walk starts at the program's name";
+    EXPECT_EQ (walk.back(), &PanelInsideView::widgets (panel()).keyboard)
+        << "and ends on the on-screen keyboard";
 
     std::set<juce::Component*> distinct (walk.begin(), walk.end());
     EXPECT_EQ (distinct.size(), walk.size()) << "each control once a round";
@@ -141,8 +144,10 @@ TEST_F (KeyboardWalk, TabReachesEveryParameterInReadingOrderAndShiftTabWalksBack
                              [id] (juce::Component* c) { return c->getComponentID() == id; }) -
                walk.begin();
     };
-    for (auto* pattern : std::initializer_list<juce::Component*>{&panel().randomButton, &panel().clearButton,
-                                                                 &panel().lockButton, &panel().patternButton})
+    for (auto* pattern : std::initializer_list<juce::Component*>{
+             &PanelInsideView::widgets (panel()).randomButton,
+             &PanelInsideView::widgets (panel()).clearButton, &PanelInsideView::widgets (panel()).lockButton,
+             &PanelInsideView::widgets (panel()).patternButton})
     {
         EXPECT_GT (placeOf (pattern), placeOfId ("arp_bpm"));
         EXPECT_LT (placeOf (pattern), placeOfId ("fx_od_on"));
@@ -276,11 +281,45 @@ TEST_F (KeyboardWalk, EnterOnAStripOpensItsChoicesAndEnterOnAButtonClicksIt)
     for (const int key : {(int) juce::KeyPress::returnKey, (int) juce::KeyPress::spaceKey})
     {
         processor().acidPattern.stepFlags[3].store (StepFlag::Accent | StepFlag::Slide);
-        tabTo (panel().clearButton);
+        tabTo (PanelInsideView::widgets (panel()).clearButton);
         ASSERT_TRUE (press (key));
         runMessages();
         EXPECT_EQ (processor().acidPattern.stepFlags[3].load(), StepFlag::Gate) << "cleared, by key " << key;
     }
+}
+
+TEST_F (KeyboardWalk, TheZoomFollowsTheOutputControlsAndEnterOrSpaceOpensItsMenu)
+{
+    auto* zoom = findInside<ZoomButton> (editor());
+    ASSERT_NE (zoom, nullptr);
+    std::vector<int> chosen;
+    zoom->onChoice = [&chosen] (int item) { chosen.push_back (item); };
+
+    tabTo ("tube_warmth");
+    ASSERT_TRUE (press (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused(), zoom) << "after the output section's controls";
+    ASSERT_TRUE (press (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused()->getComponentID(), "osc1_wave") << "then the oscillators";
+    ASSERT_TRUE (press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (focused(), zoom) << "and back";
+
+    for (const int key : {(int) juce::KeyPress::returnKey, (int) juce::KeyPress::spaceKey})
+    {
+        SCOPED_TRACE (key);
+        tabTo (*zoom);
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        ASSERT_EQ (modal.getNumModalComponents(), 0);
+        ASSERT_TRUE (press (key));
+        runMessages();
+        ASSERT_EQ (modal.getNumModalComponents(), 1) << "the zoom's menu";
+        // Its first level, chosen by the keys: the menu is the zoom's.
+        auto* menu = modal.getModalComponent (0);
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        runMessages();
+        EXPECT_EQ (modal.getNumModalComponents(), 0);
+    }
+    EXPECT_EQ (chosen, (std::vector<int>{75, 75}));
 }
 
 TEST_F (KeyboardWalk, TheStepGridIsWalkedWithArrowsAndEditedWithItsLetters)
@@ -349,7 +388,8 @@ TEST_F (KeyboardWalk, BracketsStepThroughTheProgramsFromAnywhereButATextBeingTyp
     tabTo (panelPart<ui::StepGrid> (panel()));
     ASSERT_TRUE (press (juce::KeyPress ('[', {}, '[')));
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), start + 1) << "from the step grid";
-    EXPECT_EQ (panel().presetNameField.getText(), processor().presetManager.getPreset (start + 1).name);
+    EXPECT_EQ (PanelInsideView::widgets (panel()).presetNameField.getText(),
+               processor().presetManager.getPreset (start + 1).name);
     ASSERT_TRUE (press ('z', juce::ModifierKeys::commandModifier, 'z'));
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), start + 2)
         << "a program step is undone as the arrows' is";
@@ -367,13 +407,13 @@ TEST_F (KeyboardWalk, BracketsStepThroughTheProgramsFromAnywhereButATextBeingTyp
         EXPECT_FALSE (processor().keyboardState.isNoteOn (1, note));
 
     // In the name field they are letters of the name.
-    tabTo (panel().presetNameField);
+    tabTo (PanelInsideView::widgets (panel()).presetNameField);
     ASSERT_TRUE (press (juce::KeyPress::returnKey));
     ASSERT_TRUE (MorvelPanel::textIsBeingEdited());
     const int whileTyping = processor().presetManager.getCurrentIndex();
     press (juce::KeyPress (']', {}, ']'));
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), whileTyping);
-    EXPECT_TRUE (panel().presetNameField.getText().endsWith ("]"));
+    EXPECT_TRUE (PanelInsideView::widgets (panel()).presetNameField.getText().endsWith ("]"));
 }
 
 TEST_F (KeyboardWalk, EnterOnAKnobTypesAValueInTheUnitsItsDisplayShows)
@@ -536,9 +576,9 @@ TEST_F (KeyboardWalk, F6JumpsFromSectionToSection)
     {
         ASSERT_TRUE (press (juce::KeyPress::F6Key));
         if (expected.isEmpty())
-            EXPECT_EQ (focused(), &panel().presetNameField);
+            EXPECT_EQ (focused(), &PanelInsideView::widgets (panel()).presetNameField);
         else if (expected == "pitch wheel")
-            EXPECT_EQ (focused(), &panel().pitchWheelWidget);
+            EXPECT_EQ (focused(), &PanelInsideView::widgets (panel()).pitchWheelWidget);
         else
             EXPECT_EQ (focused()->getComponentID(), expected);
     }

@@ -17,7 +17,7 @@ std::multimap<juce::String, juce::Component*> parameterControls (MorvelPanel& pa
 {
     std::multimap<juce::String, juce::Component*> controls;
     for (auto* child : panel.getChildren())
-        if (child == &panel.lockButton)
+        if (child == &PanelInsideView::widgets (panel).lockButton)
             continue;
         else if (dynamic_cast<juce::Slider*> (child) != nullptr ||
                  dynamic_cast<juce::ToggleButton*> (child) != nullptr ||

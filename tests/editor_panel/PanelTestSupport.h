@@ -11,10 +11,64 @@
 #include <stdexcept>
 #include <vector>
 
+namespace morvel
+{
+/** What the panel keeps to itself and its tests look at: the edit history's depth, the pattern actions
+    and menu as built, the refresh clock's pace. */
+struct PanelInsideView
+{
+    static EditHistory& history (MorvelPanel& panel) noexcept { return panel.history; }
+    static PatternActions& patternActions (MorvelPanel& panel) noexcept { return panel.patternActions; }
+    static PatternMenu& patternMenu (MorvelPanel& panel) noexcept { return panel.patternMenu; }
+    static const ui::RefreshPace& refreshPace (const MorvelPanel& panel) noexcept { return panel.pace; }
+
+    /** The panel's own widgets, by the names the panel gives them. */
+    struct Widgets
+    {
+        ui::NameField& presetNameField;
+        juce::TextButton &prevButton, &nextButton, &saveButton, &randomButton, &clearButton;
+        juce::ComboBox& userSlotBox;
+        juce::ToggleButton& lockButton;
+        juce::TextButton& patternButton;
+        ui::Wheel &pitchWheelWidget, &modWheelWidget;
+        keys::OnScreenKeyboard& keyboard;
+    };
+    static Widgets widgets (MorvelPanel& p) noexcept
+    {
+        return {p.presetNameField, p.prevButton,       p.nextButton,     p.saveButton,
+                p.randomButton,    p.clearButton,      p.userSlotBox,    p.lockButton,
+                p.patternButton,   p.pitchWheelWidget, p.modWheelWidget, p.keyboard};
+    }
+};
+} // namespace morvel
+
 using namespace morvel;
 
 namespace panel_tests
 {
+/** The first component of this type anywhere inside root, depth first in child order. */
+template <typename Part>
+Part* findInside (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* part = dynamic_cast<Part*> (child))
+            return part;
+        if (auto* deeper = findInside<Part> (*child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+/** The editor's front panel. */
+inline MorvelPanel& panelOf (MorvelOneAudioProcessorEditor& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (auto* panel = dynamic_cast<MorvelPanel*> (child))
+            return *panel;
+    throw std::runtime_error ("the editor has no panel");
+}
+
 /** A processor whose user bank lives in a scratch folder (removed afterwards) and its editor. */
 class PanelFixture : public ::testing::Test
 {
@@ -24,7 +78,7 @@ protected:
 
     MorvelOneAudioProcessor& processor() { return *processorInstance; }
     MorvelOneAudioProcessorEditor& editor() { return *editorInstance; }
-    MorvelPanel& panel() { return editorInstance->getPanel(); }
+    MorvelPanel& panel() { return panelOf (*editorInstance); }
 
     juce::RangedAudioParameter& parameter (const char* id);
     /** Sets a parameter to a real (denormalised) value, as a host would. */

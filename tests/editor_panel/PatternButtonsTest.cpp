@@ -22,8 +22,8 @@ TEST_F (PatternButtons, ClearGatesEveryStepWithoutAccentSlideOrOffset)
     }
     processor().acidPattern.store (busy);
 
-    ASSERT_EQ (panel().clearButton.getButtonText(), "CLEAR");
-    panel().clearButton.onClick();
+    ASSERT_EQ (PanelInsideView::widgets (panel()).clearButton.getButtonText(), "CLEAR");
+    PanelInsideView::widgets (panel()).clearButton.onClick();
 
     const auto cleared = processor().acidPattern.load();
     for (size_t i = 0; i < 16; ++i)
@@ -35,13 +35,13 @@ TEST_F (PatternButtons, ClearGatesEveryStepWithoutAccentSlideOrOffset)
 
 TEST_F (PatternButtons, RandomAlwaysGatesStepZeroAndUsesOnlyTableOffsets)
 {
-    ASSERT_EQ (panel().randomButton.getButtonText(), "RANDOM");
+    ASSERT_EQ (PanelInsideView::widgets (panel()).randomButton.getButtonText(), "RANDOM");
     const std::set<int> allowed{0, 3, 5, 7, 10, 12};
     int changedPatterns = 0;
     auto previous = processor().acidPattern.load();
     for (int click = 0; click < 50; ++click)
     {
-        panel().randomButton.onClick();
+        PanelInsideView::widgets (panel()).randomButton.onClick();
         const auto pattern = processor().acidPattern.load();
         EXPECT_TRUE ((pattern.stepFlags[0] & StepFlag::Gate) != 0);
         for (size_t i = 0; i < 16; ++i)

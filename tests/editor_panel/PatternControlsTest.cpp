@@ -39,7 +39,7 @@ protected:
     /** Runs the action of the menu item with this text, in the submenu of that name when one is given. */
     bool runMenuItem (const juce::String& itemText, const juce::String& submenu = {})
     {
-        const auto menu = panel().getPatternMenu().build();
+        const auto menu = PanelInsideView::patternMenu (panel()).build();
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         {
             auto& item = it.getItem();
@@ -85,7 +85,8 @@ TEST_F (PatternControls, SitInsideTheSequencerSectionAndOverlapNothing)
 {
     const juce::Rectangle<int> sequencerSection (12, 334, 720, 214);
     for (juce::Component* control : std::initializer_list<juce::Component*>{
-             &panel().lockButton, &panel().patternButton, &panelPart<MidiDragHandle> (panel())})
+             &PanelInsideView::widgets (panel()).lockButton,
+             &PanelInsideView::widgets (panel()).patternButton, &panelPart<MidiDragHandle> (panel())})
     {
         EXPECT_TRUE (control->isVisible());
         EXPECT_TRUE (sequencerSection.contains (control->getBounds())) << control->getBounds().toString();
@@ -108,18 +109,18 @@ TEST_F (PatternControls, LockKeepsThePatternThroughProgramChangesAndSaysSo)
     processor().acidPattern.store (stockPattern (4));
     EXPECT_EQ (panelPart<OledView> (panel()).lockLine(), "");
 
-    click (panel().lockButton);
+    click (PanelInsideView::widgets (panel()).lockButton);
     EXPECT_TRUE (processor().presetManager.keepsPattern());
     EXPECT_EQ (panelPart<OledView> (panel()).lockLine(), "PATTERN LOCKED");
-    click (panel().nextButton);
+    click (PanelInsideView::widgets (panel()).nextButton);
     EXPECT_EQ (processor().getCurrentProgram(), 1);
     EXPECT_EQ (live(), mine);
     processor().setCurrentProgram (67); // a host's program change too
     EXPECT_EQ (live(), mine);
 
-    click (panel().lockButton);
+    click (PanelInsideView::widgets (panel()).lockButton);
     EXPECT_EQ (panelPart<OledView> (panel()).lockLine(), "");
-    click (panel().nextButton);
+    click (PanelInsideView::widgets (panel()).nextButton);
     EXPECT_EQ (live(), text (processor().presetManager.getPreset (68).pattern));
     // A state restored with the lock on shows on the switch at the display's next tick.
     processor().presetManager.setKeepPattern (true);
@@ -127,10 +128,10 @@ TEST_F (PatternControls, LockKeepsThePatternThroughProgramChangesAndSaysSo)
     processor().getStateInformation (locked);
     processor().presetManager.setKeepPattern (false);
     tickDisplay();
-    EXPECT_FALSE (panel().lockButton.getToggleState());
+    EXPECT_FALSE (PanelInsideView::widgets (panel()).lockButton.getToggleState());
     processor().setStateInformation (locked.getData(), (int) locked.getSize());
     tickDisplay();
-    EXPECT_TRUE (panel().lockButton.getToggleState());
+    EXPECT_TRUE (PanelInsideView::widgets (panel()).lockButton.getToggleState());
 }
 
 TEST_F (PatternControls, UndoAndRedoPatternEditsParameterChangesAndProgramChanges)
@@ -141,7 +142,7 @@ TEST_F (PatternControls, UndoAndRedoPatternEditsParameterChangesAndProgramChange
     clickGrid (ui::StepGrid::stepRow, 1); // one grid click
     const auto afterClick = live();
     ASSERT_NE (afterClick, start);
-    click (panel().clearButton);
+    click (PanelInsideView::widgets (panel()).clearButton);
     const auto cleared = live();
     ASSERT_NE (cleared, afterClick);
 
@@ -164,7 +165,8 @@ TEST_F (PatternControls, UndoAndRedoPatternEditsParameterChangesAndProgramChange
     ASSERT_NE (cutoffAfter, cutoffBefore);
 
     const int programBefore = processor().getCurrentProgram();
-    click (panel().nextButton); // a program change: every parameter and the pattern in one step
+    click (PanelInsideView::widgets (panel())
+               .nextButton); // a program change: every parameter and the pattern in one step
     ASSERT_NE (live(), cleared);
 
     EXPECT_TRUE (undo());
@@ -177,7 +179,7 @@ TEST_F (PatternControls, UndoAndRedoPatternEditsParameterChangesAndProgramChange
     EXPECT_EQ (live(), afterClick);
     EXPECT_TRUE (undo());
     EXPECT_EQ (live(), start);
-    EXPECT_FALSE (panel().getHistory().canUndo());
+    EXPECT_FALSE (PanelInsideView::history (panel()).canUndo());
 
     EXPECT_TRUE (redo());
     EXPECT_EQ (live(), afterClick);
@@ -186,7 +188,7 @@ TEST_F (PatternControls, UndoAndRedoPatternEditsParameterChangesAndProgramChange
     EXPECT_EQ (parameterValue ("cutoff"), cutoffAfter);
     EXPECT_TRUE (redo());
     EXPECT_EQ (processor().getCurrentProgram(), programBefore + 1);
-    EXPECT_FALSE (panel().getHistory().canRedo());
+    EXPECT_FALSE (PanelInsideView::history (panel()).canRedo());
 
     // Other keys are not ours.
     EXPECT_FALSE (key ('z', juce::ModifierKeys()));
@@ -196,13 +198,13 @@ TEST_F (PatternControls, UndoAndRedoPatternEditsParameterChangesAndProgramChange
 TEST_F (PatternControls, HostChangesAreNotRecordedAndTheHistoryHoldsAHundredSteps)
 {
     setParameter ("cutoff", 900.0f); // a host's automation: no gesture
-    EXPECT_FALSE (panel().getHistory().canUndo());
+    EXPECT_FALSE (PanelInsideView::history (panel()).canUndo());
 
     processor().acidPattern.store (stockPattern (0));
     for (int i = 0; i < 130; ++i)
-        panel().getPatternActions().apply (PatternActions::Transform::rotateLeft);
+        PanelInsideView::patternActions (panel()).apply (PatternActions::Transform::rotateLeft);
     int undone = 0;
-    while (undo() && panel().getHistory().canUndo())
+    while (undo() && PanelInsideView::history (panel()).canUndo())
         ++undone;
     EXPECT_EQ (undone + 1, EditHistory::maxSteps);
 }
@@ -219,7 +221,7 @@ TEST_F (PatternControls, MenuTransformsAndPastedText)
     EXPECT_TRUE (undo());
     EXPECT_EQ (live(), text (stockPattern (0)));
 
-    auto& actions = panel().getPatternActions();
+    auto& actions = PanelInsideView::patternActions (panel());
     EXPECT_EQ (actions.copyText().toStdString(), text (stockPattern (0)));
     EXPECT_TRUE (actions.pasteText ("  " + juce::String (text (stockPattern (3))) + "\n").wasOk());
     EXPECT_EQ (live(), text (stockPattern (3)));
@@ -229,7 +231,7 @@ TEST_F (PatternControls, MenuTransformsAndPastedText)
 
 TEST_F (PatternControls, LibraryThroughTheMenu)
 {
-    auto& menu = panel().getPatternMenu();
+    auto& menu = PanelInsideView::patternMenu (panel());
     juce::String answer;
     menu.askForName = [&answer] (const juce::String&, const juce::String&,
                                  std::function<void (juce::String)> done) { done (answer); };
@@ -257,7 +259,7 @@ TEST_F (PatternControls, ClipsExportedImportedDroppedAndDragged)
 {
     const auto scratch = uniqueScratchFolder ("morvel-pattern-controls");
     const auto clipFile = scratch.getChildFile ("out.mid");
-    auto& menu = panel().getPatternMenu();
+    auto& menu = PanelInsideView::patternMenu (panel());
     menu.chooseClipFile = [&clipFile] (bool, std::function<void (juce::File)> done) { done (clipFile); };
 
     processor().acidPattern.store (stockPattern (3));
@@ -266,7 +268,7 @@ TEST_F (PatternControls, ClipsExportedImportedDroppedAndDragged)
     EXPECT_EQ (clipFile.loadFileAsString().substring (0, 4), "MThd");
     // The clip's notes start from the chosen root key: C2 from the menu here.
     ASSERT_TRUE (runMenuItem ("C2", "Clip root key (C3)"));
-    EXPECT_EQ (panel().getPatternActions().exportRoot(), 36);
+    EXPECT_EQ (PanelInsideView::patternActions (panel()).exportRoot(), 36);
     ASSERT_TRUE (runMenuItem ("Export MIDI clip..."));
     {
         juce::MemoryBlock data;

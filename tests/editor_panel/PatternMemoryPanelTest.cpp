@@ -32,7 +32,7 @@ juce::Colour colourAtCell (const juce::Image& image, int slot)
 
 TEST_F (PatternMemoryWindow, ASlotClickQueuesItShiftPlaysItAtOnceAndTheGridShowsBoth)
 {
-    PatternMemoryPanel window (processor(), panel().getHistory());
+    PatternMemoryPanel window (processor(), PanelInsideView::history (panel()));
     EXPECT_EQ (
         PatternMemoryPanel::slotAt ({PatternMemoryPanel::gridLeft + 2 * PatternMemoryPanel::cellWidth + 5,
                                      PatternMemoryPanel::gridTop + PatternMemoryPanel::cellHeight + 5}),
@@ -62,7 +62,7 @@ TEST_F (PatternMemoryWindow, ASlotClickQueuesItShiftPlaysItAtOnceAndTheGridShows
 
 TEST_F (PatternMemoryWindow, ChainTextAndLengthAreUndoableAndMalformedTextChangesNothing)
 {
-    PatternMemoryPanel window (processor(), panel().getHistory());
+    PatternMemoryPanel window (processor(), PanelInsideView::history (panel()));
     auto& memory = processor().patternMemory;
     window.applyChainText ("A1 A1 B5");
     EXPECT_EQ (patternChainToString (memory.chain()), "A1 A1 B5");
@@ -78,7 +78,7 @@ TEST_F (PatternMemoryWindow, ChainTextAndLengthAreUndoableAndMalformedTextChange
     EXPECT_EQ (memory.length (0), 12);
     EXPECT_EQ (juce::roundToInt (parameterValue ("arp_rate")), 4);
 
-    auto& history = panel().getHistory();
+    auto& history = PanelInsideView::history (panel());
     history.undo(); // the rate
     history.undo(); // 12
     EXPECT_EQ (memory.length (0), 7);
@@ -93,7 +93,7 @@ TEST_F (PatternMemoryWindow, ChainTextAndLengthAreUndoableAndMalformedTextChange
 
 TEST_F (PatternMemoryWindow, GenerateFillsThePlayingSlotAsOneUndoableStep)
 {
-    PatternMemoryPanel window (processor(), panel().getHistory());
+    PatternMemoryPanel window (processor(), PanelInsideView::history (panel()));
     const auto before = processor().patternMemory.content();
     window.generate (42);
     PatternGeneratorSettings settings;
@@ -109,16 +109,16 @@ TEST_F (PatternMemoryWindow, GenerateFillsThePlayingSlotAsOneUndoableStep)
     widget_tests::childOf<juce::TextEditor> (window, "Generator settings")->setText ("density=2");
     window.generate (8);
     EXPECT_EQ (window.message(), "THE GENERATOR'S DENSITY IS 0 TO 1 (AT MOST THREE DECIMALS), NOT \"2\"");
-    panel().getHistory().undo();
+    PanelInsideView::history (panel()).undo();
     EXPECT_EQ (processor().acidPattern.load(), generatePattern (42, settings).steps);
     EXPECT_EQ (processor().patternMemory.stepChance (0, 3), 100);
-    panel().getHistory().undo();
+    PanelInsideView::history (panel()).undo();
     EXPECT_TRUE (processor().patternMemory.content() == before);
 }
 
 TEST_F (PatternMemoryWindow, SlotsAndBanksCopyAndPasteAsTextAndMalformedTextIsRefused)
 {
-    PatternMemoryPanel window (processor(), panel().getHistory());
+    PatternMemoryPanel window (processor(), PanelInsideView::history (panel()));
     auto& memory = processor().patternMemory;
     for (int slot = 0; slot < 16; ++slot)
     {
@@ -140,7 +140,7 @@ TEST_F (PatternMemoryWindow, SlotsAndBanksCopyAndPasteAsTextAndMalformedTextIsRe
         EXPECT_EQ (memory.length (16 + i), 16 - i);
     }
     for (int i = 0; i < 16; ++i)
-        panel().getHistory().undo();
+        PanelInsideView::history (panel()).undo();
     EXPECT_EQ (memory.slotSteps (20), stepsWith (-8)); // back to the pasted slot
     EXPECT_EQ (memory.slotSteps (17), PatternBytes{});
 
@@ -169,7 +169,7 @@ TEST_F (PatternMemoryWindow, SlotsAndBanksCopyAndPasteAsTextAndMalformedTextIsRe
 
 TEST_F (PatternMemoryWindow, ThePatternMenuOffersIt)
 {
-    auto menu = panel().getPatternMenu().build();
+    auto menu = PanelInsideView::patternMenu (panel()).build();
     bool found = false;
     for (juce::PopupMenu::MenuItemIterator item (menu); item.next();)
         found = found || item.getItem().text == "Pattern memory...";

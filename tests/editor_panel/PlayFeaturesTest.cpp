@@ -1,6 +1,7 @@
 // The panel's features for playing: MIDI learn menus and tooltips, the options menu, the program
 // browser over the panel (its picture as well), all without a window.
 
+#include "../support/MidiLearnInsideView.h"
 #include "PanelTestSupport.h"
 
 #include "../../editor/play/BubblePlacement.h"
@@ -70,7 +71,7 @@ TEST_F (PlayFeatures, LearnMenuLearnsForgetsAndShowsTheMapping)
     processor().midiLearn.assign (20, row ("resonance"));
     control_menus::applyLearnChoice (processor(), "resonance", control_menus::saveMappingAsDefault);
     MorvelOneAudioProcessor next (bankFolder);
-    EXPECT_EQ (next.midiLearn.parameterOf (20), row ("resonance"));
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (next.midiLearn, 20), row ("resonance"));
 }
 
 TEST_F (PlayFeatures, EveryControlHasATooltipWithNameValueAndUnit)
@@ -98,8 +99,11 @@ TEST_F (PlayFeatures, EveryControlHasATooltipWithNameValueAndUnit)
     }
     EXPECT_GT (controls, 0);
     for (auto* other : std::initializer_list<juce::SettableTooltipClient*>{
-             &panel().presetNameField, &panel().prevButton, &panel().nextButton, &panel().userSlotBox,
-             &panel().saveButton, &panel().randomButton, &panel().clearButton})
+             &PanelInsideView::widgets (panel()).presetNameField,
+             &PanelInsideView::widgets (panel()).prevButton, &PanelInsideView::widgets (panel()).nextButton,
+             &PanelInsideView::widgets (panel()).userSlotBox, &PanelInsideView::widgets (panel()).saveButton,
+             &PanelInsideView::widgets (panel()).randomButton,
+             &PanelInsideView::widgets (panel()).clearButton})
         EXPECT_TRUE (other->getTooltip().isNotEmpty());
 }
 
@@ -187,7 +191,8 @@ TEST_F (PlayFeatures, ClickingTheProgramLineOpensTheBrowserWhichAuditionsAndChoo
     const int auditioned = processor().getCurrentProgram();
     EXPECT_NE (auditioned, 0);
     EXPECT_EQ (browser.highlightedProgram(), auditioned);
-    EXPECT_EQ (panel().presetNameField.getText(), processor().getProgramName (auditioned));
+    EXPECT_EQ (PanelInsideView::widgets (panel()).presetNameField.getText(),
+               processor().getProgramName (auditioned));
     key (juce::KeyPress::returnKey);
     EXPECT_FALSE (browser.isVisible());
     EXPECT_EQ (processor().getCurrentProgram(), auditioned);
@@ -269,27 +274,27 @@ TEST_F (PlayFeatures, SaveAsksBeforeReplacingASavedSlotAndTheSlotMenuShowsNames)
         if (answer)
             overwrite();
     };
-    panel().userSlotBox.setSelectedId (5, juce::dontSendNotification);
-    panel().presetNameField.setText ("my bass");
-    panel().saveButton.onClick();
+    PanelInsideView::widgets (panel()).userSlotBox.setSelectedId (5, juce::dontSendNotification);
+    PanelInsideView::widgets (panel()).presetNameField.setText ("my bass");
+    PanelInsideView::widgets (panel()).saveButton.onClick();
     EXPECT_TRUE (questions.empty()) << "an empty slot is saved at once";
-    EXPECT_EQ (panel().userSlotBox.getItemText (4), "U005 MY BASS");
-    EXPECT_EQ (panel().userSlotBox.getItemText (0), "U001");
+    EXPECT_EQ (PanelInsideView::widgets (panel()).userSlotBox.getItemText (4), "U005 MY BASS");
+    EXPECT_EQ (PanelInsideView::widgets (panel()).userSlotBox.getItemText (0), "U001");
 
-    panel().presetNameField.setText ("other");
-    panel().saveButton.onClick();
+    PanelInsideView::widgets (panel()).presetNameField.setText ("other");
+    PanelInsideView::widgets (panel()).saveButton.onClick();
     ASSERT_EQ (questions.size(), 1u);
     EXPECT_EQ (questions[0], "U005 holds \"MY BASS\". Overwrite it?");
     EXPECT_EQ (processor().getProgramName (104), "MY BASS") << "cancelled: kept";
 
     answer = true;
-    panel().saveButton.onClick();
+    PanelInsideView::widgets (panel()).saveButton.onClick();
     EXPECT_EQ (processor().getProgramName (104), "OTHER");
-    EXPECT_EQ (panel().userSlotBox.getItemText (4), "U005 OTHER");
+    EXPECT_EQ (PanelInsideView::widgets (panel()).userSlotBox.getItemText (4), "U005 OTHER");
 
     // A new editor shows the saved names too.
     MorvelOneAudioProcessorEditor second (processor());
-    EXPECT_EQ (second.getPanel().userSlotBox.getItemText (4), "U005 OTHER");
+    EXPECT_EQ (PanelInsideView::widgets (panelOf (second)).userSlotBox.getItemText (4), "U005 OTHER");
     processor().editorBeingDeleted (&second);
 }
 
@@ -314,8 +319,8 @@ TEST_F (PlayFeatures, TheNameIsMarkedWhileTheSoundDiffersFromTheStoredProgram)
     panel().refreshTick();
     EXPECT_TRUE (display.hasEditedMark()) << "the pattern is part of the program";
 
-    panel().userSlotBox.setSelectedId (9, juce::dontSendNotification);
-    panel().saveButton.onClick();
+    PanelInsideView::widgets (panel()).userSlotBox.setSelectedId (9, juce::dontSendNotification);
+    PanelInsideView::widgets (panel()).saveButton.onClick();
     panel().refreshTick();
     EXPECT_FALSE (display.hasEditedMark()) << "saved: the stored program is this sound";
 }

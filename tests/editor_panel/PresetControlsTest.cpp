@@ -31,10 +31,12 @@ TEST_P (PresetStepping, ArrowButtonsWrapAroundTheTwoHundredPrograms)
 {
     const auto& c = GetParam();
     processor().presetManager.selectProgram (c.from);
-    auto& button = c.forward ? panel().nextButton : panel().prevButton;
+    auto& button = c.forward ? PanelInsideView::widgets (panel()).nextButton
+                             : PanelInsideView::widgets (panel()).prevButton;
     button.onClick();
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), c.expected);
-    EXPECT_EQ (panel().presetNameField.getText(), processor().presetManager.programName (c.expected));
+    EXPECT_EQ (PanelInsideView::widgets (panel()).presetNameField.getText(),
+               processor().presetManager.programName (c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P (Wrap, PresetStepping,
@@ -44,51 +46,52 @@ INSTANTIATE_TEST_SUITE_P (Wrap, PresetStepping,
 
 TEST_F (PresetControls, ButtonsCarryTheirNamesAndCaptions)
 {
-    EXPECT_EQ (panel().prevButton.getName(), "<");
-    EXPECT_EQ (panel().nextButton.getName(), ">");
-    EXPECT_EQ (panel().saveButton.getName(), "SAVE");
-    EXPECT_EQ (panel().randomButton.getName(), "GEN");
-    EXPECT_EQ (panel().clearButton.getName(), "CLR");
-    EXPECT_EQ (panel().userSlotBox.getNumItems(), 100);
-    EXPECT_EQ (panel().userSlotBox.getItemText (0), "U001");
-    EXPECT_EQ (panel().userSlotBox.getItemText (99), "U100");
-    EXPECT_EQ (panel().userSlotBox.getItemId (99), 100);
+    EXPECT_EQ (PanelInsideView::widgets (panel()).prevButton.getName(), "<");
+    EXPECT_EQ (PanelInsideView::widgets (panel()).nextButton.getName(), ">");
+    EXPECT_EQ (PanelInsideView::widgets (panel()).saveButton.getName(), "SAVE");
+    EXPECT_EQ (PanelInsideView::widgets (panel()).randomButton.getName(), "GEN");
+    EXPECT_EQ (PanelInsideView::widgets (panel()).clearButton.getName(), "CLR");
+    EXPECT_EQ (PanelInsideView::widgets (panel()).userSlotBox.getNumItems(), 100);
+    EXPECT_EQ (PanelInsideView::widgets (panel()).userSlotBox.getItemText (0), "U001");
+    EXPECT_EQ (PanelInsideView::widgets (panel()).userSlotBox.getItemText (99), "U100");
+    EXPECT_EQ (PanelInsideView::widgets (panel()).userSlotBox.getItemId (99), 100);
 }
 
 TEST_F (PresetControls, UserSlotBoxSelectsTheUserProgram)
 {
-    panel().userSlotBox.setSelectedId (38, juce::sendNotificationSync);
+    PanelInsideView::widgets (panel()).userSlotBox.setSelectedId (38, juce::sendNotificationSync);
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), 137);
-    EXPECT_EQ (panel().presetNameField.getText(), processor().presetManager.programName (137));
+    EXPECT_EQ (PanelInsideView::widgets (panel()).presetNameField.getText(),
+               processor().presetManager.programName (137));
 }
 
 TEST_F (PresetControls, FactoryProgramsLeaveTheSlotBoxAndUserProgramsMoveIt)
 {
     processor().presetManager.selectProgram (137);
     panel().refreshPresetControls();
-    EXPECT_EQ (panel().userSlotBox.getSelectedId(), 38);
+    EXPECT_EQ (PanelInsideView::widgets (panel()).userSlotBox.getSelectedId(), 38);
 
     processor().presetManager.selectProgram (5);
     panel().refreshPresetControls();
-    EXPECT_EQ (panel().userSlotBox.getSelectedId(), 38);
+    EXPECT_EQ (PanelInsideView::widgets (panel()).userSlotBox.getSelectedId(), 38);
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), 5) << "refreshing must not select a program";
 }
 
 TEST_F (PresetControls, SaveStoresTheNameFieldIntoTheChosenSlot)
 {
-    panel().userSlotBox.setSelectedId (5, juce::dontSendNotification);
-    panel().presetNameField.setText ("my bass");
-    panel().saveButton.onClick();
+    PanelInsideView::widgets (panel()).userSlotBox.setSelectedId (5, juce::dontSendNotification);
+    PanelInsideView::widgets (panel()).presetNameField.setText ("my bass");
+    PanelInsideView::widgets (panel()).saveButton.onClick();
 
     EXPECT_EQ (processor().presetManager.getCurrentIndex(), 104);
     EXPECT_EQ (processor().presetManager.programName (104), "MY BASS");
-    EXPECT_EQ (panel().presetNameField.getText(), "MY BASS");
+    EXPECT_EQ (PanelInsideView::widgets (panel()).presetNameField.getText(), "MY BASS");
     EXPECT_TRUE (bankFolder.getChildFile ("user_presets.xml").existsAsFile());
 }
 
 TEST_F (PresetControls, NameFieldTakesAtMostTwentyTwoCharacters)
 {
-    auto& field = panel().presetNameField;
+    auto& field = PanelInsideView::widgets (panel()).presetNameField;
     field.showEditor();
     auto* editor = field.getEditor();
     ASSERT_NE (editor, nullptr);
@@ -106,12 +109,12 @@ TEST_F (PresetControls, ARenameKeptWithEnterIsSavedAndOneCancelledIsNot)
         juce::String saved;
         int slotId; ///< an empty slot: saved without a question
     };
-    const auto programName = panel().presetNameField.getText();
+    const auto programName = PanelInsideView::widgets (panel()).presetNameField.getText();
     ASSERT_TRUE (programName.isNotEmpty());
     for (const auto& c :
          {Case{juce::KeyPress::returnKey, "MY BASS", 7}, Case{juce::KeyPress::escapeKey, programName, 8}})
     {
-        auto& field = panel().presetNameField;
+        auto& field = PanelInsideView::widgets (panel()).presetNameField;
         field.setText (programName);
         EXPECT_EQ (field.getEditor(), nullptr) << "no text editor while nobody edits";
         field.mouseDown (mouseAt (field, {10.0f, 13.0f}));
@@ -124,8 +127,8 @@ TEST_F (PresetControls, ARenameKeptWithEnterIsSavedAndOneCancelledIsNot)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         EXPECT_EQ (field.getEditor(), nullptr);
 
-        panel().userSlotBox.setSelectedId (c.slotId, juce::dontSendNotification);
-        panel().saveButton.onClick();
+        PanelInsideView::widgets (panel()).userSlotBox.setSelectedId (c.slotId, juce::dontSendNotification);
+        PanelInsideView::widgets (panel()).saveButton.onClick();
         EXPECT_EQ (processor().presetManager.programName (99 + c.slotId), c.saved) << c.key;
         EXPECT_EQ (field.getText(), c.saved);
     }
@@ -135,24 +138,26 @@ TEST_F (PresetControls, HostProgramChangeReachesTheNameFieldWithinOneTick)
 {
     tickDisplay(); // the display's first tick always reports
     processor().setCurrentProgram (7);
-    EXPECT_NE (panel().presetNameField.getText(), juce::String()) << "sanity";
+    EXPECT_NE (PanelInsideView::widgets (panel()).presetNameField.getText(), juce::String()) << "sanity";
     tickDisplay();
-    EXPECT_EQ (panel().presetNameField.getText(), processor().getProgramName (7));
+    EXPECT_EQ (PanelInsideView::widgets (panel()).presetNameField.getText(), processor().getProgramName (7));
 
     processor().setCurrentProgram (137);
     tickDisplay();
-    EXPECT_EQ (panel().presetNameField.getText(), processor().getProgramName (137));
-    EXPECT_EQ (panel().userSlotBox.getSelectedId(), 38);
+    EXPECT_EQ (PanelInsideView::widgets (panel()).presetNameField.getText(),
+               processor().getProgramName (137));
+    EXPECT_EQ (PanelInsideView::widgets (panel()).userSlotBox.getSelectedId(), 38);
 }
 
 TEST_F (PresetControls, RestoredProgramNumberReachesTheNameFieldWithinOneTick)
 {
     tickDisplay();
-    panel().presetNameField.setText ("EDITED");
+    PanelInsideView::widgets (panel()).presetNameField.setText ("EDITED");
     processor().presetManager.setCurrentIndex (150); // what a state restore does: no program applied
     tickDisplay();
-    EXPECT_EQ (panel().presetNameField.getText(), processor().getProgramName (150));
-    EXPECT_EQ (panel().userSlotBox.getSelectedId(), 51);
+    EXPECT_EQ (PanelInsideView::widgets (panel()).presetNameField.getText(),
+               processor().getProgramName (150));
+    EXPECT_EQ (PanelInsideView::widgets (panel()).userSlotBox.getSelectedId(), 51);
 }
 
 namespace
@@ -200,10 +205,12 @@ TEST_F (PresetControls, EveryPanelPathChangesTheProgramAsOneProgramChange)
         panel().openProgramBrowser();
     };
     const Case cases[] = {
-        {"next arrow", [] {}, [this] { panel().nextButton.onClick(); }, 1},
-        {"previous arrow", [] {}, [this] { panel().prevButton.onClick(); }, 1},
+        {"next arrow", [] {}, [this] { PanelInsideView::widgets (panel()).nextButton.onClick(); }, 1},
+        {"previous arrow", [] {}, [this] { PanelInsideView::widgets (panel()).prevButton.onClick(); }, 1},
         {"user-slot box", [] {},
-         [this] { panel().userSlotBox.setSelectedId (5, juce::sendNotificationSync); }, 1},
+         [this]
+         { PanelInsideView::widgets (panel()).userSlotBox.setSelectedId (5, juce::sendNotificationSync); },
+         1},
         {"browser: an arrow key auditions", [&] { openBrowserSearching (""); },
          [&] { browserKey (juce::KeyPress::downKey); }, 0},
         {"browser: a search, then Enter chooses", [&] { openBrowserSearching ("bass"); },
@@ -220,7 +227,7 @@ TEST_F (PresetControls, EveryPanelPathChangesTheProgramAsOneProgramChange)
         reopenEditor();
         tickDisplay();
         c.prepare();
-        ASSERT_FALSE (panel().getHistory().canUndo());
+        ASSERT_FALSE (PanelInsideView::history (panel()).canUndo());
         std::thread audio (
             [this]
             {
@@ -239,7 +246,8 @@ TEST_F (PresetControls, EveryPanelPathChangesTheProgramAsOneProgramChange)
         EXPECT_EQ (chosen != 0, c.changes);
         EXPECT_EQ (heard.programChanges, c.changes ? 1 : 0);
         EXPECT_EQ (heard.parameters.size(), c.changes ? (size_t) processor().getParameters().size() : 0u);
-        EXPECT_EQ (panel().presetNameField.getText(), processor().getProgramName (chosen));
+        EXPECT_EQ (PanelInsideView::widgets (panel()).presetNameField.getText(),
+                   processor().getProgramName (chosen));
         panel().refreshTick();
         EXPECT_FALSE (panelPart<OledView> (panel()).hasEditedMark()) << "the tree holds the program's sound";
 
@@ -247,7 +255,7 @@ TEST_F (PresetControls, EveryPanelPathChangesTheProgramAsOneProgramChange)
         juce::MemoryBlock state;
         processor().getStateInformation (state);
         EXPECT_EQ (processor().getCurrentProgram(), c.changes ? chosen : hostRequest);
-        auto& history = panel().getHistory();
+        auto& history = PanelInsideView::history (panel());
         EXPECT_EQ (history.canUndo(), c.undoSteps > 0);
         if (c.undoSteps > 0)
         {

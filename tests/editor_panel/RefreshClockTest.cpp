@@ -31,7 +31,7 @@ protected:
     void settle()
     {
         frames (1500.0);
-        ASSERT_TRUE (panel().getRefreshPace().isQuiet());
+        ASSERT_TRUE (PanelInsideView::refreshPace (panel()).isQuiet());
         repaints->clear();
     }
 
@@ -66,8 +66,8 @@ TEST_F (RefreshClock, SteadyIdleRepaintsNothingButTheValvesFlickerAndTheClockSlo
     EXPECT_LE (tubeFrames, 1 + static_cast<int> (elapsedMs / 200.0));
 
     frames (1000.0);
-    EXPECT_TRUE (panel().getRefreshPace().isQuiet());
-    EXPECT_EQ (panel().getRefreshPace().intervalMs(), ui::RefreshPace::quietIntervalMs);
+    EXPECT_TRUE (PanelInsideView::refreshPace (panel()).isQuiet());
+    EXPECT_EQ (PanelInsideView::refreshPace (panel()).intervalMs(), ui::RefreshPace::quietIntervalMs);
     EXPECT_TRUE (repaintsBesideTheValves().isEmpty());
 }
 
@@ -79,22 +79,23 @@ TEST_F (RefreshClock, AChangeAMousePressOrARisingMeterBringsTheFullRateBack)
         setParameter ("arp_bpm", parameterValue ("arp_bpm") + 1.0f);
         frames (100.0);
         EXPECT_TRUE (repaints->areas().containsRectangle (MorvelPanel::statusBox));
-        EXPECT_FALSE (panel().getRefreshPace().isQuiet());
+        EXPECT_FALSE (PanelInsideView::refreshPace (panel()).isQuiet());
     }
     settle();
     {
         SCOPED_TRACE ("the mouse pressed on a knob");
         auto& knob = *panelKnobs (panel()).front();
         panel().mouseDown (mouseAt (knob, {5.0f, 5.0f}));
-        EXPECT_FALSE (panel().getRefreshPace().isQuiet());
-        EXPECT_TRUE (panel().getRefreshPace().isDue (nowMs)) << "on the next frame, not 100 ms later";
+        EXPECT_FALSE (PanelInsideView::refreshPace (panel()).isQuiet());
+        EXPECT_TRUE (PanelInsideView::refreshPace (panel()).isDue (nowMs))
+            << "on the next frame, not 100 ms later";
     }
     settle();
     {
         SCOPED_TRACE ("sound on the output");
         const_cast<FxRack&> (processor().engine.getFxRack()).outputPeak.store (0.5f);
         frames (10.0);
-        EXPECT_FALSE (panel().getRefreshPace().isQuiet());
+        EXPECT_FALSE (PanelInsideView::refreshPace (panel()).isQuiet());
         EXPECT_FALSE (repaints->areas().isEmpty()) << "the meter rises on the next frame";
         const_cast<FxRack&> (processor().engine.getFxRack()).outputPeak.store (0.0f);
     }

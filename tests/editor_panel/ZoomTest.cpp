@@ -259,7 +259,9 @@ using ZoomOnThePanel = PanelFixture;
 
 TEST_F (ZoomOnThePanel, TheControlInTheOutputBoxShowsTheScaleAndItsMenuTheLevels)
 {
-    auto& button = editor().getZoom().button;
+    auto* zoomButton = findInside<ZoomButton> (editor());
+    ASSERT_NE (zoomButton, nullptr);
+    auto& button = *zoomButton;
     EXPECT_EQ (button.getParentComponent(), &panel());
     EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (920, 108, 84, 16));
     struct Case

@@ -3,6 +3,7 @@
 #include "engine/SynthEngine.h"
 #include "params/EngineParamsFromTable.h"
 #include "processor/MorvelOneAudioProcessor.h"
+#include "tests/support/EngineFieldChecks.h"
 #include "tests/support/UniqueScratchFolder.h"
 
 #include <gtest/gtest.h>

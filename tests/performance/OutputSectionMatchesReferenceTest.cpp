@@ -6,6 +6,7 @@
 #include "engine/fx/Overdrive.h"
 #include "engine/fx/RoomReverb.h"
 #include "engine/fx/TubeStage.h"
+#include "tests/support/FxRackInsideView.h"
 #if !MORVEL_PORTABLE
 #include "engine/simd/LaneSse2.h"
 #endif
@@ -488,7 +489,7 @@ TEST (OutputSectionMatchesReference, StagesBeforeAReverbStillRingingSkippedAtRes
             referenceOut.clear();
             staged.render (stagedOut, midi, params, transport, pattern);
             reference.render (referenceOut, midi, params, transport, pattern);
-            skipped += staged.getFxRack().lastBlockSkippedStagesBeforeReverb() ? 1 : 0;
+            skipped += FxRackInsideView::lastBlockSkippedStagesBeforeReverb (staged.getFxRack()) ? 1 : 0;
             for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < blockSize; ++i)
                     ASSERT_EQ (bitsOf (referenceOut.getSample (ch, i)), bitsOf (stagedOut.getSample (ch, i)))

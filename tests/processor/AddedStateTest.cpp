@@ -2,6 +2,7 @@
 // goes into a child element or an attribute: older states load without it, and the parameter tree of
 // a release that does not know it restores the same parameters.
 
+#include "../support/MidiLearnInsideView.h"
 #include "../support/UniqueScratchFolder.h"
 #include "../tuning/TuningFixtures.h"
 #include "params/ParamSpecs.h"
@@ -65,8 +66,8 @@ TEST_F (AddedState, MappingTuningAndOptionTravelWithTheState)
     const auto blob = stateOf (saved);
     MorvelOneAudioProcessor restored{folder};
     restored.setStateInformation (blob.getData(), (int) blob.getSize());
-    EXPECT_EQ (restored.midiLearn.parameterOf (74), row ("cutoff"));
-    EXPECT_EQ (restored.midiLearn.parameterOf (1), row ("fx_dly_mix"));
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (restored.midiLearn, 74), row ("cutoff"));
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (restored.midiLearn, 1), row ("fx_dly_mix"));
     EXPECT_TRUE (restored.midiProgramChange.isEnabled());
     EXPECT_TRUE (restored.mpeOptions.get() == mpeSettings());
     EXPECT_EQ (restored.tuning.name(), "just");
@@ -101,7 +102,7 @@ TEST_F (AddedState, TurningTheOptionOffAfterARestoreSavesItOff)
     next.midiProgramChange.setEnabled (true);
     next.setStateInformation (again.getData(), (int) again.getSize());
     EXPECT_FALSE (next.midiProgramChange.isEnabled());
-    EXPECT_EQ (next.midiLearn.parameterOf (74), MidiLearn::none);
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (next.midiLearn, 74), MidiLearn::none);
     EXPECT_FALSE (next.tuning.isLoaded());
 }
 
@@ -120,7 +121,7 @@ TEST_F (AddedState, AStateWithoutThemLoadsWithNoMappingTwelveToneEqualAndTheOpti
 
     saved.setStateInformation (oldBlob.getData(), (int) oldBlob.getSize());
     for (int c = 0; c < MidiLearn::numControllers; ++c)
-        EXPECT_EQ (saved.midiLearn.parameterOf (c), MidiLearn::none) << c;
+        EXPECT_EQ (MidiLearnInsideView::parameterOf (saved.midiLearn, c), MidiLearn::none) << c;
     EXPECT_FALSE (saved.tuning.isLoaded());
     EXPECT_FALSE (saved.midiProgramChange.isEnabled());
     EXPECT_TRUE (saved.mpeOptions.get() == MpeSettings{}) << "mode off, the default ranges and amounts";
@@ -195,18 +196,19 @@ TEST_F (AddedState, DamagedAddedDataLoadsAsNone)
     EXPECT_TRUE (restored.mpeOptions.get() == before) << "settings that do not read whole change nothing";
     EXPECT_FALSE (restored.tuning.isLoaded());
     EXPECT_FALSE (restored.midiProgramChange.isEnabled());
-    EXPECT_EQ (restored.midiLearn.parameterOf (74), row ("cutoff")) << "the good pair stays";
-    EXPECT_EQ (restored.midiLearn.parameterOf (1), MidiLearn::none);
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (restored.midiLearn, 74), row ("cutoff"))
+        << "the good pair stays";
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (restored.midiLearn, 1), MidiLearn::none);
 }
 
 TEST_F (AddedState, NewInstancesStartWithTheSavedDefaultMapping)
 {
     MorvelOneAudioProcessor before{folder};
-    EXPECT_EQ (before.midiLearn.parameterOf (74), MidiLearn::none);
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (before.midiLearn, 74), MidiLearn::none);
     ASSERT_TRUE (saved.saveMidiLearnAsDefault());
     MorvelOneAudioProcessor after{folder};
-    EXPECT_EQ (after.midiLearn.parameterOf (74), row ("cutoff"));
-    EXPECT_EQ (after.midiLearn.parameterOf (1), row ("fx_dly_mix"));
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (after.midiLearn, 74), row ("cutoff"));
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (after.midiLearn, 1), row ("fx_dly_mix"));
 }
 
 TEST_F (AddedState, ALearnedControllersValueReachesTheHostOnTheMessageThread)

@@ -1,4 +1,5 @@
 #include "processor/midi/MidiLearn.h"
+#include "../support/MidiLearnInsideView.h"
 #include "../support/UniqueScratchFolder.h"
 #include "params/EngineParamsFromTable.h"
 #include "params/ParamSpecs.h"
@@ -85,7 +86,7 @@ TEST_F (LearnRig, TheNextControllerIsLearnedAndMovesTheParameter)
     controller (74, 127, 10);
     block();
     EXPECT_EQ (learn.learningParameter(), MidiLearn::none);
-    EXPECT_EQ (learn.parameterOf (74), indexOf ("cutoff"));
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (learn, 74), indexOf ("cutoff"));
     EXPECT_EQ (learn.controllerOf (indexOf ("cutoff")), 74);
 
     // The host hears of it on the message thread, at the parameter's top.
@@ -103,21 +104,21 @@ TEST_F (LearnRig, AControllerDrivesOneParameterAndAParameterListensToOneControll
 {
     ASSERT_TRUE (learn.assign (20, indexOf ("cutoff")));
     ASSERT_TRUE (learn.assign (20, indexOf ("resonance"))); // the controller moves to resonance
-    EXPECT_EQ (learn.parameterOf (20), indexOf ("resonance"));
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (learn, 20), indexOf ("resonance"));
     EXPECT_EQ (learn.controllerOf (indexOf ("cutoff")), MidiLearn::none);
 
     ASSERT_TRUE (learn.assign (21, indexOf ("resonance"))); // resonance now listens to 21 only
-    EXPECT_EQ (learn.parameterOf (20), MidiLearn::none);
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (learn, 20), MidiLearn::none);
     EXPECT_EQ (learn.controllerOf (indexOf ("resonance")), 21);
 
     learn.startLearning (indexOf ("env_amt"));
     controller (21, 64);
     block();
-    EXPECT_EQ (learn.parameterOf (21), indexOf ("env_amt"));
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (learn, 21), indexOf ("env_amt"));
     EXPECT_EQ (learn.controllerOf (indexOf ("resonance")), MidiLearn::none);
 
     learn.forget (indexOf ("env_amt"));
-    EXPECT_EQ (learn.parameterOf (21), MidiLearn::none);
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (learn, 21), MidiLearn::none);
 }
 
 TEST_F (LearnRig, SustainAndChannelModeControllersCannotBeLearned)
@@ -129,7 +130,7 @@ TEST_F (LearnRig, SustainAndChannelModeControllersCannotBeLearned)
         controller (reserved, 100);
         block();
         EXPECT_EQ (learn.learningParameter(), indexOf ("cutoff")) << reserved << " was taken for learning";
-        EXPECT_EQ (learn.parameterOf (reserved), MidiLearn::none) << reserved;
+        EXPECT_EQ (MidiLearnInsideView::parameterOf (learn, reserved), MidiLearn::none) << reserved;
     }
     for (const int learnable : {0, 1, 2, 63, 65, 119})
         EXPECT_TRUE (learn.assign (learnable, indexOf ("glide"))) << learnable;
@@ -255,8 +256,8 @@ TEST_F (LearnRig, TheMapTravelsAsXmlAndBadPairsAreSkipped)
 
     MidiLearn other{tableParameters (processor)};
     other.restoreFromXml (xml.get());
-    EXPECT_EQ (other.parameterOf (74), indexOf ("cutoff"));
-    EXPECT_EQ (other.parameterOf (1), indexOf ("fx_dly_mix"));
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (other, 74), indexOf ("cutoff"));
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (other, 1), indexOf ("fx_dly_mix"));
 
     const auto hostile =
         juce::parseXML ("<MIDI_LEARN><CC number=\"64\" param=\"cutoff\"/>"
@@ -266,7 +267,9 @@ TEST_F (LearnRig, TheMapTravelsAsXmlAndBadPairsAreSkipped)
                         "<CC number=\"12\" param=\"resonance\"/><CC param=\"glide\"/></MIDI_LEARN>");
     other.restoreFromXml (hostile.get());
     for (int c = 0; c < MidiLearn::numControllers; ++c)
-        EXPECT_EQ (other.parameterOf (c), c == 11 ? indexOf ("resonance") : MidiLearn::none) << c;
+        EXPECT_EQ (MidiLearnInsideView::parameterOf (other, c),
+                   c == 11 ? indexOf ("resonance") : MidiLearn::none)
+            << c;
 
     other.restoreFromXml (nullptr);
     EXPECT_EQ (other.toXml(), nullptr);
@@ -281,7 +284,7 @@ TEST_F (LearnRig, TheDefaultMappingFileRoundTripsAndBadFilesChangeNothing)
 
     MidiLearn fresh{tableParameters (processor)};
     ASSERT_TRUE (loadMidiLearnDefault (file, fresh));
-    EXPECT_EQ (fresh.parameterOf (74), indexOf ("cutoff"));
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (fresh, 74), indexOf ("cutoff"));
 
     struct Case
     {
@@ -299,7 +302,7 @@ TEST_F (LearnRig, TheDefaultMappingFileRoundTripsAndBadFilesChangeNothing)
         const auto badFile = folder.getChildFile ("bad.xml");
         badFile.replaceWithData (c.bytes.data(), c.bytes.size());
         EXPECT_FALSE (loadMidiLearnDefault (badFile, fresh)) << c.name;
-        EXPECT_EQ (fresh.parameterOf (74), indexOf ("cutoff")) << c.name;
+        EXPECT_EQ (MidiLearnInsideView::parameterOf (fresh, 74), indexOf ("cutoff")) << c.name;
     }
     EXPECT_FALSE (loadMidiLearnDefault (folder.getChildFile ("missing.xml"), fresh));
 
@@ -307,6 +310,6 @@ TEST_F (LearnRig, TheDefaultMappingFileRoundTripsAndBadFilesChangeNothing)
     MidiLearn empty{tableParameters (processor)};
     ASSERT_TRUE (saveMidiLearnDefault (file, empty));
     ASSERT_TRUE (loadMidiLearnDefault (file, fresh));
-    EXPECT_EQ (fresh.parameterOf (74), MidiLearn::none);
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (fresh, 74), MidiLearn::none);
     folder.deleteRecursively();
 }

@@ -1,3 +1,4 @@
+#include "../support/EngineFieldChecks.h"
 #include "../support/UniqueScratchFolder.h"
 #include "params/EngineParamsFromTable.h"
 #include "params/ParamSpecs.h"

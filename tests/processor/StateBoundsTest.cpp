@@ -2,6 +2,7 @@
 // children survive a round trip through this one up to the limits, a state stuffed past them keeps only
 // the first ones (so a save never grows with it), and the added children appear once, the first one.
 
+#include "../support/MidiLearnInsideView.h"
 #include "../support/UniqueScratchFolder.h"
 #include "../tuning/TuningFixtures.h"
 #include "params/ParamSpecs.h"
@@ -162,7 +163,7 @@ TEST_F (StateBounds, DuplicateAddedChildrenKeepTheFirstAndAreSavedOnce)
                                   scale (tuning_fixtures::justDiatonic7, "first") +
                                   scale (tuning_fixtures::justMajor12, "second");
     restore (processor, blobOf (stateWith ({}, children)));
-    EXPECT_EQ (processor.midiLearn.parameterOf (74), row ("cutoff"));
+    EXPECT_EQ (MidiLearnInsideView::parameterOf (processor.midiLearn, 74), row ("cutoff"));
     EXPECT_EQ (processor.tuning.name(), "first");
 
     const auto saved = savedXml (processor);
@@ -174,7 +175,7 @@ TEST_F (StateBounds, DuplicateAddedChildrenKeepTheFirstAndAreSavedOnce)
     {
         MorvelOneAudioProcessor next{folder};
         restore (next, stateOf (processor));
-        EXPECT_EQ (next.midiLearn.parameterOf (74), row ("cutoff"));
+        EXPECT_EQ (MidiLearnInsideView::parameterOf (next.midiLearn, 74), row ("cutoff"));
         EXPECT_EQ (next.tuning.name(), "first");
         restore (processor, stateOf (next));
     }

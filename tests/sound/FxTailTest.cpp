@@ -3,6 +3,7 @@
 
 #include "engine/fx/FxRack.h"
 #include "params/EngineParamsFromTable.h"
+#include "tests/support/FxRackInsideView.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST (FxTails, FaintTailsAreClearedWithinMinus130DecibelsOfKeepingThem)
         EngineParams params = defaultEngineParams();
         c.patch (params);
         FxRack clearing, keeping;
-        keeping.setClearsFaintTails (false);
+        FxRackInsideView::setClearsFaintTails (keeping, false);
         clearing.prepare (sampleRate);
         keeping.prepare (sampleRate);
         HostTransport transport;

@@ -8,23 +8,15 @@
 
 namespace morvel
 {
-namespace
-{
-float raw (MorvelOneAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-} // namespace
-
 void exportPatternClip (MorvelOneAudioProcessor& processor, const juce::File& target,
                         std::optional<double> hostTempo, int rootNote)
 {
     checkOutputWritable (target);
     PatternClipSettings settings;
-    settings.rate = juce::roundToInt (raw (processor, "arp_rate"));
-    settings.gate = raw (processor, "arp_gate");
-    settings.swing = raw (processor, "arp_swing");
-    settings.bpm = hostTempo.value_or ((double) raw (processor, "arp_bpm"));
+    settings.rate = juce::roundToInt (processor.rawValueOf (Param::arp_rate));
+    settings.gate = processor.rawValueOf (Param::arp_gate);
+    settings.swing = processor.rawValueOf (Param::arp_swing);
+    settings.bpm = hostTempo.value_or ((double) processor.rawValueOf (Param::arp_bpm));
     settings.rootNote = rootNote;
     if (!replaceFileSafely (target, writePatternClip (processor.acidPattern.load(), settings)))
         throw RenderError{"writing '" + target.getFullPathName() + "' failed (disk full?)", 1};
@@ -38,8 +30,8 @@ void importPatternClip (MorvelOneAudioProcessor& processor, const juce::File& cl
     if (read.failed())
         throw RenderError{"cannot read MIDI clip '" + clip.getFullPathName() +
                           "': " + read.getErrorMessage()};
-    const auto reading = readPatternClip (data.getData(), data.getSize(),
-                                          juce::roundToInt (raw (processor, "arp_rate")), rootNote);
+    const auto reading = readPatternClip (
+        data.getData(), data.getSize(), juce::roundToInt (processor.rawValueOf (Param::arp_rate)), rootNote);
     if (!reading.pattern)
         throw RenderError{"cannot import '" + clip.getFullPathName() + "': " + reading.refusal};
     processor.acidPattern.store (*reading.pattern);

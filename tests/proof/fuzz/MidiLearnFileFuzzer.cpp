@@ -1,6 +1,7 @@
 // Any bytes as the controller map "midi_learn.xml": what loads pairs learnable controllers with existing
 // parameters one to one, reading never changes the file, and the map saved reads back the same.
 
+#include "../../support/MidiLearnInsideView.h"
 #include "../../support/UniqueScratchFolder.h"
 #include "FuzzCheck.h"
 #include "processor/MorvelOneAudioProcessor.h"
@@ -30,7 +31,7 @@ std::vector<int> mapOf (const MidiLearn& learn)
 {
     std::vector<int> map;
     for (int c = 0; c < MidiLearn::numControllers; ++c)
-        map.push_back (learn.parameterOf (c));
+        map.push_back (MidiLearnInsideView::parameterOf (learn, c));
     return map;
 }
 } // namespace
