@@ -1,6 +1,7 @@
 #include "MorvelOneAudioProcessorEditor.h"
 
 #include "../processor/MorvelOneAudioProcessor.h"
+#include "ManualHelp.h"
 #include "ui/AssetImage.h"
 #include "ui/FrameRates.h"
 #include "zoom/HostWindow.h"
@@ -35,6 +36,11 @@ MorvelOneAudioProcessorEditor::MorvelOneAudioProcessorEditor (MorvelOneAudioProc
     addAndMakeVisible (panel);
     zoom.button.setBounds (ZoomButton::panelBounds);
     panel.addOutputControl (zoom.button);
+    manualButton.setBounds (manualButtonBounds);
+    manualButton.setTooltip ("The manual, in your browser");
+    manualButton.setTitle ("Manual (opens in the browser)");
+    manualButton.onClick = [this] { manual_help::openManual (this); };
+    panel.addOutputControl (manualButton);
     for (auto* rules : {static_cast<juce::ComponentBoundsConstrainer*> (&constrainer), &cornerConstrainer})
     {
         rules->setSizeLimits (minimumEditorSize.getWidth(), minimumEditorSize.getHeight(),

@@ -16,6 +16,9 @@ class MorvelOneAudioProcessorEditor : public juce::AudioProcessorEditor, private
 {
 public:
     explicit MorvelOneAudioProcessorEditor (MorvelOneAudioProcessor& processor);
+
+    /** Where the manual's "?" lies on the panel, in design units: beside the zoom, in the output box. */
+    static inline const juce::Rectangle<int> manualButtonBounds{1010, 108, 18, 16};
     ~MorvelOneAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
@@ -39,6 +42,7 @@ private:
     juce::ResizableCornerComponent resizeCorner;
     MorvelPanel panel;
     EditorZoom zoom;
+    juce::TextButton manualButton{"?"}; ///< beside the zoom: the manual in the desktop's browser
     juce::Component::SafePointer<juce::Component> watchedTopLevel;
     juce::VBlankAttachment hostWindowClock;
     double lastHostWindowLookMs = 0.0;

@@ -299,7 +299,10 @@ TEST_F (KeyboardWalk, TheZoomFollowsTheOutputControlsAndEnterOrSpaceOpensItsMenu
     ASSERT_TRUE (press (juce::KeyPress::tabKey));
     EXPECT_EQ (focused(), zoom) << "after the output section's controls";
     ASSERT_TRUE (press (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused()->getTitle(), "Manual (opens in the browser)") << "then the manual's \"?\"";
+    ASSERT_TRUE (press (juce::KeyPress::tabKey));
     EXPECT_EQ (focused()->getComponentID(), "osc1_wave") << "then the oscillators";
+    ASSERT_TRUE (press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier));
     ASSERT_TRUE (press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier));
     EXPECT_EQ (focused(), zoom) << "and back";
 

@@ -70,3 +70,16 @@ opened="$(cat "$HOME/opened.txt")"
 [[ "$opened" == "$(realpath "$expected")" ]] ||
     { echo "FAIL: Manual... opened '$opened', not $expected" >&2; exit 1; }
 echo "Manual... opened $opened"
+
+# The "?" beside ZOOM in the output box (design 1010, 108, 18 x 16) opens it too.
+rm -f "$HOME/opened.txt"
+xdotool mousemove $((X + 1019)) $((panel_top + 116)) click 1
+for _ in $(seq 1 100); do
+    [[ -f "$HOME/opened.txt" ]] && break
+    sleep 0.1
+done
+[[ -f "$HOME/opened.txt" ]] || { echo "FAIL: the panel's ? opened nothing" >&2; exit 1; }
+opened="$(cat "$HOME/opened.txt")"
+[[ "$opened" == "$(realpath "$expected")" ]] ||
+    { echo "FAIL: the panel's ? opened '$opened', not $expected" >&2; exit 1; }
+echo "the panel's ? opened $opened"
