@@ -1,5 +1,7 @@
 #include "PatternMenu.h"
 
+#include "FileChoice.h"
+
 namespace morvel
 {
 PatternMenu::PatternMenu (PatternActions& a, EditHistory& h,
@@ -26,21 +28,10 @@ PatternMenu::PatternMenu (PatternActions& a, EditHistory& h,
     };
     chooseClipFile = [this] (bool forSaving, std::function<void (juce::File)> done)
     {
-        chooser = std::make_unique<juce::FileChooser> (
-            forSaving ? "Export the pattern as a MIDI clip" : "Import a MIDI clip into the pattern",
-            juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                .getChildFile ("morvel one pattern.mid"),
-            "*.mid;*.midi");
-        const auto flags = (forSaving ? juce::FileBrowserComponent::saveMode |
-                                            juce::FileBrowserComponent::warnAboutOverwriting
-                                      : juce::FileBrowserComponent::openMode) |
-                           juce::FileBrowserComponent::canSelectFiles;
-        chooser->launchAsync (flags,
-                              [done] (const juce::FileChooser& c)
-                              {
-                                  if (c.getResult() != juce::File())
-                                      done (c.getResult());
-                              });
+        chooseFileAsync (chooser, forSaving,
+                         forSaving ? "Export the pattern as a MIDI clip"
+                                   : "Import a MIDI clip into the pattern",
+                         "morvel one pattern.mid", "*.mid;*.midi", std::move (done));
     };
 }
 

@@ -1,6 +1,7 @@
 #include "UserSlotActions.h"
 
 #include "../../presets/PresetFile.h"
+#include "../FileChoice.h"
 
 namespace morvel
 {
@@ -12,21 +13,7 @@ UserSlotActions::UserSlotActions (PresetManager& manager, ProgramBrowser& progra
 
     chooseFile = [this] (bool forSaving, const juce::String& title, const juce::String& pattern,
                          const juce::String& defaultName, std::function<void (juce::File)> done)
-    {
-        chooser = std::make_unique<juce::FileChooser> (
-            title, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (defaultName),
-            pattern);
-        const auto flags = (forSaving ? juce::FileBrowserComponent::saveMode |
-                                            juce::FileBrowserComponent::warnAboutOverwriting
-                                      : juce::FileBrowserComponent::openMode) |
-                           juce::FileBrowserComponent::canSelectFiles;
-        chooser->launchAsync (flags,
-                              [done] (const juce::FileChooser& c)
-                              {
-                                  if (c.getResult() != juce::File())
-                                      done (c.getResult());
-                              });
-    };
+    { chooseFileAsync (chooser, forSaving, title, defaultName, pattern, std::move (done)); };
     askForName = [this] (const juce::String& initial, std::function<void (juce::String)> done)
     {
         auto* window =
