@@ -13,38 +13,25 @@ for tool in Xvfb xdotool xwininfo import; do
 done
 mkdir -p "$(dirname "$out")"
 
-scratch="$(mktemp -d)"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    [[ -s "$scratch/display" ]] && break
-    sleep 0.1
-done
-[[ -s "$scratch/display" ]] || { echo "Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$scratch/display")"
+lib="$(cd "$(dirname "$0")/../../scripts/lib" && pwd)"
+. "$lib/processes.sh"
+. "$lib/scratch-home.sh"
+. "$lib/virtual-display.sh"
+# Settings, the user bank and the zoom file go to a scratch folder, never the real user's.
+use_scratch_home
+start_virtual_display "$scratch" 1366x768 || { echo "Xvfb did not start" >&2; exit 1; }
 for _ in $(seq 1 50); do
     xwininfo -root >/dev/null 2>&1 && break
     sleep 0.1
 done
 
-# Settings, the user bank and the zoom file go to a scratch folder, never the real user's. A zoom the user
-# chose earlier (150 %) is still brought down to what the screen holds.
-export XDG_CONFIG_HOME="$scratch/config"
-export HOME="$scratch/home"
-mkdir -p "$XDG_CONFIG_HOME/MorvelAudio/morvel_one" "$HOME"
+# A zoom the user chose earlier (150 %) is still brought down to what the screen holds.
+mkdir -p "$XDG_CONFIG_HOME/MorvelAudio/morvel_one"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<MorvelOneZoom percent="150"/>\n' \
     >"$XDG_CONFIG_HOME/MorvelAudio/morvel_one/zoom.xml"
 "$app" >"$scratch/app.log" 2>&1 &
 app_pid=$!
+remember_process "$app_pid"
 
 window=""
 for _ in $(seq 1 300); do

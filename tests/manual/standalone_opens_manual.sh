@@ -9,33 +9,23 @@ expected="$2"
 [[ -x "$app" ]] || { echo "no standalone program at $app" >&2; exit 1; }
 [[ -f "$expected" ]] || { echo "no built manual at $expected" >&2; exit 1; }
 
-scratch="$(mktemp -d)"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-mkdir -p "$scratch/bin" "$scratch/config" "$scratch/home"
+lib="$(cd "$(dirname "$0")/../../scripts/lib" && pwd)"
+. "$lib/processes.sh"
+. "$lib/scratch-home.sh"
+. "$lib/virtual-display.sh"
+# Settings and the user bank go to the scratch folder, never the real user's.
+use_scratch_home
+mkdir -p "$scratch/bin"
 cat >"$scratch/bin/xdg-open" <<'OPENER'
 #!/bin/sh
 printf '%s\n' "$@" >"$HOME/opened.new" && mv "$HOME/opened.new" "$HOME/opened.txt"
 OPENER
 chmod +x "$scratch/bin/xdg-open"
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    [[ -s "$scratch/display" ]] && break
-    sleep 0.1
-done
-export DISPLAY=":$(tr -d '[:space:]' <"$scratch/display")"
-# Settings and the user bank go to the scratch folder, never the real user's.
-export XDG_CONFIG_HOME="$scratch/config" HOME="$scratch/home" PATH="$scratch/bin:$PATH"
+start_virtual_display "$scratch" 1600x1000 || { echo "Xvfb did not start" >&2; exit 1; }
+export PATH="$scratch/bin:$PATH"
 "$app" >"$scratch/app.log" 2>&1 &
-app_pid=$!
+remember_process $!
 
 window=""
 for _ in $(seq 1 300); do
